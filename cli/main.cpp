@@ -1,0 +1,35 @@
+// quenth-cli: the headless tool over the program's core.
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "Usage: quenth-cli COMMAND [ARGS]\n"
+                 "\n"
+                 "Commands:\n"
+                 "  help       show this text\n"
+                 "  version    show the version\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty() || args[0] == QLatin1String("help") || args[0] == QLatin1String("--help") ||
+        args[0] == QLatin1String("-h")) {
+        PrintUsage(stdout);
+        return args.isEmpty() ? 1 : 0;
+    }
+    if (args[0] == QLatin1String("version") || args[0] == QLatin1String("--version")) {
+        std::printf("quenth-cli %s\n", QUENTH_VERSION);
+        return 0;
+    }
+    std::fprintf(stderr, "quenth-cli: unknown command '%s'\n\n", args[0].toLocal8Bit().constData());
+    PrintUsage(stderr);
+    return 1;
+}
