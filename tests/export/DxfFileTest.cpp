@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace quenth {
 namespace {
 
@@ -127,7 +129,33 @@ TEST_F(DxfFileTest, SkeletonDoesNotDependOnTheRecord) {
         EXPECT_GT(start, 1000);
         return all.left(start);
     };
-    EXPECT_EQ(beforeEntities("a.dxf"), beforeEntities("b.dxf"));
+    const QByteArray a1 = beforeEntities("a.dxf");
+    EXPECT_EQ(a1, beforeEntities("b.dxf"));
+    // The dimension style's text style: a null reference, never a stray handle.
+    const qsizetype dimstyle = a1.indexOf("\nDIMSTYLE\n", a1.indexOf("\nDIMSTYLE\n") + 1);
+    ASSERT_GT(dimstyle, 0);
+    EXPECT_EQ(a1.mid(a1.indexOf("\n340\n", dimstyle), 7), QByteArray("\n340\n0\n"));
+}
+
+// The fast writer's text is dxflib's own, number for number.
+TEST_F(DxfFileTest, FastWriterMatchesTheStockWriterByteForByte) {
+    std::vector<PointPair> pts;
+    for (int i = 0; i < 3000; ++i)
+        pts.push_back({-60.0 + 0.04 * i + 1e-7 * (i % 13), -179.5 + 0.11 * i - 1e-9 * (i % 7)});
+    pts.push_back(pts[0]);  // back to the centre: exact zeros
+    const QString fast = dir_.path() + "/fast.dxf", stock = dir_.path() + "/stock.dxf";
+    ASSERT_TRUE(WriteDxfFile(fast, pts.data(), int(pts.size())));
+    ASSERT_TRUE(WriteDxfFileStock(stock, pts.data(), int(pts.size())));
+    QFile a(fast), b(stock);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray fastBytes = a.readAll();
+    const QByteArray stockBytes = b.readAll();
+    EXPECT_GT(fastBytes.size(), 500'000);
+    qsizetype at = 0;
+    while (at < fastBytes.size() && at < stockBytes.size() && fastBytes[at] == stockBytes[at]) ++at;
+    EXPECT_TRUE(fastBytes == stockBytes) << "first difference at byte " << at << ":\n"
+                                         << fastBytes.mid(at - 40, 80).toStdString() << "\n---\n"
+                                         << stockBytes.mid(at - 40, 80).toStdString();
 }
 
 }  // namespace
