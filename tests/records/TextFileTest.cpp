@@ -1,5 +1,6 @@
 // GBK text-mode files and the number formats of the record files.
 #include "records/GbkTextFile.h"
+#include "records/RecordPaths.h"
 #include "records/RecordText.h"
 
 #include <QFile>
@@ -101,6 +102,25 @@ TEST(RecordText, TrackTimesBeforeMidnightComeFromTheDayBefore) {
     EXPECT_EQ(NormaliseTrackTime(-86'400), 0);
     EXPECT_EQ(NormaliseTrackTime(-131'072), 41'728);        // two days back
     EXPECT_EQ(NormaliseTrackTime(100'000), 100'000);        // hour bytes above 23 stay as stored
+}
+
+}  // namespace
+}  // namespace quenth
+
+namespace quenth {
+namespace {
+
+TEST(RecordPaths, AreConcatenatedFromTheWorkingFolder) {
+    const RecordTime t{21, 3, 3, 9, 5, 7};
+    EXPECT_EQ(RecordFilePath(QStringLiteral("/opt/tool"), kAreaRecord, 1), QStringLiteral("/opt/tool/tmp/A1.tmp"));
+    EXPECT_EQ(PointFilePath(QStringLiteral("/opt/tool"), kLineRecord, 12), QStringLiteral("/opt/tool/tmp/L12.poi"));
+    EXPECT_EQ(RecordFilePath(QString(), kPointRecord, 992), QStringLiteral("/tmp/P992.tmp"));
+    EXPECT_EQ(TrackFilePath(QStringLiteral("/w"), kAreaRecord, 1, t),
+              QStringLiteral("/w/nmea/TRACK-001_AREA_2021-03-03_090507.nmea"));
+    EXPECT_EQ(TrackFilePath(QStringLiteral("/w"), kLineRecord, 1234, RecordTime{255, 1, 2, 3, 4, 5}),
+              QStringLiteral("/w/nmea/TRACK-1234_DISTANCE_20255-01-02_030405.nmea"));
+    EXPECT_EQ(AllPointsGpxPath(QStringLiteral("/w")), QStringLiteral("/w/tmp/all_points.gpx"));
+    EXPECT_EQ(AllPointsTxtPath(QStringLiteral("/w")), QStringLiteral("/w/tmp/all_points.txt"));
 }
 
 }  // namespace
