@@ -1,4 +1,6 @@
 // quenth-cli: the headless tool over the program's core.
+#include "cli/DecodeCommand.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -12,7 +14,9 @@ void PrintUsage(std::FILE* out) {
                  "\n"
                  "Commands:\n"
                  "  help       show this text\n"
-                 "  version    show the version\n");
+                 "  version    show the version\n"
+                 "  decode IMAGE --workdir DIR\n"
+                 "             decode a raw data image file into DIR/tmp and DIR/nmea\n");
 }
 
 }  // namespace
@@ -29,6 +33,7 @@ int main(int argc, char** argv) {
         std::printf("quenth-cli %s\n", QUENTH_VERSION);
         return 0;
     }
+    if (args[0] == QLatin1String("decode")) return quenth::cli::RunDecode(args.mid(1));
     std::fprintf(stderr, "quenth-cli: unknown command '%s'\n\n", args[0].toLocal8Bit().constData());
     PrintUsage(stderr);
     return 1;
