@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cstdio>
 #include <memory>
@@ -29,23 +28,6 @@ int KindOfRecordFile(const QString& path) {
     if (name.startsWith(QLatin1Char('L'))) return kLineRecord;
     if (name.startsWith(QLatin1Char('P'))) return kPointRecord;
     return 0;
-}
-
-// The point lines "lon,lat" of a record file.  Stands in for the record file
-// reader until that is merged; the point lines are plain ASCII in any case.
-bool ReadRecordPoints(const QString& path, RecordDetail* detail) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    static const QRegularExpression pointLine(QStringLiteral("^(-?\\d+\\.\\d+),(-?\\d+\\.\\d+)\\s*$"));
-    detail->pointCount = 0;
-    detail->cursor = 0;
-    while (!file.atEnd() && detail->pointCount < kMaxRecordPoints) {
-        const QString line = QString::fromLatin1(file.readLine());
-        const QRegularExpressionMatch m = pointLine.match(line);
-        if (!m.hasMatch()) continue;
-        detail->points[detail->pointCount++] = {m.captured(2).toDouble(), m.captured(1).toDouble()};
-    }
-    return true;
 }
 
 }  // namespace
@@ -76,7 +58,7 @@ int RunExportCommand(const QStringList& args) {
         return 0;
     }
     auto detail = std::make_unique<RecordDetail>();
-    if (!ReadRecordPoints(record, detail.get())) return Fail(QStringLiteral("cannot read '%1'").arg(args[0]));
+    detail->LoadRecordFile(record, static_cast<RecordKind>(kind));
     if (!WriteDxfFile(out, detail->points, detail->pointCount))
         return Fail(QStringLiteral("cannot write '%1'").arg(args[2]));
     return 0;

@@ -1,4 +1,5 @@
 // quenth-cli: the headless tool over the program's core.
+#include "cli/DecodeCommand.h"
 #include "cli/ExportCommand.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,8 @@ void PrintUsage(std::FILE* out) {
                  "Commands:\n"
                  "  help       show this text\n"
                  "  version    show the version\n"
+                 "  decode IMAGE --workdir DIR\n"
+                 "             decode a raw data image file into DIR/tmp and DIR/nmea\n"
                  "  export RECORD_FILE (--txt|--gpx|--dxf) OUT\n"
                  "             export one record file as text, GPX or DXF\n");
 }
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
         std::printf("quenth-cli %s\n", QUENTH_VERSION);
         return 0;
     }
+    if (args[0] == QLatin1String("decode")) return quenth::cli::RunDecode(args.mid(1));
     if (args[0] == QLatin1String("export")) return quenth::RunExportCommand(args.mid(1));
     std::fprintf(stderr, "quenth-cli: unknown command '%s'\n\n", args[0].toLocal8Bit().constData());
     PrintUsage(stderr);

@@ -1,5 +1,7 @@
 #include "export/ExportFiles.h"
 
+#include "records/RecordPaths.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -29,9 +31,8 @@ QString AllPointsTextTarget(const QString& gpxTarget) {
 }
 
 bool CopyAllPointsFiles(const QString& workingFolder, const QString& gpxTarget) {
-    const bool gpx = CopyFileReplacing(workingFolder + QStringLiteral("/tmp/all_points.gpx"), gpxTarget);
-    const bool txt = CopyFileReplacing(workingFolder + QStringLiteral("/tmp/all_points.txt"),
-                                       AllPointsTextTarget(gpxTarget));
+    const bool gpx = CopyFileReplacing(AllPointsGpxPath(workingFolder), gpxTarget);
+    const bool txt = CopyFileReplacing(AllPointsTxtPath(workingFolder), AllPointsTextTarget(gpxTarget));
     return gpx && txt;
 }
 

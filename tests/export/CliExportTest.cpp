@@ -2,11 +2,14 @@
 #include "ExportFixtures.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quenth {
 namespace {
@@ -55,10 +58,51 @@ TEST_F(CliExportTest, ExportsEachFormat) {
 
     const QString dxf = dir_.path() + "/面 1.dxf";
     EXPECT_EQ(RunCli({area_, "--dxf", dxf}).status, 0);
-    // Five points (start, three, start again): five lines, the last back at the centre.
+    // The drawing of the record's five points (start, three, start again) as
+    // the record file holds them: six decimals.
+    QList<PointPair> ring = test::SamplePoints(3);
+    ring.prepend(ring[0]);
+    ring.append(ring[0]);
+    for (PointPair& p : ring) {
+        p.lat = QString::asprintf("%.6f", p.lat).toDouble();
+        p.lon = QString::asprintf("%.6f", p.lon).toDouble();
+    }
+    const QString expected = dir_.path() + "/expected.dxf";
+    ASSERT_TRUE(WriteDxfFile(expected, ring.constData(), int(ring.size())));
     const QByteArray drawing = Read(dxf);
     EXPECT_EQ(drawing.count("\nLINE\n"), 5);
-    EXPECT_TRUE(drawing.endsWith("EOF\n"));
+    EXPECT_TRUE(drawing == Read(expected));
+}
+
+// Every record file the decoders write for the golden record store.
+TEST_F(CliExportTest, DecodedRecordFilesExport) {
+    const QDir golden(QStringLiteral(QUENTH_TEST_SOURCE_DIR "/../records/golden/decode/tmp"));
+    const QStringList records = golden.entryList({"*.tmp"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(records.isEmpty());
+    const bool haveConverter = QFile::exists("/usr/bin/gpsbabel");
+    for (const QString& name : records) {
+        SCOPED_TRACE(name.toStdString());
+        const QString record = golden.filePath(name);
+        const QByteArray poi = Read(golden.filePath(QString(name).replace(".tmp", ".poi")));
+        const qsizetype points = poi.count('\n');
+
+        const QString dxf = dir_.path() + "/" + name + ".dxf";
+        ASSERT_EQ(RunCli({record, "--dxf", dxf}).status, 0);
+        // National-system points have no point line but the reader still gives one point.
+        EXPECT_EQ(Read(dxf).count("\nLINE\n"), std::max<qsizetype>(points, 1));
+
+        if (!haveConverter) continue;
+        const QString gpx = dir_.path() + "/" + name + ".gpx";
+        const CliResult r = RunCli({record, "--gpx", gpx});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        const QByteArray g = Read(gpx);
+        if (name.startsWith('P')) {
+            EXPECT_EQ(g.count("<wpt "), points);
+        } else {
+            EXPECT_EQ(g.count("<trk>"), 1);
+            EXPECT_EQ(g.count("<trkpt "), points);
+        }
+    }
 }
 
 TEST_F(CliExportTest, FailuresExitOneWithAMessage) {

@@ -2,13 +2,13 @@
 // Small record files for the export tests, written the way the read-out
 // writes them: GBK, text mode (every LF stored as CR LF, so a line ending in
 // "\r\n" is stored with CR CR LF).
+#include "records/GbkTextFile.h"
 #include "records/RecordDetail.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QStringEncoder>
 
 #include <optional>
 
@@ -16,11 +16,11 @@ namespace quenth::test {
 
 inline bool WriteTextModeGbk(const QString& path, const QString& text) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QStringEncoder gbk("GBK");
-    QByteArray bytes = gbk.encode(text);
-    bytes.replace("\n", "\r\n");
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    GbkTextFile file;
+    if (!file.Create(path)) return false;
+    file.WriteString(text);
+    file.Close();
+    return true;
 }
 
 inline QString PointLines(const QList<PointPair>& points) {
