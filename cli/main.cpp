@@ -1,4 +1,7 @@
 // quenth-cli: the headless tool over the program's core.
+#include "app/Settings.h"
+#include "cli/DeviceCommands.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -11,6 +14,10 @@ void PrintUsage(std::FILE* out) {
                  "Usage: quenth-cli COMMAND [ARGS]\n"
                  "\n"
                  "Commands:\n"
+                 "  read --workdir DIR [--simulator[=STORE]]\n"
+                 "             read the instrument into DIR (tmp/, nmea/)\n"
+                 "  store --demo FILE\n"
+                 "             write the simulator's demo record store\n"
                  "  help       show this text\n"
                  "  version    show the version\n");
 }
@@ -29,6 +36,9 @@ int main(int argc, char** argv) {
         std::printf("quenth-cli %s\n", QUENTH_VERSION);
         return 0;
     }
+    quenth::LoadProgramSettings();
+    if (args[0] == QLatin1String("read")) return quenth::cli::RunRead(args.mid(1));
+    if (args[0] == QLatin1String("store")) return quenth::cli::RunStore(args.mid(1));
     std::fprintf(stderr, "quenth-cli: unknown command '%s'\n\n", args[0].toLocal8Bit().constData());
     PrintUsage(stderr);
     return 1;
