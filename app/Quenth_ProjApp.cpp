@@ -6,13 +6,38 @@
 #include "simulator/InstrumentChoice.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace quenth {
+namespace {
+
+// Milliseconds since this process was started (from /proc), -1 when unknown.
+long long MillisecondsSinceProcessStart() {
+    std::ifstream statFile("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    // Fields after the command name start at 3 (state); starttime is field 22.
+    for (int i = 3; i < 22 && fields >> field; ++i) {}
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks)) return -1;
+    double uptime = 0;
+    std::ifstream("/proc/uptime") >> uptime;
+    const double ticks = double(::sysconf(_SC_CLK_TCK));
+    return static_cast<long long>((uptime - double(startTicks) / ticks) * 1000.0);
+}
+
+}  // namespace
 
 StartOptions ParseStartOptions(const QStringList& arguments) {
     StartOptions options;
@@ -25,8 +50,6 @@ StartOptions ParseStartOptions(const QStringList& arguments) {
 }
 
 int CQuenth_ProjApp::Run(int argc, char** argv) {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     // The embedded browser shares GL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -48,7 +71,7 @@ int CQuenth_ProjApp::Run(int argc, char** argv) {
     IPrompts* previous = SetPrompts(&prompts);
     if (options.quitWhenShown) {
         QTimer::singleShot(0, dialog.get(), [&] {
-            std::printf("window shown after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+            std::printf("window shown %lld ms after process start\n", MillisecondsSinceProcessStart());
             std::fflush(stdout);
             dialog->reject();
         });

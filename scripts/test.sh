@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds and runs the whole test suite.  GUI tests
-# run on the offscreen platform; the screenshot test runs under Xvfb.
+# run on the offscreen platform.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
