@@ -8,6 +8,7 @@
 #include "app/WorkingFolder.h"
 #include "device/DeviceCommands.h"
 #include "device/ReadOut.h"
+#include "device/ReadOutHooks.h"
 
 #include <QFile>
 #include <QProgressBar>
@@ -26,6 +27,11 @@ constexpr int kReaderHeadStartMs = 500;  // the watcher starts first
 constexpr int kRequestPollMs = 20;       // how often the GUI thread serves the workers
 constexpr int kDialogOk = 1;
 constexpr int kDialogCancel = 2;
+
+std::function<void()>& BeforeWaitDialog() {
+    static std::function<void()> hook;
+    return hook;
+}
 
 // Sleeps ms milliseconds, or less when stop is raised.
 void SleepUnlessStopped(const std::atomic<bool>& stop, int ms) {
@@ -116,6 +122,12 @@ bool ListAreaRecords(CQuenth_ProjDlg& window, int n) {
 
 }  // namespace
 
+std::function<void()> SetBeforeWaitDialogHook(std::function<void()> hook) {
+    std::function<void()> previous = std::move(BeforeWaitDialog());
+    BeforeWaitDialog() = std::move(hook);
+    return previous;
+}
+
 void CQuenth_ProjDlg::OnReadButton() {
     recordList->DeleteAllItems();
     PrepareReadFolders(WorkingFolder());
@@ -160,6 +172,7 @@ int CQuenth_ProjDlg::RunReadOut() {
     serve.setInterval(kRequestPollMs);
     connect(&serve, &QTimer::timeout, &dialog, [this, &dialog, &busy] { ServeWorkers(*this, dialog, busy); });
     serve.start();
+    if (BeforeWaitDialog()) BeforeWaitDialog()();
     const int result = dialog.exec();
     serve.stop();
 
