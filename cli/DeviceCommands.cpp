@@ -92,9 +92,11 @@ int RunRead(const QStringList& args) {
         reader.join();
         if (result == 0) {
             std::fprintf(stderr, "progress %d/%d\n", kProgressFull, kProgressFull);
-            // Decoding arrives with the record decoders.
-            std::printf("%d %d %d\n", 0, 0, 0);
-            exitCode = 0;
+            const int areas = data->DecodeAreaRecords(folder);
+            const int lines = data->DecodeLineRecords(folder);
+            const int points = data->DecodePointRecords(folder);
+            std::printf("%d %d %d\n", areas, lines, points);
+            exitCode = areas < 0 || lines < 0 || points < 0 ? 1 : 0;
         }
     }
     std::fflush(stdout);

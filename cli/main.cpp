@@ -1,5 +1,6 @@
 // quenth-cli: the headless tool over the program's core.
 #include "app/Settings.h"
+#include "cli/DecodeCommand.h"
 #include "cli/DeviceCommands.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,8 @@ void PrintUsage(std::FILE* out) {
                  "             read the instrument into DIR (tmp/, nmea/)\n"
                  "  store --demo FILE\n"
                  "             write the simulator's demo record store\n"
+                 "  decode IMAGE --workdir DIR\n"
+                 "             decode a raw data image file into DIR/tmp and DIR/nmea\n"
                  "  help       show this text\n"
                  "  version    show the version\n");
 }
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
         std::printf("quenth-cli %s\n", QUENTH_VERSION);
         return 0;
     }
+    if (args[0] == QLatin1String("decode")) return quenth::cli::RunDecode(args.mid(1));
     quenth::LoadProgramSettings();
     if (args[0] == QLatin1String("read")) return quenth::cli::RunRead(args.mid(1));
     if (args[0] == QLatin1String("store")) return quenth::cli::RunStore(args.mid(1));

@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -15,36 +16,15 @@ namespace {
 constexpr std::uint32_t kAreaDirectoryBlock = 0x2540;
 constexpr std::uint32_t kPointDirectoryBlock = 0x2550;
 constexpr std::uint32_t kLineDirectoryBlock = 0x2560;
-constexpr std::size_t kAreaDirAt = 0x0000;
-constexpr std::size_t kPointDirAt = 0x1000;
-constexpr std::size_t kLineDirAt = 0x2000;
-constexpr std::uint8_t kMarker = 0x5A;
 constexpr std::int32_t kDirectoryProgress = 6;
-constexpr std::int32_t kHeaderProgress = 2;
 constexpr std::int32_t kPointRecordProgress = 2;
-constexpr std::uint32_t kImageFirstPage = 596;
-constexpr int kBytesPerPage = 4096;
-
-// Where the tables of an area or line directory sit.
-struct DirectoryLayout {
-    std::size_t offset;        // in the data image
-    int room;                  // records the tables can name
-    std::size_t countAt;
-    std::size_t markerAt;
-    std::size_t headerPagesAt;
-    std::size_t streamPagesAt;
-    std::size_t entriesAt;     // 6-byte entries, delta-word count in bytes 2-3
-};
-
-constexpr DirectoryLayout kAreaLayout{kAreaDirAt, 100, 0x001, 0x195, 0x004, 0x0CC, 0x196};
-constexpr DirectoryLayout kLineLayout{kLineDirAt, 20, 0x01, 0x55, 0x04, 0x2C, 0x56};
-constexpr int kPointRoom = 1019;  // slot numbers that fit in the point directory
+constexpr int kPointDirectoryRoom = 1019;  // slot numbers the point directory can hold
 
 enum class Step { Ok, Failed, BadData };
 
 class Reader {
 public:
-    explicit Reader(const ReaderContext& c) : c_(c), image_(c.data->Image()) {}
+    explicit Reader(const ReaderContext& c) : c_(c), data_(*c.data), image_(c.data->Image()) {}
 
     int Run() {
         c_.status->Store(ReadStatus::kRunning);
@@ -58,33 +38,45 @@ public:
 
 private:
     Step ReadAll() {
+        const ImageView view = data_.View();
         // Area directory.
         if (Stopped()) return Step::Failed;
-        if (Fetch(kAreaDirectoryBlock, 4, kAreaDirAt) != 4 * kBlockSize) {
+        if (Fetch(kAreaDirectoryBlock, 4, kAreaDirectoryOffset) != 4 * kBlockSize) {
             c_.progress->store(kDirectoryProgress);
             return Step::Failed;
         }
         Add(kDirectoryProgress);
-        if (Step s = ReadMeasureRecords(kAreaLayout); s != Step::Ok) return s;
+        const MeasureDirectory areas{view, kAreaDirectory};
+        data_.areaDirectory = image_ + kAreaDirectoryOffset;
+        if (Step s = ReadMeasureRecords(areas); s != Step::Ok) return s;
+        data_.areaCount = static_cast<std::uint8_t>(areas.Count());
+        data_.areaEntries = image_ + kAreaDirectory.offset + kAreaDirectory.entries;
 
         // Line directory.
         if (Stopped()) return Step::Failed;
-        if (Fetch(kLineDirectoryBlock, 1, kLineDirAt) != kBlockSize) return Step::Failed;
+        if (Fetch(kLineDirectoryBlock, 1, kLineDirectoryOffset) != kBlockSize) return Step::Failed;
         Add(kDirectoryProgress);
-        if (Step s = ReadMeasureRecords(kLineLayout); s != Step::Ok) return s;
+        const MeasureDirectory lines{view, kLineDirectory};
+        data_.lineDirectory = image_ + kLineDirectoryOffset;
+        if (Step s = ReadMeasureRecords(lines); s != Step::Ok) return s;
+        data_.lineCount = static_cast<std::uint8_t>(lines.Count());
+        data_.lineEntries = image_ + kLineDirectory.offset + kLineDirectory.entries;
 
         // Point directory and point records.
         if (Stopped()) return Step::Failed;
-        if (Fetch(kPointDirectoryBlock, 8, kPointDirAt) != 8 * kBlockSize) return Step::Failed;
+        if (Fetch(kPointDirectoryBlock, 8, kPointDirectoryOffset) != 8 * kBlockSize) return Step::Failed;
         Add(kDirectoryProgress);
-        if (image_[kPointDirAt] != kMarker) return Step::BadData;
-        const int count = U16(kPointDirAt + 0x004);
-        if (count > kPointRoom) return Step::BadData;
+        const PointDirectory points{view};
+        data_.pointDirectory = image_ + kPointDirectoryOffset;
+        if (!points.Valid()) return Step::BadData;
+        const int count = points.Count();
+        if (count > kPointDirectoryRoom) return Step::BadData;
+        data_.pointCount = static_cast<std::uint16_t>(std::min(count, kMaxPointRecords));
         for (int i = 0; i < count; ++i) {
-            const std::uint32_t slot = U16(kPointDirAt + 0x00A + 2 * i);
-            if (!FitsImage(std::size_t{slot} * kBlockSize, 1)) return Step::BadData;
+            const std::uint16_t slot = points.Slot(i);
+            if (!FitsImage(SlotOffset(slot), 1)) return Step::BadData;
             if (Stopped()) return Step::Failed;
-            const std::int32_t got = Fetch(slot, 1, std::size_t{slot} * kBlockSize);
+            const std::int32_t got = Fetch(slot, 1, SlotOffset(slot));
             Add(kPointRecordProgress);
             if (got != kBlockSize) return Step::Failed;
         }
@@ -92,39 +84,35 @@ private:
     }
 
     // Headers first, then the point streams, of the records a directory names.
-    Step ReadMeasureRecords(const DirectoryLayout& d) {
-        if (image_[d.offset + d.markerAt] != kMarker) return Step::BadData;
-        const int count = image_[d.offset + d.countAt];
-        if (count > d.room) return Step::BadData;
-        for (int i = 0; i < count; ++i) {
-            const std::uint32_t page = U16(d.offset + d.headerPagesAt + 2 * i);
-            if (Step s = FetchPage(page, 2); s != Step::Ok) return s;
-        }
+    Step ReadMeasureRecords(const MeasureDirectory& d) {
+        if (!d.Valid()) return Step::BadData;
+        const int count = d.Count();
+        if (count > d.layout.room) return Step::BadData;
+        for (int i = 0; i < count; ++i)
+            if (Step s = FetchPage(d.HeaderPage(i), kHeaderBlocks); s != Step::Ok) return s;
         for (int j = 0; j < count; ++j) {
-            const std::int32_t deltaWords = U16(d.offset + d.entriesAt + 6 * j + 2);
             // n = 0 still fetches one block: (0 - 1) / 64 truncates to 0.
-            const std::uint32_t blocks = static_cast<std::uint16_t>((deltaWords - 1) / 64 + 1);
-            const std::uint32_t page = U16(d.offset + d.streamPagesAt + 2 * j);
-            if (Step s = FetchPage(page, blocks); s != Step::Ok) return s;
+            const std::int32_t n = d.DeltaCount(j);
+            const std::uint32_t blocks = static_cast<std::uint16_t>((n - 1) / 64 + 1);
+            if (Step s = FetchPage(d.StreamPage(j), blocks); s != Step::Ok) return s;
         }
         return Step::Ok;
     }
 
-    Step FetchPage(std::uint32_t page, std::uint32_t blocks) {
-        if (page < kImageFirstPage) return Step::BadData;
-        const std::size_t offset = std::size_t{page - kImageFirstPage} * kBytesPerPage;
-        if (!FitsImage(offset, blocks)) return Step::BadData;
+    // A header (2 blocks, counted as 2) or a stream (counted by its blocks).
+    Step FetchPage(std::uint16_t page, std::uint32_t blocks) {
+        if (page < kFirstImagePage || !FitsImage(PageOffset(page), blocks)) return Step::BadData;
         if (Stopped()) return Step::Failed;
-        const std::int32_t got = Fetch(page * 16, blocks, offset);
+        const std::int32_t got = Fetch(std::uint32_t{page} * 16, blocks, PageOffset(page));
         Add(static_cast<std::int32_t>(blocks));
         return got == static_cast<std::int32_t>(blocks) * kBlockSize ? Step::Ok : Step::Failed;
     }
 
-    static bool FitsImage(std::size_t offset, std::uint32_t blocks) {
-        return offset <= kImageSize && std::size_t{blocks} * kBlockSize <= kImageSize - offset;
+    static bool FitsImage(std::uint64_t offset, std::uint32_t blocks) {
+        return offset <= kImageSize && std::uint64_t{blocks} * kBlockSize <= kImageSize - offset;
     }
 
-    std::int32_t Fetch(std::uint32_t firstBlock, std::uint32_t blocks, std::size_t offset) {
+    std::int32_t Fetch(std::uint32_t firstBlock, std::uint32_t blocks, std::uint64_t offset) {
         return ReadBlocks(image_ + offset, firstBlock, blocks, c_.stop);
     }
 
@@ -142,11 +130,11 @@ private:
 
     bool Stopped() const { return c_.stop && c_.stop->load(); }
     void Add(std::int32_t n) { c_.progress->fetch_add(n); }
-    std::uint16_t U16(std::size_t offset) const {
-        return static_cast<std::uint16_t>(image_[offset] | image_[offset + 1] << 8);
-    }
+
+    static constexpr std::uint32_t kHeaderBlocks = 2;
 
     const ReaderContext& c_;
+    CFomatData& data_;
     std::uint8_t* image_;
 };
 

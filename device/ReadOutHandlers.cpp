@@ -9,14 +9,15 @@
 #include "device/DeviceCommands.h"
 #include "device/ReadOut.h"
 #include "device/ReadOutHooks.h"
+#include "records/GbkTextFile.h"
+#include "records/RecordPaths.h"
 
-#include <QFile>
 #include <QProgressBar>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace quenth {
@@ -80,25 +81,15 @@ void ServeWorkers(CQuenth_ProjDlg& window, CAboutDlg& dialog, bool& busy) {
     if (const int result = requests.endWaitDialog.exchange(0)) dialog.done(result);
 }
 
-// The decoders write the record files of the fresh image; until they arrive
-// there is nothing to count.
-void DecodeImage(CQuenth_ProjDlg& window) {
-    window.areaRecordCount = 0;
-    window.lineRecordCount = 0;
-    window.pointRecordCount = 0;
-}
-
-// Second line of a GBK record file as a text-mode read gives it (its trailing
-// CR stays); nothing when the file cannot be opened.
+// Second line of a record file as a text-mode read gives it (its trailing
+// CR stays; empty for a shorter file); nothing when it cannot be opened.
 std::optional<QString> RecordFileTimeLine(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    bytes.replace("\r\n", "\n");
-    const QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() < 2) return QString();
-    QStringDecoder gbk("GBK");
-    return QString(gbk(lines[1]));
+    GbkTextFile file;
+    if (!file.OpenRead(path)) return std::nullopt;
+    QString line;
+    file.ReadString(line);
+    file.ReadString(line);
+    return line;
 }
 
 // Lists area records 1..n after a read-out; false (after telling the user)
@@ -107,7 +98,7 @@ std::optional<QString> RecordFileTimeLine(const QString& path) {
 bool ListAreaRecords(CQuenth_ProjDlg& window, int n) {
     const QString folder = WorkingFolder();
     for (int i = 1; i <= n; ++i) {
-        const QString path = folder + QStringLiteral("/tmp/A%1.tmp").arg(i);
+        const QString path = RecordFilePath(folder, kAreaRecord, i);
         const std::optional<QString> time = RecordFileTimeLine(path);
         if (!time) {
             ShowMessage(path + QStringLiteral(" 打开失败！"));
@@ -189,7 +180,10 @@ int CQuenth_ProjDlg::RunReadOut() {
         done(QDialog::Accepted);
         return -1;
     }
-    DecodeImage(*this);
+    const QString folder = WorkingFolder();
+    areaRecordCount = formatData.DecodeAreaRecords(folder);
+    lineRecordCount = formatData.DecodeLineRecords(folder);
+    pointRecordCount = formatData.DecodePointRecords(folder);
     return areaRecordCount;
 }
 

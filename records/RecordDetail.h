@@ -1,10 +1,10 @@
 #pragma once
 // The record on show, as read back from its record file.
+#include "records/RecordPaths.h"
+
 #include <QString>
 
 namespace quenth {
-
-enum RecordKind : int { kAreaRecord = 1, kLineRecord = 2, kPointRecord = 3 };
 
 struct PointPair {
     double lat = 0.0;
@@ -34,9 +34,21 @@ struct RecordDetail {
     QString shortSide;
     int mode = 2;
 
+    // Reads a record file of the given kind by line position.  Value strings
+    // keep the CR that ends each record-file line; strings the kind does not
+    // fill hold one space.  A file that cannot be opened is reported as
+    // "<path> 打开失败！" and leaves the holder empty (no points, mode 2).
+    void LoadRecordFile(const QString& path, RecordKind kind);
+
+    // The point at cursor; (0, 0) when cursor lies outside the array.
     PointPair CurrentPoint() const {
         return cursor >= 0 && cursor < kMaxRecordPoints ? points[cursor] : PointPair{};
     }
 };
+
+// Number conversions of the reader: leading white space skipped, the longest
+// valid prefix converted, 0 when there is none; integers clamp to int.
+int TextToInt(const QString& text);
+double TextToDouble(const QString& text);
 
 }  // namespace quenth

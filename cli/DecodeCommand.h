@@ -1,0 +1,11 @@
+#pragma once
+#include <QStringList>
+
+namespace quenth::cli {
+
+// quenth-cli decode IMAGE --workdir DIR: decodes a raw data image file into
+// DIR as the read button would.  Exit code: 0 when no decoder failed, 1 when
+// one did, 2 for bad arguments or an image file that cannot be used.
+int RunDecode(const QStringList& args);
+
+}  // namespace quenth::cli

@@ -1,0 +1,111 @@
+#include "records/GbkTextFile.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cstring>
+
+namespace quenth {
+namespace {
+
+constexpr std::size_t kDrainAt = 1 << 16;
+
+bool IsAscii(const char* p, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string ToGbk(const QString& text) {
+    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(text);
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+GbkTextFile::~GbkTextFile() { Close(); }
+
+bool GbkTextFile::Create(const QString& path) {
+    Close();
+    file_.setFileName(path);
+    return file_.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered);
+}
+
+bool GbkTextFile::OpenRead(const QString& path) {
+    Close();
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly)) return false;
+    in_ = file_.readAll();
+    inPos_ = 0;
+    return true;
+}
+
+void GbkTextFile::WriteString(const QString& text) {
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        const QByteArray latin = text.toLatin1();
+        WriteBytes(std::string_view(latin.constData(), std::size_t(latin.size())));
+    } else {
+        WriteBytes(ToGbk(text));
+    }
+}
+
+void GbkTextFile::WriteBytes(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const void* lf = std::memchr(bytes.data(), '\n', bytes.size());
+        if (!lf) {
+            out_.append(bytes);
+            break;
+        }
+        const std::size_t n = std::size_t(static_cast<const char*>(lf) - bytes.data());
+        out_.append(bytes.data(), n);
+        out_.append("\r\n", 2);
+        bytes.remove_prefix(n + 1);
+    }
+    if (out_.size() >= kDrainAt) Drain();
+}
+
+bool GbkTextFile::ReadString(QString& line) {
+    line.clear();
+    if (inPos_ >= in_.size()) return false;
+    const char* begin = in_.constData() + inPos_;
+    const qsizetype rest = in_.size() - inPos_;
+    const void* lf = std::memchr(begin, '\n', std::size_t(rest));
+    qsizetype length = lf ? static_cast<const char*>(lf) - begin : rest;
+    inPos_ += lf ? length + 1 : length;
+    // Text mode: the CR of a CR LF pair goes with the LF.
+    if (lf && length > 0 && begin[length - 1] == '\r') --length;
+    if (IsAscii(begin, length)) {
+        line = QString::fromLatin1(begin, length);
+    } else {
+        QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+        line = decoder.decode(QByteArrayView(begin, length));
+    }
+    return true;
+}
+
+void GbkTextFile::Drain() {
+    if (!out_.empty() && file_.isOpen()) file_.write(out_.data(), qint64(out_.size()));
+    out_.clear();
+}
+
+void GbkTextFile::Flush() {
+    Drain();
+    file_.flush();
+}
+
+void GbkTextFile::Close() {
+    if (!file_.isOpen()) return;
+    Drain();
+    file_.close();
+    in_.clear();
+    inPos_ = 0;
+}
+
+}  // namespace quenth

@@ -1,0 +1,52 @@
+#pragma once
+// The one way record files are written and read: GBK on disk, Windows text
+// mode on every platform.  Writing turns each LF into CR LF (so a line that
+// ends "\r\n" is stored CR CR LF); reading turns CR LF back into LF and hands
+// over each line without its LF.  No byte-order mark is ever written.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace quenth {
+
+class GbkTextFile {
+public:
+    GbkTextFile() = default;
+    ~GbkTextFile();
+    GbkTextFile(const GbkTextFile&) = delete;
+    GbkTextFile& operator=(const GbkTextFile&) = delete;
+
+    // Creates the file anew (an existing one is truncated); false on failure.
+    bool Create(const QString& path);
+    // Opens an existing file for reading; false on failure.
+    bool OpenRead(const QString& path);
+    bool IsOpen() const { return file_.isOpen(); }
+
+    // Writes text as GBK.
+    void WriteString(const QString& text);
+    // Writes bytes that are already GBK (plain ASCII is GBK as it stands).
+    void WriteBytes(std::string_view bytes);
+
+    // Reads the next line without its LF (a stored CR LF counts as LF).
+    // At the end of the file: line becomes empty and the result is false.
+    bool ReadString(QString& line);
+
+    void Flush();
+    void Close();
+
+private:
+    void Drain();
+
+    QFile file_;
+    std::string out_;  // pending bytes, line ends already converted
+    QByteArray in_;    // whole file while reading
+    qsizetype inPos_ = 0;
+};
+
+// GBK bytes of a text, for text written many times (labels of record files).
+std::string ToGbk(const QString& text);
+
+}  // namespace quenth
