@@ -6,6 +6,7 @@
 #include "app/Prompts.h"
 #include "app/Quenth_ProjDlg.h"
 #include "app/WorkingFolder.h"
+#include "device/AreaListing.h"
 #include "device/DeviceCommands.h"
 #include "device/ReadOut.h"
 #include "device/ReadOutHooks.h"
@@ -92,9 +93,8 @@ std::optional<QString> RecordFileTimeLine(const QString& path) {
     return line;
 }
 
-// Lists area records 1..n after a read-out; false (after telling the user)
-// when a record file cannot be opened.  The record list's own fill replaces
-// this once it exists.
+}  // namespace
+
 bool ListAreaRecords(CQuenth_ProjDlg& window, int n) {
     const QString folder = WorkingFolder();
     for (int i = 1; i <= n; ++i) {
@@ -110,8 +110,6 @@ bool ListAreaRecords(CQuenth_ProjDlg& window, int n) {
     }
     return true;
 }
-
-}  // namespace
 
 std::function<void()> SetBeforeWaitDialogHook(std::function<void()> hook) {
     std::function<void()> previous = std::move(BeforeWaitDialog());

@@ -1,5 +1,6 @@
 // quenth-cli read and store, run as the user runs them.
 #include "simulator/InstrumentChoice.h"
+#include "simulator/RecordStoreBuilder.h"
 #include "simulator/SimulatedInstrument.h"
 #include "HandStore.h"
 
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -96,6 +98,69 @@ TEST(CliStore, DemoStoreReadsBackThroughTheSimulator) {
     const CliRun demo = Cli({"read", "--workdir", dir.path() + "/w2", "--simulator"});
     EXPECT_EQ(demo.exitCode, 0);
     EXPECT_EQ(LastLine(demo.out), LastLine(r.out));
+}
+
+void WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+// Every file under dir, by relative path, with its bytes.
+QMap<QString, QByteArray> Files(const QString& dir) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        files.insert(QDir(dir).relativeFilePath(path), f.readAll());
+    }
+    return files;
+}
+
+TEST(CliRead, ReadingABuiltStoreWritesWhatDecodingItsImageWrites) {
+    sim::RecordStoreBuilder b;
+    sim::MeasureSpec area;
+    area.header.time = {21, 3, 3, 9, 5, 7};
+    area.header.mode = 6;
+    area.header.startLat = 22'540'691;
+    area.header.startLon = 113'980'986;
+    area.header.area = 1234;
+    area.header.unitCode = 1;
+    for (int i = 0; i < 130; ++i) area.deltas.push_back(sim::Delta(i % 7 - 3, 5));
+    b.AddArea(area);
+    sim::MeasureSpec empty = area;
+    empty.deltas.clear();
+    b.AddArea(empty);
+    sim::MeasureSpec line = area;
+    line.header.mode = 7;
+    line.deltas.resize(64, sim::Delta(1, -1));
+    b.AddLine(line);
+    for (std::uint32_t system : {1u, 8u, 0x40u}) {
+        sim::PointSpec p;
+        p.record.time = {22, 1, 2, 3, 4, 5};
+        p.record.lat = 39'916'527;
+        p.record.lon = 116'397'128;
+        p.record.system = system;
+        p.record.y2000 = 38'559'012;
+        p.record.x2000 = 3'852'345;
+        b.AddPoint(p);
+    }
+    QTemporaryDir dir;
+    WriteFile(dir.path() + "/built.store", b.Store());
+    WriteFile(dir.path() + "/built.image", b.Image());
+    QDir().mkpath(dir.path() + "/decoded");
+
+    const CliRun read = Cli({"read", "--workdir", dir.path() + "/read", "--simulator=" + dir.path() + "/built.store"});
+    const CliRun decode = Cli({"decode", dir.path() + "/built.image", "--workdir", dir.path() + "/decoded"});
+    EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_EQ(decode.exitCode, 0) << decode.err.toStdString();
+    EXPECT_EQ(LastLine(read.out), "2 1 3");
+    EXPECT_EQ(LastLine(decode.out), "2 1 3");
+    const auto readFiles = Files(dir.path() + "/read");
+    EXPECT_EQ(readFiles.size(), 2 * 2 + 2 + 2 * 3 + 2 + 3);  // record and point files, all-points, tracks
+    EXPECT_EQ(readFiles, Files(dir.path() + "/decoded"));
 }
 
 }  // namespace

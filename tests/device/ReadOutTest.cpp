@@ -5,8 +5,11 @@
 #include "app/ListView.h"
 #include "app/Quenth_ProjDlg.h"
 #include "app/WorkingFolder.h"
+#include "device/AreaListing.h"
 #include "device/CommandFrame.h"
 #include "device/ReadOutHooks.h"
+#include "records/GbkTextFile.h"
+#include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
 #include "support/RecordingPrompts.h"
 #include "HandStore.h"
@@ -174,6 +177,36 @@ TEST_F(ReadOut, ReaderFinishingBeforeTheDialogShowsStillEndsIt) {
     SetBeforeWaitDialogHook(previous);
     EXPECT_TRUE(finishedFirst);
     EXPECT_EQ(prompts_.MessageTexts(), QStringList{kSuccess});
+}
+
+TEST_F(ReadOut, DemoStoreIsDecodedAndItsAreasListed) {
+    Attach(DemoStore());
+    EXPECT_FALSE(PressRead());
+    EXPECT_EQ(prompts_.MessageTexts(), QStringList{kSuccess});
+    EXPECT_EQ(dlg_->areaRecordCount, 5);
+    EXPECT_EQ(dlg_->lineRecordCount, 2);
+    EXPECT_EQ(dlg_->pointRecordCount, 5);
+    ASSERT_EQ(dlg_->recordList->ItemCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(dlg_->recordList->ItemText(i, 0), QString::number(i + 1));
+        EXPECT_EQ(dlg_->recordList->ItemText(i, 2), "面");
+    }
+    // The time line as a text-mode read leaves it: its stored CR stays.
+    EXPECT_EQ(dlg_->recordList->ItemText(0, 1), "2024-04-18,08:12:30\r");
+    EXPECT_EQ(dlg_->currentKind, kAreaRecord);
+}
+
+TEST_F(ReadOut, ListingStopsAtAMissingRecordFile) {
+    QDir().mkpath(folder_.path() + "/tmp");
+    for (const char* name : {"A1.tmp", "A3.tmp"}) {
+        GbkTextFile f;
+        ASSERT_TRUE(f.Create(folder_.path() + "/tmp/" + name));
+        f.WriteString("--面记录(手动定点模式测量)--\r\n2021-03-03,09:05:07\r\n");
+    }
+    EXPECT_FALSE(ListAreaRecords(*dlg_, 3));
+    ASSERT_EQ(dlg_->recordList->ItemCount(), 1);
+    EXPECT_EQ(dlg_->recordList->ItemText(0, 1), "2021-03-03,09:05:07\r");
+    EXPECT_EQ(prompts_.MessageTexts(), QStringList{folder_.path() + "/tmp/A2.tmp 打开失败！"});
 }
 
 }  // namespace
