@@ -85,12 +85,14 @@ TEST(ScriptText, StringLiteralsAreAsciiAndCannotEndEarly) {
     for (const Case& c : cases) EXPECT_EQ(JsStringLiteral(c.text), c.literal) << c.text.toStdString();
 }
 
-TEST(ScriptText, BatchPassesNamesAndArgumentsAsLiteralsInOrder) {
+TEST(ScriptText, BatchCarriesEachNameOnceAndTheArgumentsInOrder) {
     const QString script = BatchedCallScript({{QStringLiteral("RuvoMap_Rst"), {}},
                                               {QStringLiteral("RuvoMap_PopPoints"),
-                                               {QStringLiteral("22.540691"), QStringLiteral("113.980986")}}});
-    EXPECT_TRUE(script.endsWith(
-        QStringLiteral("([[\"RuvoMap_Rst\",[]],[\"RuvoMap_PopPoints\",[\"22.540691\",\"113.980986\"]]])")))
+                                               {QStringLiteral("22.540691"), QStringLiteral("113.980986")}},
+                                              {QStringLiteral("RuvoMap_PopPoints"), {QStringLiteral("a'\\b")}}});
+    EXPECT_TRUE(script.endsWith(QStringLiteral(
+        "(JSON.parse('[[\"RuvoMap_Rst\",\"RuvoMap_PopPoints\"],"
+        "[0,0,1,2,\"22.540691\",\"113.980986\",1,1,\"a\\\\u0027\\\\u005cb\"]]'))")))
         << script.toStdString();
 }
 

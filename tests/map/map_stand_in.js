@@ -122,7 +122,15 @@
     return n;
   }
 
+  // Like a real map, the drawing follows on the next frame, once per frame.
   TMap.prototype.draw = function () {
+    if (this.drawPending) return;
+    this.drawPending = true;
+    var map = this;
+    setTimeout(function () { map.drawPending = false; map.render(); }, 0);
+  };
+
+  TMap.prototype.render = function () {
     if (!this.center || this.zoom === null) return;
     var svg = this.svg;
     var width = this.element.clientWidth || 600;
