@@ -27,15 +27,6 @@ void AppendEscaped(QString& out, QStringView text, QLatin1StringView backslash) 
 
 }  // namespace
 
-QString JsStringLiteral(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    AppendEscaped(out, text, QLatin1StringView("\\"));
-    out += QLatin1Char('"');
-    return out;
-}
-
 QString BatchedCallScript(const QList<ScriptCall>& calls) {
     // Large runs are dominated by moving and compiling the script text, so
     // the calls travel compactly: one JSON text [names, flat] inside one

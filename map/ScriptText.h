@@ -14,14 +14,12 @@ struct ScriptCall {
     QStringList arguments;
 };
 
-// text as a double-quoted JavaScript string literal.  Everything outside
-// printable ASCII, and '"', '\\', '<', '>', '&', '\'', is written as \uXXXX
-// (UTF-16 code units), so the literal is plain ASCII and also safe in HTML.
-QString JsStringLiteral(const QString& text);
-
 // A script expression that runs calls in order, stopping at the first call
 // whose function the page does not define or that throws.  It evaluates to
-// the number of calls that succeeded.  Return values are discarded.
+// the number of calls that succeeded.  Return values are discarded.  Every
+// name and argument is written as JSON string text escaped to printable
+// ASCII (anything else, and " \ ' < > &, as \uXXXX of its UTF-16 units), so
+// no text can end its literal early.
 QString BatchedCallScript(const QList<ScriptCall>& calls);
 
 }  // namespace quenth

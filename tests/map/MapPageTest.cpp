@@ -68,21 +68,28 @@ TEST(MapPage, Line10CarriesHostAndKey) {
     }
 }
 
-TEST(ScriptText, StringLiteralsAreAsciiAndCannotEndEarly) {
+TEST(ScriptText, ArgumentsAreEscapedToAsciiAndCannotEndTheirLiteral) {
     struct Case {
-        QString text, literal;
+        QString text, json;  // json: the text as it stands between its quotes in the JSON
     };
     const Case cases[] = {
-        {QStringLiteral("22.540691"), QStringLiteral("\"22.540691\"")},
-        {QString(), QStringLiteral("\"\"")},
-        {QStringLiteral("a\"b'c\\d"), QStringLiteral("\"a\\u0022b\\u0027c\\u005cd\"")},
-        {QStringLiteral("</script>"), QStringLiteral("\"\\u003c/script\\u003e\"")},
-        {QStringLiteral("\n\r\t"), QStringLiteral("\"\\u000a\\u000d\\u0009\"")},
-        {QString(QChar(0x2028)) + QChar(0x2029), QStringLiteral("\"\\u2028\\u2029\"")},
-        {QStringLiteral("面"), QStringLiteral("\"\\u9762\"")},
-        {QString::fromUtf16(u"\U0001F600"), QStringLiteral("\"\\ud83d\\ude00\"")},
+        {QStringLiteral("22.540691"), QStringLiteral("22.540691")},
+        {QString(), QString()},
+        {QStringLiteral("a\"b'c\\d"), QStringLiteral("a\\u0022b\\u0027c\\u005cd")},
+        {QStringLiteral("</script>&"), QStringLiteral("\\u003c/script\\u003e\\u0026")},
+        {QStringLiteral("\n\r\t"), QStringLiteral("\\u000a\\u000d\\u0009")},
+        {QString(QChar(0x2028)) + QChar(0x2029), QStringLiteral("\\u2028\\u2029")},
+        {QStringLiteral("面"), QStringLiteral("\\u9762")},
+        {QString::fromUtf16(u"\U0001F600"), QStringLiteral("\\ud83d\\ude00")},
     };
-    for (const Case& c : cases) EXPECT_EQ(JsStringLiteral(c.text), c.literal) << c.text.toStdString();
+    for (const Case& c : cases) {
+        // Inside the outer single-quoted literal each escape's backslash is doubled.
+        QString inLiteral = c.json;
+        inLiteral.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        EXPECT_TRUE(BatchedCallScript({{QStringLiteral("f"), {c.text}}})
+                        .endsWith(QStringLiteral("[[\"f\"],[0,1,\"%1\"]]'))").arg(inLiteral)))
+            << c.text.toStdString();
+    }
 }
 
 TEST(ScriptText, BatchCarriesEachNameOnceAndTheArgumentsInOrder) {
