@@ -112,6 +112,8 @@ public:
     void ExportGpx();
     void ExportAllPoints();
     void ExportDxf();
+    // Map (map/).
+    void WriteMapPage();
     // Waypoints (waypoints/).
     void NewWaypoint();
     void DeleteWaypoint();
