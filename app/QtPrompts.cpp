@@ -1,5 +1,7 @@
 #include "app/QtPrompts.h"
 
+#include "waypoints/AddPoiDialog.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -43,8 +45,9 @@ std::optional<QString> QtPrompts::SaveFile(const SaveRequest& request) {
 }
 
 std::optional<WaypointInput> QtPrompts::AskWaypoint() {
-    // Dialog 103 arrives with the waypoint handlers.
-    return std::nullopt;
+    CAddPoiDialog dialog(mainWindow_.data());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return WaypointInput{dialog.longitudeText, dialog.latitudeText};
 }
 
 }  // namespace quenth

@@ -11,9 +11,15 @@ constexpr int kBlock = 256;
 constexpr int kReportsPerBlock = kBlock / kReportDataSize;
 constexpr std::size_t kHidrawBuffer = 64;      // reports a hidraw handle keeps
 constexpr std::uint32_t kMaxAnswerBlocks = 32768;  // the whole 8 MiB address range
+constexpr std::size_t kAreaDirectory = 0x2540u * kBlock;
 constexpr std::size_t kPointDirectory = 0x2550u * kBlock;
-constexpr std::size_t kPointRoom = 1019;
-constexpr std::uint16_t kFirstNewSlot = 22000;  // used when the store holds no point yet
+constexpr std::size_t kLineDirectory = 0x2560u * kBlock;
+constexpr std::uint16_t kPointRoom = 1019;
+constexpr std::size_t kBlocksPerPage = 16;
+constexpr std::size_t kStoreBlocks = kSimulatedStoreSize / kBlock;
+constexpr std::size_t kImageFirstBlock = 596 * kBlocksPerPage;  // where the data image starts
+constexpr std::size_t kImageBlocks = 23136;                     // slots the read-out can fetch
+constexpr std::size_t kFirstFreeSlot = 0x3000 / kBlock;         // past the directories' place in the image
 
 std::uint16_t GetU16(const QByteArray& s, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(s[at]) | static_cast<std::uint8_t>(s[at + 1]) << 8);
@@ -94,7 +100,7 @@ void SimulatedInstrument::Close() {
 
 bool SimulatedInstrument::Receive(const std::uint8_t (&report)[kReportSize]) {
     std::lock_guard lock(mutex_);
-    if (!open_ || Vanished()) return false;
+    if (!open_ || Vanished() || options_.faults.refuseFrames) return false;
     CommandFrame frame;
     std::memcpy(frame.data(), report + 1, kFrameSize);
     // A frame that is not sound gets no answer, as the real device does.
@@ -183,25 +189,67 @@ int SimulatedInstrument::NextReport(std::uint8_t (&report)[kReportSize], std::ch
     return kReportSize;
 }
 
+// A slot is free when nothing else lives in its block of the store, and
+// nothing else lands on its place in the data image either: the read-out puts
+// slot s at image offset s * 256 but page p at (p - 596) * 4096, so a slot
+// can clash with a record page in either of the two.
+std::optional<std::uint16_t> SimulatedInstrument::FreeSlot() const {
+    std::vector<bool> storeUsed(kStoreBlocks, false);
+    std::vector<bool> imageUsed(kImageBlocks, false);
+    auto useBlocks = [&](std::size_t storeBlock, std::size_t count) {
+        for (std::size_t b = storeBlock; b < storeBlock + count && b < kStoreBlocks; ++b) {
+            storeUsed[b] = true;
+            if (b >= kImageFirstBlock && b - kImageFirstBlock < kImageBlocks) imageUsed[b - kImageFirstBlock] = true;
+        }
+    };
+    auto usePages = [&](std::uint16_t page, std::size_t blocks) {
+        useBlocks(std::size_t{page} * kBlocksPerPage, (blocks + kBlocksPerPage - 1) / kBlocksPerPage * kBlocksPerPage);
+    };
+    // The three directory pages.
+    useBlocks(kImageFirstBlock, 3 * kBlocksPerPage);
+    auto useMeasures = [&](std::size_t dir, std::size_t room, std::size_t headers, std::size_t streams,
+                           std::size_t entries) {
+        const std::size_t count = std::min<std::size_t>(static_cast<std::uint8_t>(store_[dir + 1]), room);
+        for (std::size_t i = 0; i < count; ++i) {
+            usePages(GetU16(store_, dir + headers + 2 * i), kBlocksPerPage);
+            const int n = GetU16(store_, dir + entries + 6 * i + 2);
+            usePages(GetU16(store_, dir + streams + 2 * i), static_cast<std::size_t>((n - 1) / 64 + 1));
+        }
+    };
+    useMeasures(kAreaDirectory, 100, 0x004, 0x0CC, 0x196);
+    useMeasures(kLineDirectory, 20, 0x04, 0x2C, 0x56);
+    const std::uint16_t points = std::min<std::uint16_t>(GetU16(store_, kPointDirectory + 4), kPointRoom);
+    std::size_t next = kFirstFreeSlot;
+    for (std::uint16_t i = 0; i < points; ++i) {
+        const std::uint16_t slot = GetU16(store_, kPointDirectory + 0x0A + 2u * i);
+        if (slot < kStoreBlocks) storeUsed[slot] = true;
+        if (slot < kImageBlocks) imageUsed[slot] = true;
+        next = std::max<std::size_t>(next, std::size_t{slot} + 1);
+    }
+    // New points go after the newest one, as long as there is room there.
+    for (std::size_t n = 0; n < kImageBlocks - kFirstFreeSlot; ++n) {
+        std::size_t s = next + n;
+        if (s >= kImageBlocks) s = kFirstFreeSlot + (s - kImageBlocks) % (kImageBlocks - kFirstFreeSlot);
+        if (!storeUsed[s] && !imageUsed[s]) return static_cast<std::uint16_t>(s);
+    }
+    return std::nullopt;
+}
+
+// Writes a WGS84 point record with the frame's time and position into a free
+// slot and appends it to the point directory.
 void SimulatedInstrument::AddWaypoint(const CommandFrame& frame) {
     const std::uint16_t count = GetU16(store_, kPointDirectory + 4);
     if (count >= kPointRoom) return;
-    std::uint16_t slot = kFirstNewSlot;
-    if (count > 0) {
-        std::uint16_t highest = 0;
-        for (std::uint16_t i = 0; i < count; ++i)
-            highest = std::max(highest, GetU16(store_, kPointDirectory + 0x0A + 2u * i));
-        slot = static_cast<std::uint16_t>(highest + 1);
-    }
-    const std::size_t at = std::size_t{slot} * kBlock;
-    if (at + kBlock > static_cast<std::size_t>(store_.size())) return;
+    const std::optional<std::uint16_t> slot = FreeSlot();
+    if (!slot) return;
+    const std::size_t at = std::size_t{*slot} * kBlock;
     std::memset(store_.data() + at, 0, kBlock);
     for (int i = 0; i < 6; ++i) store_[at + i] = static_cast<char>(frame[12 + i]);  // the frame's local time
     SetU32(store_, at + 0x0C, FrameU32(frame, 20));  // latitude
     SetU32(store_, at + 0x10, FrameU32(frame, 24));  // longitude
     SetU32(store_, at + 0x2C, 1);                    // WGS84
     store_[kPointDirectory] = 0x5A;
-    SetU16(store_, kPointDirectory + 0x0A + 2u * count, slot);
+    SetU16(store_, kPointDirectory + 0x0A + 2u * count, *slot);
     SetU16(store_, kPointDirectory + 4, static_cast<std::uint16_t>(count + 1));
 }
 

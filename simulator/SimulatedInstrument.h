@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace quenth {
@@ -30,6 +31,7 @@ struct SimulatorFaults {
     int lateRead = -1;            // the read command with this number answers late ...
     std::chrono::milliseconds lateBy{150};  // ... by this much before its first report
     int vanishAfterReports = -1;  // unplugged once this many input reports have gone out
+    bool refuseFrames = false;    // opens, but no output report gets through
 };
 
 struct SimulatorOptions {
@@ -77,6 +79,7 @@ private:
     void Answer(const CommandFrame& frame);
     void QueueReport(const std::uint8_t* data, Clock::time_point& at);
     void AddWaypoint(const CommandFrame& frame);
+    std::optional<std::uint16_t> FreeSlot() const;
     void DeleteWaypoint(std::uint16_t index);
     bool Vanished() const;
 

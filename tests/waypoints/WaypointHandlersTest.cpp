@@ -1,0 +1,281 @@
+// New and delete waypoint on the main window, through the simulated
+// instrument: what reaches the instrument (checked on the frames it
+// received), what the user is told, and the point list read afterwards.
+#include "app/ListView.h"
+#include "app/Quenth_ProjDlg.h"
+#include "app/WorkingFolder.h"
+#include "device/Clock.h"
+#include "device/CommandFrame.h"
+#include "device/ReadOut.h"
+#include "records/RecordDetail.h"
+#include "simulator/RecordStoreBuilder.h"
+#include "simulator/SimulatedInstrument.h"
+#include "support/RecordingPrompts.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace quenth {
+namespace {
+
+const QString kNoDevice = QStringLiteral("无法连接设备！请先在设备端进入数据导出模式\n");
+const QString kInvalid = QStringLiteral("输入的坐标无效，请重新输入！");
+const QString kChoosePoint = QStringLiteral("请先选定想要操作的点记录");
+const std::string kOpened = "USB HID Device VID[0416] PID[a316] Open Success.\n";
+
+// Point i of a test store: a position and a day of its own.
+sim::PointSpec TestPoint(std::uint32_t i) {
+    sim::PointSpec p;
+    p.record.time = {24, 3, static_cast<std::uint8_t>(i + 1), 10, 0, 0};
+    p.record.lat = 22'000'000 + 1000 * i;
+    p.record.lon = 113'000'000 + 1000 * i;
+    p.record.system = kWgs84;
+    return p;
+}
+
+QByteArray StoreWithPoints(std::uint32_t n) {
+    sim::RecordStoreBuilder b;
+    for (std::uint32_t i = 0; i < n; ++i) b.AddPoint(TestPoint(i));
+    const std::vector<std::uint8_t> store = b.Store();
+    return QByteArray(reinterpret_cast<const char*>(store.data()), static_cast<qsizetype>(store.size()));
+}
+
+class Waypoints : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        SetWorkingFolderOverride(folder_.path());
+        PrepareReadFolders(folder_.path());
+        previousClock_ = SetLocalClock([] { return LocalTime{2024, 5, 6, 7, 8, 9}; });
+        dlg_ = std::make_unique<CQuenth_ProjDlg>();
+        dlg_->show();
+    }
+    void TearDown() override {
+        dlg_.reset();
+        SetLocalClock(previousClock_);
+        SetWorkingFolderOverride({});
+    }
+    void Attach(const QByteArray& store, SimulatorOptions options = {}) {
+        scope_.reset();
+        sim_ = std::make_shared<SimulatedInstrument>(store, options);
+        scope_ = std::make_unique<ScopedSimulatedInstrument>(sim_);
+    }
+    // Runs a handler with standard output captured.
+    std::string Run(const std::function<void()>& handler) {
+        testing::internal::CaptureStdout();
+        handler();
+        return testing::internal::GetCapturedStdout();
+    }
+    void ShowPoints() {
+        dlg_->FillRecordList(kPointRecord);
+        // Until the record list fills itself: one row per point record.
+        if (dlg_->recordList->ItemCount() == 0)
+            for (int i = 0; i < dlg_->pointRecordCount; ++i) dlg_->recordList->InsertItem(i, QString::number(i + 1));
+    }
+    // The read button, then the point list, as a user gets there.
+    void ReadAndShowPoints() {
+        Run([this] { dlg_->OnReadButton(); });
+        ASSERT_EQ(prompts_.messages.size(), 1);
+        prompts_.messages.clear();
+        ShowPoints();
+    }
+    // The positions of the point records of the last read-out, as their files hold them.
+    std::vector<PointPair> ListedPositions() const {
+        std::vector<PointPair> positions;
+        auto detail = std::make_unique<RecordDetail>();
+        for (int r = 1; r <= dlg_->pointRecordCount; ++r) {
+            detail->LoadRecordFile(RecordFilePath(folder_.path(), kPointRecord, r), kPointRecord);
+            positions.push_back(detail->points[0]);
+        }
+        return positions;
+    }
+    void ExpectOnly(const QString& text, const QString& caption = QStringLiteral("提示")) {
+        ASSERT_EQ(prompts_.MessageTexts(), QStringList{text});
+        EXPECT_EQ(prompts_.messages[0].caption, caption);
+        EXPECT_EQ(prompts_.messages[0].owner, PromptOwner::MainWindow);
+        prompts_.messages.clear();
+    }
+
+    QTemporaryDir folder_;
+    LocalClock previousClock_;
+    std::unique_ptr<CQuenth_ProjDlg> dlg_;
+    std::shared_ptr<SimulatedInstrument> sim_;
+    std::unique_ptr<ScopedSimulatedInstrument> scope_;
+    test::RecordingPrompts prompts_;
+};
+
+TEST_F(Waypoints, TypedPositionsReachTheInstrumentInMillionths) {
+    Attach(StoreWithPoints(2));
+    ReadAndShowPoints();
+    struct Case {
+        const char* lon;
+        const char* lat;
+        bool sent;
+        std::uint32_t lonSent, latSent;
+    } const cases[] = {
+        {"113.980986", "22.540691", true, 113'980'986, 22'540'691},
+        {"180", "90", true, 180'000'000, 90'000'000},
+        {"180.000001", "22", false, 0, 0},
+        {"100", "90.000001", false, 0, 0},
+        {"-0.5", "22", false, 0, 0},
+        {"-0.0000001", "22", true, 0, 22'000'000},
+        {"", "", true, 0, 0},
+        {"abc", "abc", true, 0, 0},
+        {" 100", "22.5abc", true, 100'000'000, 22'500'000},
+        {"1e300", "22", false, 0, 0},
+        {"inf", "22", false, 0, 0},
+        {"100", "nan", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lon) + " / " + c.lat);
+        const std::size_t framesBefore = sim_->Frames().size();
+        const int opensBefore = sim_->OpenCount();
+        const int pointsBefore = dlg_->pointRecordCount;
+        prompts_.waypointAnswers = {WaypointInput{QString::fromUtf8(c.lon), QString::fromUtf8(c.lat)}};
+        Run([this] { dlg_->NewWaypoint(); });
+        const std::vector<ReceivedFrame> frames = sim_->Frames();
+        if (!c.sent) {
+            ExpectOnly(kInvalid);
+            EXPECT_EQ(frames.size(), framesBefore);
+            EXPECT_EQ(sim_->OpenCount(), opensBefore);  // not even probed
+            continue;
+        }
+        EXPECT_TRUE(prompts_.messages.isEmpty());
+        ASSERT_GT(frames.size(), framesBefore + 3);
+        const CommandFrame& add = frames[framesBefore].frame;
+        EXPECT_EQ(frames[framesBefore].code, kAddPoiCode);
+        EXPECT_EQ(FrameU32(add, 20), c.latSent);
+        EXPECT_EQ(FrameU32(add, 24), c.lonSent);
+        EXPECT_EQ(std::vector<int>(add.begin() + 12, add.begin() + 18), (std::vector<int>{24, 5, 6, 7, 8, 9}));
+        // Then a read-out of its own: no test command, the directories first.
+        EXPECT_EQ(frames[framesBefore + 1].code, kReadCode);
+        EXPECT_EQ(frames[framesBefore + 1].first, 0x2540u);
+        for (std::size_t i = framesBefore + 1; i < frames.size(); ++i) EXPECT_EQ(frames[i].code, kReadCode);
+        // The fresh point list has the new point last, where it was typed.
+        EXPECT_EQ(dlg_->currentKind, kPointRecord);
+        ASSERT_EQ(dlg_->pointRecordCount, pointsBefore + 1);
+        const PointRecord& added = dlg_->formatData.pointRecords[pointsBefore];
+        EXPECT_EQ(added.lon, c.lonSent);
+        EXPECT_EQ(added.lat, c.latSent);
+        EXPECT_EQ(added.time.day, 6);
+        EXPECT_EQ(dlg_->newPointLon, c.lonSent);
+        EXPECT_EQ(dlg_->newPointLat, c.latSent);
+    }
+    const std::vector<PointPair> listed = ListedPositions();
+    ASSERT_EQ(listed.size(), 8u);
+    EXPECT_DOUBLE_EQ(listed[2].lon, 113.980986);
+    EXPECT_DOUBLE_EQ(listed[2].lat, 22.540691);
+
+    // Cancelling the dialog does nothing at all.
+    const std::size_t framesBefore = sim_->Frames().size();
+    const int requests = prompts_.waypointRequests;
+    EXPECT_EQ(Run([this] { dlg_->NewWaypoint(); }), "");
+    EXPECT_EQ(prompts_.waypointRequests, requests + 1);
+    EXPECT_TRUE(prompts_.messages.isEmpty());
+    EXPECT_EQ(sim_->Frames().size(), framesBefore);
+}
+
+TEST_F(Waypoints, DeleteSendsTheSelectedRowAndTheRestStayInOrder) {
+    Attach(StoreWithPoints(4));
+    ReadAndShowPoints();
+    ASSERT_EQ(dlg_->pointRecordCount, 4);
+    dlg_->recordList->selectRow(2);
+    const std::size_t framesBefore = sim_->Frames().size();
+    const std::string out = Run([this] { dlg_->DeleteWaypoint(); });
+
+    EXPECT_TRUE(prompts_.messages.isEmpty());
+    const std::vector<ReceivedFrame> frames = sim_->Frames();
+    ASSERT_GT(frames.size(), framesBefore + 3);
+    EXPECT_EQ(frames[framesBefore].code, kDelPoiCode);
+    EXPECT_EQ(FrameU16(frames[framesBefore].frame, 10), 2);
+    for (std::size_t i = framesBefore + 1; i < frames.size(); ++i) EXPECT_EQ(frames[i].code, kReadCode);
+    EXPECT_EQ(out.rfind(kOpened, 0), 0u);
+
+    EXPECT_EQ(dlg_->currentKind, kPointRecord);
+    ASSERT_EQ(dlg_->pointRecordCount, 3);
+    const std::vector<PointPair> listed = ListedPositions();
+    ASSERT_EQ(listed.size(), 3u);
+    const double expected[] = {22.000, 22.001, 22.003};
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(listed[i].lat, expected[i]) << i;
+}
+
+TEST_F(Waypoints, DeleteNeedsASelectedPointRecordBeforeTouchingTheInstrument) {
+    Attach(StoreWithPoints(3));
+    struct Case {
+        const char* what;
+        int kind;
+        int pointCount;
+        int rows;
+        int selected;
+    } const cases[] = {
+        {"area list", kAreaRecord, 3, 3, 0},
+        {"line list", kLineRecord, 3, 3, 0},
+        {"no point records", kPointRecord, 0, 1, 0},
+        {"none selected", kPointRecord, 3, 3, -1},
+        {"empty list", kPointRecord, 3, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dlg_->recordList->DeleteAllItems();
+        for (int i = 0; i < c.rows; ++i) dlg_->recordList->InsertItem(i, QString::number(i + 1));
+        if (c.selected >= 0) dlg_->recordList->selectRow(c.selected);
+        dlg_->currentKind = c.kind;
+        dlg_->pointRecordCount = c.pointCount;
+        EXPECT_EQ(Run([this] { dlg_->DeleteWaypoint(); }), "");
+        ExpectOnly(kChoosePoint);
+    }
+    EXPECT_EQ(sim_->OpenCount(), 0);
+    EXPECT_TRUE(sim_->Frames().empty());
+}
+
+TEST_F(Waypoints, MissingInstrumentIsReportedAndNothingElseHappens) {
+    SimulatorOptions options;
+    options.faults.absent = true;
+    Attach({}, options);
+    prompts_.waypointAnswers = {WaypointInput{"113.980986", "22.540691"}};
+    EXPECT_EQ(Run([this] { dlg_->NewWaypoint(); }), "");
+    ExpectOnly(kNoDevice);
+
+    dlg_->currentKind = kPointRecord;
+    dlg_->pointRecordCount = 2;
+    for (int i = 0; i < 2; ++i) dlg_->recordList->InsertItem(i, QString::number(i + 1));
+    dlg_->recordList->selectRow(1);
+    EXPECT_EQ(Run([this] { dlg_->DeleteWaypoint(); }), "");
+    ExpectOnly(kNoDevice);
+    EXPECT_TRUE(sim_->Frames().empty());
+    EXPECT_EQ(dlg_->recordList->ItemCount(), 2);
+    EXPECT_EQ(dlg_->pointRecordCount, 2);
+    EXPECT_FALSE(dlg_->Timer2Active());
+}
+
+TEST_F(Waypoints, FailedCommandsAreReportedUnderTheProgramsName) {
+    SimulatorOptions options;
+    options.faults.refuseFrames = true;
+    Attach(StoreWithPoints(2), options);
+    const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    ASSERT_EQ(programName, "waypoints_handlers_test");
+
+    prompts_.waypointAnswers = {WaypointInput{"113.980986", "22.540691"}};
+    EXPECT_EQ(Run([this] { dlg_->NewWaypoint(); }), kOpened + "ERROR: Add point poi command error!\n");
+    ExpectOnly(QStringLiteral("新建失败！"), programName);
+
+    dlg_->currentKind = kPointRecord;
+    dlg_->pointRecordCount = 2;
+    for (int i = 0; i < 2; ++i) dlg_->recordList->InsertItem(i, QString::number(i + 1));
+    dlg_->recordList->selectRow(0);
+    EXPECT_EQ(Run([this] { dlg_->DeleteWaypoint(); }), kOpened + "ERROR: Del point poi command error!\n");
+    ExpectOnly(QStringLiteral("删除失败！"), programName);
+    // No read-out followed either failure: probe and command opened the instrument, twice.
+    EXPECT_EQ(sim_->OpenCount(), 4);
+    EXPECT_EQ(dlg_->pointRecordCount, 2);
+    EXPECT_EQ(dlg_->recordList->ItemCount(), 2);
+}
+
+}  // namespace
+}  // namespace quenth

@@ -1,0 +1,72 @@
+// Screenshot of dialog 103 over the main window after a demo read-out, for
+// the docs.  Run under Xvfb (ImageMagick's import takes the picture):
+//   xvfb-run -a -s "-screen 0 1600x1000x24" waypoints_screenshot out.png
+#include "app/ListView.h"
+#include "app/QtPrompts.h"
+#include "app/Quenth_ProjDlg.h"
+#include "app/WorkingFolder.h"
+#include "records/RecordPaths.h"
+#include "simulator/DemoStore.h"
+#include "simulator/SimulatedInstrument.h"
+#include "support/RecordingPrompts.h"
+#include "waypoints/AddPoiDialog.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+int main(int argc, char** argv) {
+    using namespace quenth;
+    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: waypoints_screenshot out.png\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QTemporaryDir folder;
+    SetWorkingFolderOverride(folder.path());
+    UseSimulatedInstrument(std::make_shared<SimulatedInstrument>(DemoStore()));
+
+    auto dialog = std::make_unique<CQuenth_ProjDlg>();
+    dialog->show();
+    QTest::qWait(500);
+    {
+        test::RecordingPrompts quiet;  // the read-out's success box stays away
+        dialog->OnReadButton();
+        dialog->FillRecordList(kPointRecord);
+    }
+    if (dialog->recordList->ItemCount() == 0)  // until the list fills itself
+        for (int i = 0; i < dialog->pointRecordCount; ++i) dialog->recordList->InsertItem(i, QString::number(i + 1));
+    dialog->EnableControl(1054, true);
+    dialog->EnableControl(1055, true);
+
+    QtPrompts prompts(dialog.get());
+    SetPrompts(&prompts);
+    int status = 1;
+    QTimer::singleShot(500, [&] {
+        auto* add = qobject_cast<CAddPoiDialog*>(QApplication::activeModalWidget());
+        if (!add) {
+            QApplication::exit(1);
+            return;
+        }
+        add->longitudeEdit->setText(QStringLiteral("113.980986"));
+        add->latitudeEdit->setText(QStringLiteral("22.540691"));
+        QTimer::singleShot(700, add, [&status, add, out] {
+            status = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out});
+            add->reject();
+        });
+    });
+    dialog->NewWaypoint();
+    SetPrompts(nullptr);
+    return status == 0 ? 0 : 1;
+}

@@ -1,0 +1,87 @@
+#include "waypoints/AddPoiDialog.h"
+
+#include "app/DialogUnits.h"
+#include "records/RecordDetail.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace quenth {
+namespace {
+
+QString CtrlName(int id) { return QStringLiteral("ctrl_%1").arg(id); }
+
+}  // namespace
+
+CAddPoiDialog::CAddPoiDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("新建航点"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(DialogFont());
+    const DialogBaseUnits u = BaseUnitsOf(font());
+    setFixedSize(u.X(217), u.Y(119));
+
+    auto place = [&](QWidget* w, int id, int x, int y, int width, int height) {
+        w->setProperty("ctrlId", id);
+        w->setObjectName(CtrlName(id));
+        w->setGeometry(u.Rect(x, y, width, height));
+    };
+    auto button = [&](int id, const QString& caption, int x, int y) {
+        auto* b = new QPushButton(caption, this);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::StrongFocus);
+        place(b, id, x, y, 50, 14);
+        return b;
+    };
+    auto label = [&](int id, const QString& caption, int x, int y, int width) {
+        auto* l = new QLabel(caption, this);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setFocusPolicy(Qt::NoFocus);
+        place(l, id, x, y, width, 8);
+    };
+    auto edit = [&](int id, int x, int y) {
+        auto* e = new QLineEdit(this);  // bordered, scrolls horizontally
+        e->setTextMargins(0, 0, 0, 0);
+        place(e, id, x, y, 53, 14);
+        return e;
+    };
+
+    // Template order, which is also the tab order.
+    QPushButton* ok = button(1, QStringLiteral("新建"), 98, 98);
+    ok->setDefault(true);
+    QPushButton* cancel = button(2, QStringLiteral("放弃"), 160, 98);
+    label(1040, QStringLiteral("输入经度:"), 52, 29, 31);
+    label(1041, QStringLiteral("输入纬度:"), 51, 60, 31);
+    label(1042, QStringLiteral("度"), 146, 30, 8);
+    label(1043, QStringLiteral("度"), 146, 59, 8);
+    longitudeEdit = edit(1037, 88, 26);
+    latitudeEdit = edit(1038, 88, 56);
+    label(1044, QStringLiteral("例如:     113.980986"), 65, 41, 82);
+    label(1045, QStringLiteral("例如:     22.540691"), 65, 71, 90);
+
+    setTabOrder(ok, cancel);
+    setTabOrder(cancel, longitudeEdit);
+    setTabOrder(longitudeEdit, latitudeEdit);
+    setTabOrder(latitudeEdit, ok);
+
+    connect(ok, &QPushButton::clicked, this, &CAddPoiDialog::OnOK);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The first tab stop has the focus when the dialog opens.
+    ok->setFocus();
+}
+
+CAddPoiDialog::~CAddPoiDialog() = default;
+
+QWidget* CAddPoiDialog::Control(int id) const {
+    return findChild<QWidget*>(CtrlName(id), Qt::FindDirectChildrenOnly);
+}
+
+void CAddPoiDialog::OnOK() {
+    longitudeText = longitudeEdit->text();
+    latitudeText = latitudeEdit->text();
+    newLongitude = TextToDouble(longitudeText);
+    newLatitude = TextToDouble(latitudeText);
+    accept();
+}
+
+}  // namespace quenth
