@@ -1,5 +1,6 @@
 // quenth-cli: the headless tool over the program's core.
 #include "cli/DecodeCommand.h"
+#include "cli/ExportCommand.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -16,7 +17,9 @@ void PrintUsage(std::FILE* out) {
                  "  help       show this text\n"
                  "  version    show the version\n"
                  "  decode IMAGE --workdir DIR\n"
-                 "             decode a raw data image file into DIR/tmp and DIR/nmea\n");
+                 "             decode a raw data image file into DIR/tmp and DIR/nmea\n"
+                 "  export RECORD_FILE (--txt|--gpx|--dxf) OUT\n"
+                 "             export one record file as text, GPX or DXF\n");
 }
 
 }  // namespace
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args[0] == QLatin1String("decode")) return quenth::cli::RunDecode(args.mid(1));
+    if (args[0] == QLatin1String("export")) return quenth::RunExportCommand(args.mid(1));
     std::fprintf(stderr, "quenth-cli: unknown command '%s'\n\n", args[0].toLocal8Bit().constData());
     PrintUsage(stderr);
     return 1;

@@ -12,7 +12,7 @@ QUENTH_RUN_PACKAGES=(
 # Packages the tests and benchmarks add.
 QUENTH_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth python3 python3-ezdxf
+  xvfb xauth python3 python3-ezdxf imagemagick
 )
 
 quenth_install_packages() {

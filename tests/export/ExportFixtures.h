@@ -1,0 +1,118 @@
+#pragma once
+// Small record files for the export tests, written the way the read-out
+// writes them: GBK, text mode (every LF stored as CR LF, so a line ending in
+// "\r\n" is stored with CR CR LF).
+#include "records/GbkTextFile.h"
+#include "records/RecordDetail.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+
+#include <optional>
+
+namespace quenth::test {
+
+inline bool WriteTextModeGbk(const QString& path, const QString& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    GbkTextFile file;
+    if (!file.Create(path)) return false;
+    file.WriteString(text);
+    file.Close();
+    return true;
+}
+
+inline QString PointLines(const QList<PointPair>& points) {
+    QString s;
+    for (const PointPair& p : points) s += QString::asprintf("%.6f,%.6f\r\n", p.lon, p.lat);
+    return s;
+}
+
+inline QString CountBlock(qsizetype n) {
+    return QStringLiteral("------------------\r\n采点个数：\r\n%1\r\n------------------\r\n").arg(n);
+}
+
+// An area record file: the start point, the n stream points, the start point again.
+inline QString AreaRecordText(const QList<PointPair>& stream) {
+    QList<PointPair> ring = stream;
+    ring.prepend(stream.value(0));
+    ring.append(stream.value(0));
+    QString s = QStringLiteral(
+        "--面记录(自动轨迹模式测量)--\r\n2024-05-01,10:15:30\r\n--------------------\r\n"
+        "坡度（度）：\r\n0\r\n单位：\r\n亩\r\n单价（元/单位）：\r\n100\r\n"
+        "封闭周长（米）：\r\n700.0\r\n轨迹长度（米）：\r\n600.0\r\n直线距离（米）：\r\n200.0\r\n"
+        "长边（米）：\r\n \r\n宽边（米）：\r\n \r\n面积（平方米）：\r\n6670\r\n"
+        "面积（亩）：\r\n10.00\r\n面积（大亩）：\r\n6.67\r\n面积（公顷）：\r\n0.67\r\n"
+        "总价（元）：\r\n1000\r\n");
+    return s + CountBlock(ring.size()) + PointLines(ring);
+}
+
+inline QString LineRecordText(const QList<PointPair>& points) {
+    return QStringLiteral(
+               "--线记录(自动轨迹模式测量)--\r\n2024-05-01,10:15:30\r\n--------------------\r\n"
+               "轨迹长度（米）：\r\n300.0\r\n直线距离（米）：\r\n250.0\r\n") +
+           CountBlock(points.size()) + PointLines(points);
+}
+
+inline QString PointRecordText(const PointPair& p) {
+    return QStringLiteral("--点记录(WGS84坐标系)--\r\n2024-05-01,10:15:30\r\n--------------------\r\n"
+                          "海拔（米）：\r\n12.5\r\n经度：\r\n%1\r\n纬度：\r\n%2\r\n")
+               .arg(QString::asprintf("%.6f", p.lon), QString::asprintf("%.6f", p.lat)) +
+           CountBlock(1) + PointLines({p});
+}
+
+// A point taken in a national system: Y and X, no point line.
+inline QString NationalPointRecordText() {
+    return QStringLiteral("--点记录(西安80坐标系))--\r\n2024-05-01,10:15:30\r\n--------------------\r\n"
+                          "海拔（米）：\r\n-12.5\r\nY：\r\n38512345\r\nX：\r\n2491234\r\n") +
+           CountBlock(1);
+}
+
+// A point file: "lon,lat,k,k" per point, k counting from firstK.
+inline bool WritePointFile(const QString& path, const QList<PointPair>& points, int firstK = 1) {
+    QString s;
+    int k = firstK;
+    for (const PointPair& p : points) {
+        s += QString::asprintf("%.6f,%.6f,%d,%d\n", p.lon, p.lat, k, k);
+        ++k;
+    }
+    return WriteTextModeGbk(path, s);
+}
+
+// Writes tmp/A<r>.tmp and its point file under folder for an area of the
+// given stream points; returns the record file's path.
+inline QString WriteAreaRecord(const QString& folder, int r, const QList<PointPair>& stream) {
+    const QString path = folder + QStringLiteral("/tmp/A%1.tmp").arg(r);
+    QList<PointPair> ring = stream;
+    ring.prepend(stream.value(0));
+    ring.append(stream.value(0));
+    if (!WriteTextModeGbk(path, AreaRecordText(stream))) return {};
+    if (!WritePointFile(folder + QStringLiteral("/tmp/A%1.poi").arg(r), ring)) return {};
+    return path;
+}
+
+inline QString WriteLineRecord(const QString& folder, int r, const QList<PointPair>& points) {
+    const QString path = folder + QStringLiteral("/tmp/L%1.tmp").arg(r);
+    if (!WriteTextModeGbk(path, LineRecordText(points))) return {};
+    if (!WritePointFile(folder + QStringLiteral("/tmp/L%1.poi").arg(r), points)) return {};
+    return path;
+}
+
+// A WGS84 point record when p is given, a national-system one (empty point file) otherwise.
+inline QString WritePointRecord(const QString& folder, int r, const std::optional<PointPair>& p) {
+    const QString path = folder + QStringLiteral("/tmp/P%1.tmp").arg(r);
+    if (!WriteTextModeGbk(path, p ? PointRecordText(*p) : NationalPointRecordText())) return {};
+    const QList<PointPair> points = p ? QList<PointPair>{*p} : QList<PointPair>{};
+    if (!WritePointFile(folder + QStringLiteral("/tmp/P%1.poi").arg(r), points, r)) return {};
+    return path;
+}
+
+// n points on a small zig-zag north-east of (22.5, 114.0).
+inline QList<PointPair> SamplePoints(int n) {
+    QList<PointPair> pts;
+    for (int i = 0; i < n; ++i) pts.append({22.5 + 0.0001 * i, 114.0 + 0.0002 * (i % 7)});
+    return pts;
+}
+
+}  // namespace quenth::test
