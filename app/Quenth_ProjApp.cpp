@@ -3,6 +3,7 @@
 #include "app/QtPrompts.h"
 #include "app/Quenth_ProjDlg.h"
 #include "app/Settings.h"
+#include "simulator/InstrumentChoice.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -40,10 +41,11 @@ long long MillisecondsSinceProcessStart() {
 
 StartOptions ParseStartOptions(const QStringList& arguments) {
     StartOptions options;
-    for (const QString& a : arguments) {
-        if (a == QStringLiteral("--simulator")) options.simulator = true;
-        else if (a == QStringLiteral("--quit-when-shown")) options.quitWhenShown = true;
-    }
+    for (const QString& a : arguments)
+        if (a == QStringLiteral("--quit-when-shown")) options.quitWhenShown = true;
+    const InstrumentChoice instrument = ParseInstrumentChoice(arguments);
+    options.simulator = instrument.simulator;
+    options.simulatorStore = instrument.storePath;
     return options;
 }
 
@@ -56,6 +58,11 @@ int CQuenth_ProjApp::Run(int argc, char** argv) {
     const StartOptions options = ParseStartOptions(QApplication::arguments());
 
     LoadProgramSettings();
+    QString instrumentError;
+    if (!UseInstrument({options.simulator, options.simulatorStore}, &instrumentError)) {
+        std::fprintf(stderr, "quenth: %s\n", instrumentError.toLocal8Bit().constData());
+        return 1;
+    }
 
     // One main window for the whole run; it holds the 8 MiB data image, so it
     // lives on the heap rather than on the stack.

@@ -1,6 +1,7 @@
 #pragma once
 // The application object: starts Qt, loads the settings, runs the main window
 // modally and ends the program when it returns.
+#include <QString>
 #include <QStringList>
 
 namespace quenth {
@@ -9,6 +10,7 @@ class CQuenth_ProjDlg;
 
 struct StartOptions {
     bool simulator = false;   // talk to the built-in simulated instrument
+    QString simulatorStore;   // --simulator=STORE: its record store file (empty: the demo store)
     bool quitWhenShown = false;  // for start-up timing: leave once the window is up
 };
 

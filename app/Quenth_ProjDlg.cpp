@@ -7,6 +7,7 @@
 #include "app/ListView.h"
 #include "app/WorkingFolder.h"
 #include "map/Explorer1.h"
+#include "map/WebPage.h"
 
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -212,7 +213,15 @@ void CQuenth_ProjDlg::InitMap() {
     mapLatitude = QStringLiteral("39.915");
     mapLongitude = QStringLiteral("116.404");
     mapZoom = QStringLiteral("11");
-    // The map page and its first script call arrive with the map view.
+    WriteMapPage();
+    // RuvoMap_Init runs once the engine reports the page loaded, so the
+    // window never waits on the map host.  Its result is ignored, so it is
+    // sent without waiting (a waiting call cannot be answered from here).
+    connect(browser, &QWebEngineView::loadFinished, this, [this] {
+        CWebPage bridge;
+        bridge.AttachDocument(browser->Document());
+        bridge.PostScript(QStringLiteral("RuvoMap_Init"));
+    }, Qt::SingleShotConnection);
 }
 
 void CQuenth_ProjDlg::RouteNotifications() {

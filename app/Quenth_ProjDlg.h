@@ -3,6 +3,8 @@
 // whole run; every control notification is routed to one member operation.
 // The handlers live beside their subsystems (device/, browse/, export/,
 // waypoints/); this file only declares them.
+#include "device/HidCmd.h"
+#include "device/ReadOut.h"
 #include "records/FomatData.h"
 #include "records/RecordDetail.h"
 
@@ -23,10 +25,13 @@ class CAboutDlg;
 class CExplorer1;
 class CListView;
 
-// Read-out state shared with the worker threads: a done byte and an ok byte.
-struct ReadStatus {
-    std::atomic<std::uint8_t> done{0};
-    std::atomic<std::uint8_t> ok{0};
+// What the read-out's workers ask of the GUI thread, and the GUI's stop
+// request to them; plain atomics, served by a timer inside the wait dialog.
+struct ReadOutRequests {
+    std::atomic<bool> stop{false};
+    std::atomic<int> endWaitDialog{0};     // 1 OK, 2 cancel; set by the watcher
+    std::atomic<bool> badDataMessage{false};  // the reader wants "数据校验失败！！！" shown
+    std::atomic<bool> badDataClosed{false};   // ... and the user has closed it
 };
 
 class CQuenth_ProjDlg : public QDialog {
@@ -63,6 +68,7 @@ public:
     RecordDetail detail;
     std::uint8_t drawOutline = 1;
     std::uint8_t mapCallFailed = 0;
+    CSpi spi;
     std::uint8_t* imageBase = nullptr;
     CFomatData formatData;
     ReadStatus readStatus;
@@ -71,6 +77,7 @@ public:
     std::thread watcherThread;
     std::thread readerThread;
     CAboutDlg* waitDialog = nullptr;
+    ReadOutRequests readRequests;
     QString selectedRecordPath;
     QString exportPath;
     QString selectedRecordName;
@@ -105,6 +112,8 @@ public:
     void ExportGpx();
     void ExportAllPoints();
     void ExportDxf();
+    // Map (map/).
+    void WriteMapPage();
     // Waypoints (waypoints/).
     void NewWaypoint();
     void DeleteWaypoint();

@@ -50,7 +50,6 @@ int RunExportCommand(const QStringList& args) {
     if (format == QLatin1String("--gpx")) {
         const QString pointFile = PointFileOf(record);
         if (!QFileInfo(pointFile).isFile()) return Fail(QStringLiteral("point file '%1' is missing").arg(pointFile));
-        LoadProgramSettings();
         const QString program = ConverterProgram(ProgramFolder(), CurrentSettings());
         const int status = RunConverter(program, ConverterArguments(kind, pointFile, out));
         if (status != 0 || !QFileInfo(out).isFile())

@@ -1,5 +1,7 @@
 // quenth-cli: the headless tool over the program's core.
+#include "app/Settings.h"
 #include "cli/DecodeCommand.h"
+#include "cli/DeviceCommands.h"
 #include "cli/ExportCommand.h"
 
 #include <QCoreApplication>
@@ -14,12 +16,16 @@ void PrintUsage(std::FILE* out) {
                  "Usage: quenth-cli COMMAND [ARGS]\n"
                  "\n"
                  "Commands:\n"
-                 "  help       show this text\n"
-                 "  version    show the version\n"
+                 "  read --workdir DIR [--simulator[=STORE]]\n"
+                 "             read the instrument into DIR (tmp/, nmea/)\n"
+                 "  store --demo FILE\n"
+                 "             write the simulator's demo record store\n"
                  "  decode IMAGE --workdir DIR\n"
                  "             decode a raw data image file into DIR/tmp and DIR/nmea\n"
                  "  export RECORD_FILE (--txt|--gpx|--dxf) OUT\n"
-                 "             export one record file as text, GPX or DXF\n");
+                 "             export one record file as text, GPX or DXF\n"
+                 "  help       show this text\n"
+                 "  version    show the version\n");
 }
 
 }  // namespace
@@ -36,8 +42,11 @@ int main(int argc, char** argv) {
         std::printf("quenth-cli %s\n", QUENTH_VERSION);
         return 0;
     }
+    quenth::LoadProgramSettings();
     if (args[0] == QLatin1String("decode")) return quenth::cli::RunDecode(args.mid(1));
     if (args[0] == QLatin1String("export")) return quenth::RunExportCommand(args.mid(1));
+    if (args[0] == QLatin1String("read")) return quenth::cli::RunRead(args.mid(1));
+    if (args[0] == QLatin1String("store")) return quenth::cli::RunStore(args.mid(1));
     std::fprintf(stderr, "quenth-cli: unknown command '%s'\n\n", args[0].toLocal8Bit().constData());
     PrintUsage(stderr);
     return 1;

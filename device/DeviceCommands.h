@@ -1,0 +1,29 @@
+#pragma once
+// The instrument's commands.  Each opens the instrument, exchanges its reports
+// and closes it again before returning; each writes its fixed diagnostic lines
+// to standard output.  Two of them must never run at the same time.
+#include <atomic>
+#include <cstdint>
+
+namespace quenth {
+
+inline constexpr int kBlockSize = 256;
+inline constexpr int kReadPauseMs = 20;  // after every ReadBlocks, so reads stay apart
+
+// Copies blockCount blocks from firstBlock to destination, which must hold
+// blockCount * 256 bytes.  Returns the bytes copied: blockCount * 256 on a
+// full answer, fewer when a report did not arrive or stop was raised between
+// two reports, 0 when the instrument is missing or the frame was not sent.
+std::int32_t ReadBlocks(std::uint8_t* destination, std::uint32_t firstBlock, std::uint32_t blockCount,
+                        const std::atomic<bool>* stop = nullptr);
+// Sends the test command and drops its answer; a missing answer is shown in a box.
+void TestCommand();
+// Adds a waypoint at (longitude, latitude), millionths of a degree, stamped
+// with the local time.  0 when sent, -1 when not.
+int AddPoiCommand(std::uint32_t longitude, std::uint32_t latitude);
+// Deletes the point record at pointIndex (row of the point list).  0 / -1.
+int DelPoiCommand(std::uint16_t pointIndex);
+// 0 when the instrument can be found and opened, -1 when not.  Silent.
+int ProbeInstrument();
+
+}  // namespace quenth

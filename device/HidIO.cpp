@@ -1,0 +1,74 @@
+#include "device/HidIO.h"
+
+#include <hidapi/hidapi.h>
+
+#include <mutex>
+
+namespace quenth {
+namespace {
+
+// hid_init is not thread-safe; the first exchange may run on any thread.
+void InitHidApiOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { hid_init(); });
+}
+
+}  // namespace
+
+CHidIO::~CHidIO() { CloseInstrument(); }
+
+int CHidIO::OpenInstrument() {
+    CloseInstrument();
+    InitHidApiOnce();
+    hid_device_info* list = hid_enumerate(kInstrumentVendorId, kInstrumentProductId);
+    // The first matching interface in enumeration order wins, as with two
+    // instruments attached; one that cannot be opened leaves us closed.
+    for (hid_device_info* d = list; d; d = d->next) {
+        if (d->vendor_id != kInstrumentVendorId || d->product_id != kInstrumentProductId) continue;
+        device_ = hid_open_path(d->path);
+        hid_free_enumeration(list);
+        return 1;
+    }
+    hid_free_enumeration(list);
+    return 0;
+}
+
+bool CHidIO::WriteReport(const std::uint8_t (&report)[kReportSize]) {
+    if (!device_) return false;
+    return hid_write(device_, report, kReportSize) >= 0;
+}
+
+int CHidIO::ReadReport(std::uint8_t (&report)[kReportSize]) {
+    if (!device_) return -1;
+    const int n = hid_read_timeout(device_, report + 1, kReportDataSize, kTransferWaitMs);
+    if (n <= 0) return -1;  // 0 is hidapi's time-out
+    report[0] = 0;
+    return n + 1;
+}
+
+void CHidIO::CloseInstrument() {
+    if (device_) hid_close(device_);
+    device_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+HidTransportFactory& Factory() {
+    static HidTransportFactory factory;
+    return factory;
+}
+}  // namespace
+
+std::unique_ptr<IHidTransport> MakeHidTransport() {
+    if (Factory()) return Factory()();
+    return std::make_unique<CHidIO>();
+}
+
+HidTransportFactory SetHidTransportFactory(HidTransportFactory factory) {
+    HidTransportFactory previous = std::move(Factory());
+    Factory() = std::move(factory);
+    return previous;
+}
+
+}  // namespace quenth

@@ -1,0 +1,27 @@
+#pragma once
+// The instrument over hidapi (hidraw on Linux).  hidapi gives one handle for
+// both directions and strips the report id from reads; ReadReport puts it back
+// so the protocol sees the same 65-byte reports on every platform.
+#include "device/HidTransport.h"
+
+struct hid_device_;
+
+namespace quenth {
+
+class CHidIO : public IHidTransport {
+public:
+    CHidIO() = default;
+    ~CHidIO() override;
+    CHidIO(const CHidIO&) = delete;
+    CHidIO& operator=(const CHidIO&) = delete;
+
+    int OpenInstrument() override;
+    bool WriteReport(const std::uint8_t (&report)[kReportSize]) override;
+    int ReadReport(std::uint8_t (&report)[kReportSize]) override;
+    void CloseInstrument() override;
+
+private:
+    hid_device_* device_ = nullptr;
+};
+
+}  // namespace quenth

@@ -1,0 +1,38 @@
+#pragma once
+// The link under the command protocol: 65-byte reports to and from the
+// instrument.  CHidIO talks to a real instrument through hidapi; the simulated
+// instrument plugs in behind the same interface.  Nothing above it knows which.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace quenth {
+
+inline constexpr int kReportSize = 65;      // report id 0, then 64 data bytes
+inline constexpr int kReportDataSize = 64;
+inline constexpr std::uint16_t kInstrumentVendorId = 0x0416;
+inline constexpr std::uint16_t kInstrumentProductId = 0xA316;
+inline constexpr int kTransferWaitMs = 100;  // bound of every report transfer
+
+class IHidTransport {
+public:
+    virtual ~IHidTransport() = default;
+    // 1 when the instrument was found and opened, 0 when not.
+    virtual int OpenInstrument() = 0;
+    // true when the 65 bytes were sent within the wait; false otherwise.
+    virtual bool WriteReport(const std::uint8_t (&report)[kReportSize]) = 0;
+    // Bytes received (report id included, normally 65), or -1 when nothing
+    // arrived within the wait.  On -1 the buffer holds nothing usable.
+    virtual int ReadReport(std::uint8_t (&report)[kReportSize]) = 0;
+    // Drops pending transfers and closes; nothing when already closed.
+    virtual void CloseInstrument() = 0;
+};
+
+// Where every exchange gets its transport.  Defaults to CHidIO (hidapi).
+using HidTransportFactory = std::function<std::unique_ptr<IHidTransport>()>;
+std::unique_ptr<IHidTransport> MakeHidTransport();
+// Installs a factory for all later exchanges; an empty one restores hidapi.
+// Returns the previous factory.  Not to be called while an exchange runs.
+HidTransportFactory SetHidTransportFactory(HidTransportFactory factory);
+
+}  // namespace quenth

@@ -1,0 +1,167 @@
+// quenth-cli read and store, run as the user runs them.
+#include "simulator/InstrumentChoice.h"
+#include "simulator/RecordStoreBuilder.h"
+#include "simulator/SimulatedInstrument.h"
+#include "HandStore.h"
+
+#include <QFileInfo>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace quenth {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun Cli(const QStringList& args) {
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/quenth-cli", args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString LastLine(const QString& text) { return text.trimmed().split('\n').last(); }
+
+TEST(InstrumentChoice, ParsesTheSimulatorOption) {
+    EXPECT_FALSE(ParseInstrumentChoice({"quenth"}).simulator);
+    const InstrumentChoice demo = ParseInstrumentChoice({"quenth", "--simulator"});
+    EXPECT_TRUE(demo.simulator);
+    EXPECT_TRUE(demo.storePath.isEmpty());
+    const InstrumentChoice file = ParseInstrumentChoice({"quenth", "--simulator=/x/y.store"});
+    EXPECT_TRUE(file.simulator);
+    EXPECT_EQ(file.storePath, "/x/y.store");
+}
+
+TEST(CliRead, WithoutInstrumentExitsOne) {
+    QTemporaryDir dir;
+    const CliRun r = Cli({"read", "--workdir", dir.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(r.out.toStdString(), HasSubstr("Can't Open HID Device\n"));
+    EXPECT_THAT(r.err.toStdString(), HasSubstr("无法连接设备！请先在设备端进入数据导出模式"));
+    EXPECT_TRUE(QDir(dir.path() + "/tmp").exists());
+    EXPECT_TRUE(QDir(dir.path() + "/nmea").exists());
+}
+
+TEST(CliRead, ReadsAStoreFileThroughTheSimulator) {
+    QTemporaryDir dir;
+    test::HandStore store;
+    store.Area(0, 600, 601, 3);
+    const QString path = dir.path() + "/s.store";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(store.bytes.left(0x2561 * 256));  // shorter than the store: zeros beyond
+    f.close();
+    const CliRun r = Cli({"read", "--workdir", dir.path() + "/w", "--simulator=" + path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_THAT(r.out.toStdString(), HasSubstr(">>> Read pages: 9536 - 9539\n"));
+    EXPECT_THAT(r.err.toStdString(), HasSubstr("progress 23136/23136"));
+}
+
+TEST(CliRead, FailedReadOutAndBadArgumentsExitCodes) {
+    QTemporaryDir dir;
+    test::HandStore store;
+    store.Put8(test::HandStore::kPointDir, 0);
+    const QString path = dir.path() + "/bad.store";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(store.bytes);
+    f.close();
+    const CliRun bad = Cli({"read", "--workdir", dir.path(), "--simulator=" + path});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_THAT(bad.err.toStdString(), HasSubstr("数据校验失败！！！"));
+    EXPECT_EQ(Cli({"read"}).exitCode, 2);
+    EXPECT_EQ(Cli({"read", "--workdir", dir.path(), "--simulator=" + dir.path() + "/missing"}).exitCode, 2);
+    EXPECT_EQ(Cli({"store"}).exitCode, 2);
+}
+
+TEST(CliStore, DemoStoreReadsBackThroughTheSimulator) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/demo.store";
+    ASSERT_EQ(Cli({"store", "--demo", path}).exitCode, 0);
+    EXPECT_EQ(QFileInfo(path).size(), static_cast<qint64>(kSimulatedStoreSize));
+    const CliRun r = Cli({"read", "--workdir", dir.path() + "/w", "--simulator=" + path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const CliRun demo = Cli({"read", "--workdir", dir.path() + "/w2", "--simulator"});
+    EXPECT_EQ(demo.exitCode, 0);
+    EXPECT_EQ(LastLine(demo.out), LastLine(r.out));
+}
+
+void WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+// Every file under dir, by relative path, with its bytes.
+QMap<QString, QByteArray> Files(const QString& dir) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        files.insert(QDir(dir).relativeFilePath(path), f.readAll());
+    }
+    return files;
+}
+
+TEST(CliRead, ReadingABuiltStoreWritesWhatDecodingItsImageWrites) {
+    sim::RecordStoreBuilder b;
+    sim::MeasureSpec area;
+    area.header.time = {21, 3, 3, 9, 5, 7};
+    area.header.mode = 6;
+    area.header.startLat = 22'540'691;
+    area.header.startLon = 113'980'986;
+    area.header.area = 1234;
+    area.header.unitCode = 1;
+    for (int i = 0; i < 130; ++i) area.deltas.push_back(sim::Delta(i % 7 - 3, 5));
+    b.AddArea(area);
+    sim::MeasureSpec empty = area;
+    empty.deltas.clear();
+    b.AddArea(empty);
+    sim::MeasureSpec line = area;
+    line.header.mode = 7;
+    line.deltas.resize(64, sim::Delta(1, -1));
+    b.AddLine(line);
+    for (std::uint32_t system : {1u, 8u, 0x40u}) {
+        sim::PointSpec p;
+        p.record.time = {22, 1, 2, 3, 4, 5};
+        p.record.lat = 39'916'527;
+        p.record.lon = 116'397'128;
+        p.record.system = system;
+        p.record.y2000 = 38'559'012;
+        p.record.x2000 = 3'852'345;
+        b.AddPoint(p);
+    }
+    QTemporaryDir dir;
+    WriteFile(dir.path() + "/built.store", b.Store());
+    WriteFile(dir.path() + "/built.image", b.Image());
+    QDir().mkpath(dir.path() + "/decoded");
+
+    const CliRun read = Cli({"read", "--workdir", dir.path() + "/read", "--simulator=" + dir.path() + "/built.store"});
+    const CliRun decode = Cli({"decode", dir.path() + "/built.image", "--workdir", dir.path() + "/decoded"});
+    EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_EQ(decode.exitCode, 0) << decode.err.toStdString();
+    EXPECT_EQ(LastLine(read.out), "2 1 3");
+    EXPECT_EQ(LastLine(decode.out), "2 1 3");
+    const auto readFiles = Files(dir.path() + "/read");
+    EXPECT_EQ(readFiles.size(), 2 * 2 + 2 + 2 * 3 + 2 + 3);  // record and point files, all-points, tracks
+    EXPECT_EQ(readFiles, Files(dir.path() + "/decoded"));
+}
+
+}  // namespace
+}  // namespace quenth
