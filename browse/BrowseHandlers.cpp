@@ -2,10 +2,13 @@
 #include "app/ListView.h"
 #include "app/Quenth_ProjDlg.h"
 #include "app/WorkingFolder.h"
+#include "browse/MapCalls.h"
 #include "browse/Outline.h"
 #include "browse/RecordList.h"
 #include "browse/SelectedRecord.h"
 #include "browse/ShowDataDialog.h"
+#include "map/Explorer1.h"
+#include "map/WebPage.h"
 
 #include <QPainter>
 #include <QPolygon>
@@ -56,12 +59,20 @@ const StateRow kAfterFill[] = {
 
 int KindButton(int kind) { return kind == kAreaRecord ? 1022 : kind == kLineRecord ? 1021 : 1020; }
 
-// Draws the selected record on the map page.  Leaves cursor at the last
-// point sent (0 when none was).
+// Draws the selected record on the map page, all calls in one round trip.
+// The first call that fails stops the rest and switches the map off for the
+// rest of the run.  Leaves cursor at the last point of the record (0 when it
+// has none), as walking the points does.
 void DrawSelectedRecordOnMap(CQuenth_ProjDlg& window) {
     RecordDetail& d = window.detail;
-    d.cursor = 0;
-    if (window.currentKind != kPointRecord) d.cursor = std::max(d.pointCount - 1, 0);
+    const auto kind = static_cast<RecordKind>(window.currentKind);
+    CWebPage bridge;
+    bridge.AttachDocument(window.browser->Document());
+    if (window.mapCallFailed == 0) {
+        const QList<ScriptCall> calls = SelectionMapCalls(d, kind);
+        if (bridge.CallScripts(calls) < calls.size()) window.mapCallFailed = 1;
+    }
+    d.cursor = kind == kPointRecord ? 0 : std::max(std::min(d.pointCount, kMaxRecordPoints) - 1, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/browse_screens OUTDIR
 #include "BrowseFixture.h"
 
+#include "app/ListView.h"
 #include "app/Prompts.h"
 #include "app/Quenth_ProjDlg.h"
 #include "app/WorkingFolder.h"
