@@ -1,14 +1,19 @@
 // A click on a 10,000-point area record, in its parts and whole: loading the
 // record file, the click as the user makes it (load, value panel, graph
-// paint, map drawing), and the graph paint alone.  Each reports its share of
+// paint, map drawing with the map stand-in), the map drawing alone and the
+// graph paint alone.  Each reports its share of
 // its goal (150 ms for the click, 10 ms for the paint) as of_goal, so the
 // figures of one run compare directly.
 #include "BrowseFixture.h"
+#include "MapStandIn.h"
 
 #include "app/ListView.h"
 #include "app/Prompts.h"
 #include "app/Quenth_ProjDlg.h"
 #include "app/WorkingFolder.h"
+#include "browse/MapCalls.h"
+#include "map/Explorer1.h"
+#include "map/WebPage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,10 +38,13 @@ public:
     std::optional<WaypointInput> AskWaypoint() override { return std::nullopt; }
 };
 
-// The main window over a working folder with one 10,000-point area listed.
+// The main window over a working folder with one 10,000-point area listed,
+// its map page served by the map stand-in.
 struct Scene {
     QTemporaryDir folder;
     QuietPrompts prompts;
+    test::MapStandInServer server;
+    test::ScopedMapSettings settings{server.Host(), QString::fromLatin1(test::kTestMapKey)};
     std::unique_ptr<CQuenth_ProjDlg> window;
 
     Scene() {
@@ -48,6 +56,7 @@ struct Scene {
         window = std::make_unique<CQuenth_ProjDlg>();
         window->areaRecordCount = 1;
         window->show();
+        if (!test::WaitForLoad(window->browser)) std::abort();
         window->FillRecordList(kAreaRecord);
         QApplication::processEvents();
     }
@@ -93,9 +102,23 @@ void BM_ClickOnLargeArea(benchmark::State& state) {
         s.window->ShowSelectedRecord(0);
         s.window->repaint();  // the repaint the click asked for, graph included
     });
-    if (s.window->detail.pointCount != 10'000) std::abort();
+    // A failed map call would leave later clicks without map drawing.
+    if (s.window->detail.pointCount != 10'000 || s.window->mapCallFailed) std::abort();
 }
 BENCHMARK(BM_ClickOnLargeArea)->Unit(benchmark::kMillisecond);
+
+// The map part of the click alone: the 10,002 calls in one round trip.
+void BM_MapDrawing(benchmark::State& state) {
+    Scene& s = TheScene();
+    s.window->ShowSelectedRecord(0);
+    const QList<ScriptCall> calls = SelectionMapCalls(s.window->detail, kAreaRecord);
+    Timed(state, 0, [&] {
+        CWebPage bridge;
+        bridge.AttachDocument(s.window->browser->Document());
+        if (bridge.CallScripts(calls) != calls.size()) std::abort();
+    });
+}
+BENCHMARK(BM_MapDrawing)->Unit(benchmark::kMillisecond);
 
 void BM_GraphPaint(benchmark::State& state) {
     Scene& s = TheScene();

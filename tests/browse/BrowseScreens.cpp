@@ -1,16 +1,22 @@
-// Screenshots of browsing under a real X server (Xvfb): an area selected, a
-// point selected, and the details dialog.  Each shot is taken of the whole
-// screen with ImageMagick's import, so it shows what a user would see.
+// Screenshots of browsing under a real X server (Xvfb), after a read-out of
+// the simulated instrument's demo store, with the map page served by the map
+// stand-in: an area selected, a WGS84 point, a plane-coordinate point, and
+// the details dialog.  Each shot is of the whole screen (ImageMagick's
+// import), so it shows what a user would see.
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/browse_screens OUTDIR
-#include "BrowseFixture.h"
+#include "MapStandIn.h"
 
 #include "app/ListView.h"
 #include "app/Prompts.h"
 #include "app/Quenth_ProjDlg.h"
 #include "app/WorkingFolder.h"
+#include "map/Explorer1.h"
+#include "simulator/InstrumentChoice.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QStringDecoder>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -24,6 +30,16 @@ using namespace quenth;
 
 namespace {
 
+// Messages are printed, not shown: the read-out's success box would hide the window.
+class PrintedPrompts final : public IPrompts {
+public:
+    void Message(const QString& text, const QString&, PromptOwner) override {
+        std::printf("message: %s\n", qPrintable(text));
+    }
+    std::optional<QString> SaveFile(const SaveRequest&) override { return std::nullopt; }
+    std::optional<WaypointInput> AskWaypoint() override { return std::nullopt; }
+};
+
 void Settle(int ms) {
     QElapsedTimer t;
     t.start();
@@ -34,6 +50,23 @@ bool Shoot(const QString& path) {
     const int rc = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
     std::printf("%s %s\n", rc == 0 ? "wrote" : "FAILED", qPrintable(path));
     return rc == 0;
+}
+
+// Lists kind and clicks the first row whose record file's first line contains marker.
+bool SelectFirst(CQuenth_ProjDlg& window, int kind, const QString& marker) {
+    window.FillRecordList(kind);
+    for (int row = 0; row < window.recordList->ItemCount(); ++row) {
+        QFile f(WorkingFolder() + QStringLiteral("/tmp/") + QLatin1Char("ALP"[kind - 1]) +
+                window.recordList->ItemText(row, 0) + QStringLiteral(".tmp"));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray head = f.readLine();
+        QStringDecoder gbk("GBK");
+        if (!QString(gbk(head)).contains(marker)) continue;
+        window.recordList->selectRow(row);
+        window.ShowSelectedRecord(row);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -49,41 +82,43 @@ int main(int argc, char** argv) {
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
 
+    PrintedPrompts prompts;
+    SetPrompts(&prompts);
+    if (!UseInstrument({true, QString()})) return 1;
+    test::MapStandInServer server;
+    test::ScopedMapSettings settings(server.Host(), QString::fromLatin1(test::kTestMapKey));
     QTemporaryDir folder;
-    const test::DecodedCounts counts = test::DecodeInto(test::BrowseStore(), folder.path());
     SetWorkingFolderOverride(folder.path());
+
     auto window = std::make_unique<CQuenth_ProjDlg>();
-    window->areaRecordCount = counts.areas;
-    window->lineRecordCount = counts.lines;
-    window->pointRecordCount = counts.points;
-    for (int id : {1022, 1021, 1020}) window->EnableControl(id, true);
     window->move(20, 20);
     window->show();
-    Settle(1500);
+    test::WaitForLoad(window->browser);
+    window->OnReadButton();  // the demo read-out
+    Settle(500);
 
     bool ok = true;
-    window->FillRecordList(kAreaRecord);
-    window->recordList->selectRow(2);
-    window->ShowSelectedRecord(2);
+    ok &= SelectFirst(*window, kAreaRecord, QStringLiteral("面记录"));
     Settle(1500);
-    ok &= Shoot(out + QStringLiteral("/area.png"));
+    ok &= Shoot(out + QStringLiteral("/browse-area.png"));
 
-    window->FillRecordList(kPointRecord);
-    window->recordList->selectRow(0);
-    window->ShowSelectedRecord(0);
+    ok &= SelectFirst(*window, kPointRecord, QStringLiteral("WGS84"));
     Settle(1000);
-    ok &= Shoot(out + QStringLiteral("/point.png"));
+    ok &= Shoot(out + QStringLiteral("/browse-point.png"));
 
-    window->FillRecordList(kAreaRecord);
-    window->recordList->selectRow(2);
-    window->ShowSelectedRecord(2);
+    ok &= SelectFirst(*window, kPointRecord, QStringLiteral("国家2000"));
+    Settle(1000);
+    ok &= Shoot(out + QStringLiteral("/browse-point-plane.png"));
+
+    ok &= SelectFirst(*window, kAreaRecord, QStringLiteral("面记录"));
     QTimer::singleShot(1500, [&] {
-        ok &= Shoot(out + QStringLiteral("/details.png"));
+        ok &= Shoot(out + QStringLiteral("/browse-details.png"));
         if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
     });
     window->ShowRecordDetails();
 
     window.reset();
     SetWorkingFolderOverride({});
+    SetPrompts(nullptr);
     return ok ? 0 : 1;
 }
