@@ -56,7 +56,9 @@ int CShowDataDialog::exec() {
 
 void CShowDataDialog::OnInitDialog() {
     GbkTextFile file;
-    if (!file.OpenRead(recordPath)) {
+    // No path yet (nothing selected) counts as a file that cannot be opened;
+    // asking Qt to open "" would print a warning of its own.
+    if (recordPath.isEmpty() || !file.OpenRead(recordPath)) {
         ShowMessage(recordPath + QStringLiteral(" 打开失败！"));
         return;
     }
