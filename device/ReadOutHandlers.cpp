@@ -6,11 +6,10 @@
 #include "app/Prompts.h"
 #include "app/Quenth_ProjDlg.h"
 #include "app/WorkingFolder.h"
-#include "device/AreaListing.h"
+#include "browse/RecordList.h"
 #include "device/DeviceCommands.h"
 #include "device/ReadOut.h"
 #include "device/ReadOutHooks.h"
-#include "records/GbkTextFile.h"
 #include "records/RecordPaths.h"
 
 #include <QProgressBar>
@@ -18,7 +17,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <optional>
 #include <thread>
 
 namespace quenth {
@@ -82,34 +80,7 @@ void ServeWorkers(CQuenth_ProjDlg& window, CAboutDlg& dialog, bool& busy) {
     if (const int result = requests.endWaitDialog.exchange(0)) dialog.done(result);
 }
 
-// Second line of a record file as a text-mode read gives it (its trailing
-// CR stays; empty for a shorter file); nothing when it cannot be opened.
-std::optional<QString> RecordFileTimeLine(const QString& path) {
-    GbkTextFile file;
-    if (!file.OpenRead(path)) return std::nullopt;
-    QString line;
-    file.ReadString(line);
-    file.ReadString(line);
-    return line;
-}
-
 }  // namespace
-
-bool ListAreaRecords(CQuenth_ProjDlg& window, int n) {
-    const QString folder = WorkingFolder();
-    for (int i = 1; i <= n; ++i) {
-        const QString path = RecordFilePath(folder, kAreaRecord, i);
-        const std::optional<QString> time = RecordFileTimeLine(path);
-        if (!time) {
-            ShowMessage(path + QStringLiteral(" 打开失败！"));
-            return false;
-        }
-        const int row = window.recordList->InsertItem(i - 1, QString::number(i));
-        window.recordList->SetItemText(row, 2, QStringLiteral("面"));
-        window.recordList->SetItemText(row, 1, *time);
-    }
-    return true;
-}
 
 std::function<void()> SetBeforeWaitDialogHook(std::function<void()> hook) {
     std::function<void()> previous = std::move(BeforeWaitDialog());
@@ -126,7 +97,7 @@ void CQuenth_ProjDlg::OnReadButton() {
     if (n < 0) return;
     progressBar->setValue(0);
     readProgress = 0;
-    if (!ListAreaRecords(*this, n)) return;
+    if (!ListRecordFiles(*recordList, WorkingFolder(), kAreaRecord, n)) return;
     ShowMessage(QStringLiteral("从设备中读取记录成功！\n\n请点击左侧记录列表中的单条记录进行查看"));
     progressBar->setValue(0);
     Control(1022)->setFocus();

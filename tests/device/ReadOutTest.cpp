@@ -5,7 +5,7 @@
 #include "app/ListView.h"
 #include "app/Quenth_ProjDlg.h"
 #include "app/WorkingFolder.h"
-#include "device/AreaListing.h"
+#include "browse/RecordList.h"
 #include "device/CommandFrame.h"
 #include "device/ReadOutHooks.h"
 #include "records/GbkTextFile.h"
@@ -203,7 +203,7 @@ TEST_F(ReadOut, ListingStopsAtAMissingRecordFile) {
         ASSERT_TRUE(f.Create(folder_.path() + "/tmp/" + name));
         f.WriteString("--面记录(手动定点模式测量)--\r\n2021-03-03,09:05:07\r\n");
     }
-    EXPECT_FALSE(ListAreaRecords(*dlg_, 3));
+    EXPECT_FALSE(ListRecordFiles(*dlg_->recordList, folder_.path(), kAreaRecord, 3));
     ASSERT_EQ(dlg_->recordList->ItemCount(), 1);
     EXPECT_EQ(dlg_->recordList->ItemText(0, 1), "2021-03-03,09:05:07\r");
     EXPECT_EQ(prompts_.MessageTexts(), QStringList{folder_.path() + "/tmp/A2.tmp 打开失败！"});

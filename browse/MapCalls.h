@@ -1,0 +1,17 @@
+#pragma once
+// The map page calls that draw a selected record: the map is reset, then an
+// area or a line is drawn as a polyline through its points, a WGS84 point
+// as a polyline of one point; plane coordinates cannot be placed on the map,
+// so their map stays reset and empty.
+#include "map/ScriptText.h"
+#include "records/RecordDetail.h"
+
+namespace quenth {
+
+// RuvoMap_Rst; then for areas and lines RuvoMap_PopPoints(lat, lon) for
+// each point in order and RuvoMap_Stack2PolyLine; for a WGS84 point (mode 1)
+// with its one point the same; for other points nothing more.  Coordinates
+// are written "%f" (six decimals, full stop).
+QList<ScriptCall> SelectionMapCalls(const RecordDetail& detail, RecordKind kind);
+
+}  // namespace quenth

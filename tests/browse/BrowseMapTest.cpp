@@ -1,0 +1,157 @@
+// The map calls of a selection, against the map interface stand-in served
+// from 127.0.0.1.  A recorder wrapped around the page's RuvoMap_ functions
+// logs what the page sees; a wrapped function can also be made to throw.
+#include "BrowseFixture.h"
+#include "MapStandIn.h"
+
+#include "app/ListView.h"
+#include "app/Quenth_ProjDlg.h"
+#include "app/WorkingFolder.h"
+#include "map/Explorer1.h"
+#include "support/RecordingPrompts.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quenth {
+namespace {
+
+// Wraps each RuvoMap_ function: the call and its arguments go to MapLog;
+// the function throws instead of running once its countdown in MapFail
+// reaches zero.
+constexpr char kRecorder[] = R"(
+(function () {
+  window.MapLog = [];
+  window.MapFail = {};
+  ['RuvoMap_Rst', 'RuvoMap_PopPoints', 'RuvoMap_Stack2PolyLine'].forEach(function (name) {
+    var real = window[name];
+    window[name] = function () {
+      window.MapLog.push([name].concat(Array.prototype.slice.call(arguments)));
+      if (name in window.MapFail && window.MapFail[name]-- === 0) throw new Error('refused');
+      return real.apply(window, arguments);
+    };
+  });
+  return true;
+})())";
+
+class BrowseMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        const test::DecodedCounts counts = test::DecodeInto(test::BrowseStore(), folder_.path());
+        ASSERT_EQ(counts.areas, 3);
+        SetWorkingFolderOverride(folder_.path());
+        dlg_ = std::make_unique<CQuenth_ProjDlg>();
+        dlg_->areaRecordCount = counts.areas;
+        dlg_->lineRecordCount = counts.lines;
+        dlg_->pointRecordCount = counts.points;
+        dlg_->show();
+        ASSERT_TRUE(test::WaitForLoad(dlg_->browser));
+        ASSERT_EQ(Evaluate(kRecorder).toBool(), true);
+    }
+    void TearDown() override {
+        dlg_.reset();
+        SetWorkingFolderOverride({});
+    }
+
+    QVariant Evaluate(const QString& script) {
+        return test::Evaluate(dlg_->browser->page(), script).value_or(QVariant());
+    }
+    // The log as lines "name arg1 arg2".
+    QStringList Log() {
+        QStringList lines;
+        const QVariantList log = QJsonDocument::fromJson(Evaluate("JSON.stringify(MapLog)").toString().toUtf8())
+                                     .toVariant()
+                                     .toList();
+        for (const QVariant& call : log) lines << call.toStringList().join(' ');
+        return lines;
+    }
+    void ClearLog() { Evaluate("MapLog.length = 0"); }
+    void Select(int kind, int row) {
+        dlg_->FillRecordList(kind);
+        dlg_->ShowSelectedRecord(row);
+    }
+    QVariantList Overlays() {
+        const QVariantList maps = test::StandInSummary(dlg_->browser->page()).value("maps").toList();
+        return maps.isEmpty() ? QVariantList{} : maps[0].toMap().value("overlays").toList();
+    }
+
+    test::MapStandInServer server_;
+    test::ScopedMapSettings settings_{server_.Host(), QString::fromLatin1(test::kTestMapKey)};
+    QTemporaryDir folder_;
+    test::RecordingPrompts prompts_;
+    std::unique_ptr<CQuenth_ProjDlg> dlg_;
+};
+
+TEST_F(BrowseMapTest, EachKindMakesItsCalls) {
+    struct Case {
+        const char* what;
+        int kind, row;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"WGS84 point", kPointRecord, 0,
+         {"RuvoMap_Rst", "RuvoMap_PopPoints 22.540691 113.980986", "RuvoMap_Stack2PolyLine"}},
+        {"Beijing 1954 point", kPointRecord, 1, {"RuvoMap_Rst"}},
+        {"area with three stream points", kAreaRecord, 2,
+         {"RuvoMap_Rst", "RuvoMap_PopPoints 22.540691 113.980986", "RuvoMap_PopPoints 22.541091 113.980986",
+          "RuvoMap_PopPoints 22.541091 113.981586", "RuvoMap_PopPoints 22.540691 113.981586",
+          "RuvoMap_PopPoints 22.540691 113.980986", "RuvoMap_Stack2PolyLine"}},
+        {"line", kLineRecord, 0,
+         {"RuvoMap_Rst", "RuvoMap_PopPoints 22.540691 113.980986", "RuvoMap_PopPoints 22.540791 113.981086",
+          "RuvoMap_PopPoints 22.540991 113.981036", "RuvoMap_Stack2PolyLine"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearLog();
+        Select(c.kind, c.row);
+        EXPECT_EQ(Log(), c.calls);
+        EXPECT_EQ(dlg_->mapCallFailed, 0);
+    }
+    // The stand-in holds the line's polyline, drawn red.
+    const QVariantList overlays = Overlays();
+    ASSERT_EQ(overlays.size(), 1);
+    EXPECT_EQ(overlays[0].toMap().value("strokeColor").toString(), "red");
+    EXPECT_EQ(overlays[0].toMap().value("points").toList().size(), 3);
+    EXPECT_EQ(dlg_->detail.cursor, 2) << "the last point sent";
+    EXPECT_TRUE(prompts_.messages.isEmpty());
+}
+
+TEST_F(BrowseMapTest, FailingResetSwitchesTheMapOffForGood) {
+    Evaluate("MapFail.RuvoMap_Rst = 0");
+    Select(kAreaRecord, 2);
+    EXPECT_EQ(dlg_->mapCallFailed, 1);
+    EXPECT_EQ(Log(), QStringList{"RuvoMap_Rst"});
+
+    // Later selections leave the page alone; panel and graph still follow.
+    Select(kAreaRecord, 1);
+    EXPECT_EQ(Log(), QStringList{"RuvoMap_Rst"});
+    EXPECT_EQ(dlg_->ControlText(1053), "51.4\r");
+    Select(kAreaRecord, 0);
+    EXPECT_EQ(Log(), QStringList{"RuvoMap_Rst"});
+    EXPECT_EQ(dlg_->ControlText(1053), " \r");
+    EXPECT_EQ(dlg_->detail.pointCount, 4);
+    EXPECT_EQ(dlg_->mapCallFailed, 1);
+    QImage graph(dlg_->graphFrame->size(), QImage::Format_RGB32);
+    dlg_->graphFrame->render(&graph);
+    EXPECT_EQ(graph.pixel(100, 80), qRgb(255, 0, 0));
+}
+
+TEST_F(BrowseMapTest, FirstFailingPointStopsTheRest) {
+    Evaluate("MapFail.RuvoMap_PopPoints = 2");  // the third point throws
+    Select(kAreaRecord, 2);
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_EQ(log.first(), "RuvoMap_Rst");
+    EXPECT_TRUE(log.last().startsWith("RuvoMap_PopPoints 22.541091 113.981586"));
+    EXPECT_EQ(dlg_->mapCallFailed, 1);
+    EXPECT_EQ(dlg_->detail.cursor, 4);
+}
+
+}  // namespace
+}  // namespace quenth
