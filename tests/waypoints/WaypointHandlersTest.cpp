@@ -72,25 +72,24 @@ protected:
         handler();
         return testing::internal::GetCapturedStdout();
     }
-    void ShowPoints() {
-        dlg_->FillRecordList(kPointRecord);
-        // Until the record list fills itself: one row per point record.
-        if (dlg_->recordList->ItemCount() == 0)
-            for (int i = 0; i < dlg_->pointRecordCount; ++i) dlg_->recordList->InsertItem(i, QString::number(i + 1));
-    }
-    // The read button, then the point list, as a user gets there.
+    // The read button, then the point list button, as a user gets there.
     void ReadAndShowPoints() {
         Run([this] { dlg_->OnReadButton(); });
         ASSERT_EQ(prompts_.messages.size(), 1);
         prompts_.messages.clear();
-        ShowPoints();
+        dlg_->FillRecordList(kPointRecord);
+        ASSERT_EQ(dlg_->recordList->ItemCount(), dlg_->pointRecordCount);
+        EXPECT_TRUE(dlg_->Control(1054)->isEnabled());
+        EXPECT_TRUE(dlg_->Control(1055)->isEnabled());
     }
-    // The positions of the point records of the last read-out, as their files hold them.
+    // The position each listed row stands for, read from the record file it names.
     std::vector<PointPair> ListedPositions() const {
         std::vector<PointPair> positions;
         auto detail = std::make_unique<RecordDetail>();
-        for (int r = 1; r <= dlg_->pointRecordCount; ++r) {
-            detail->LoadRecordFile(RecordFilePath(folder_.path(), kPointRecord, r), kPointRecord);
+        for (int row = 0; row < dlg_->recordList->ItemCount(); ++row) {
+            EXPECT_EQ(dlg_->recordList->ItemText(row, 0), QString::number(row + 1));
+            EXPECT_EQ(dlg_->recordList->ItemText(row, 2), "点");
+            detail->LoadRecordFile(RecordFilePath(folder_.path(), kPointRecord, row + 1), kPointRecord);
             positions.push_back(detail->points[0]);
         }
         return positions;
@@ -167,10 +166,12 @@ TEST_F(Waypoints, TypedPositionsReachTheInstrumentInMillionths) {
         EXPECT_EQ(dlg_->newPointLon, c.lonSent);
         EXPECT_EQ(dlg_->newPointLat, c.latSent);
     }
+    // The list shows the two old points and the six new ones, the first as typed.
     const std::vector<PointPair> listed = ListedPositions();
     ASSERT_EQ(listed.size(), 8u);
     EXPECT_DOUBLE_EQ(listed[2].lon, 113.980986);
     EXPECT_DOUBLE_EQ(listed[2].lat, 22.540691);
+    EXPECT_TRUE(dlg_->recordList->ItemText(2, 1).startsWith("2024-05-06")) << dlg_->recordList->ItemText(2, 1).toStdString();
 
     // Cancelling the dialog does nothing at all.
     const std::size_t framesBefore = sim_->Frames().size();
@@ -197,12 +198,18 @@ TEST_F(Waypoints, DeleteSendsTheSelectedRowAndTheRestStayInOrder) {
     for (std::size_t i = framesBefore + 1; i < frames.size(); ++i) EXPECT_EQ(frames[i].code, kReadCode);
     EXPECT_EQ(out.rfind(kOpened, 0), 0u);
 
+    // The fresh list: one row fewer, the others in their order, nothing selected.
     EXPECT_EQ(dlg_->currentKind, kPointRecord);
     ASSERT_EQ(dlg_->pointRecordCount, 3);
+    EXPECT_EQ(dlg_->recordList->SelectedIndex(), -1);
     const std::vector<PointPair> listed = ListedPositions();
     ASSERT_EQ(listed.size(), 3u);
     const double expected[] = {22.000, 22.001, 22.003};
-    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(listed[i].lat, expected[i]) << i;
+    const char* days[] = {"2024-03-01", "2024-03-02", "2024-03-04"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(listed[i].lat, expected[i]) << i;
+        EXPECT_TRUE(dlg_->recordList->ItemText(i, 1).startsWith(days[i])) << dlg_->recordList->ItemText(i, 1).toStdString();
+    }
 }
 
 TEST_F(Waypoints, DeleteNeedsASelectedPointRecordBeforeTouchingTheInstrument) {

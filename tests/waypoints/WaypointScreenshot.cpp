@@ -3,7 +3,6 @@
 // frame and caption (ImageMagick's import takes the picture):
 //   xvfb-run -a -s "-screen 0 1600x1000x24" sh -c
 //     'openbox & wm=$!; sleep 1; waypoints_screenshot out.png; s=$?; kill $wm; exit $s'
-#include "app/ListView.h"
 #include "app/QtPrompts.h"
 #include "app/Quenth_ProjDlg.h"
 #include "app/WorkingFolder.h"
@@ -47,16 +46,6 @@ int main(int argc, char** argv) {
         dialog->OnReadButton();
         dialog->FillRecordList(kPointRecord);
     }
-    if (dialog->recordList->ItemCount() == 0 || dialog->recordList->ItemText(0, 2) != QStringLiteral("点")) {
-        // Until the list fills itself: one row per point record.
-        dialog->recordList->DeleteAllItems();
-        for (int i = 0; i < dialog->pointRecordCount; ++i) {
-            dialog->recordList->InsertItem(i, QString::number(i + 1));
-            dialog->recordList->SetItemText(i, 2, QStringLiteral("点"));
-        }
-    }
-    dialog->EnableControl(1054, true);
-    dialog->EnableControl(1055, true);
 
     QtPrompts prompts(dialog.get());
     SetPrompts(&prompts);
