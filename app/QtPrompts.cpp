@@ -2,7 +2,10 @@
 
 #include "waypoints/AddPoiDialog.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +17,16 @@ void QtPrompts::Message(const QString& text, const QString& caption, PromptOwner
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, parent);
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.exec();
+}
+
+bool InstallQtChineseTranslations() {
+    // Owned by the application, which lives for the whole run.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 QString QtNameFilter(const QString& filter) {

@@ -20,6 +20,10 @@ private:
     QPointer<QWidget> mainWindow_;
 };
 
+// Loads Qt's own Simplified Chinese texts (file dialog buttons, the overwrite
+// question, ...) into the running application; false when none are installed.
+bool InstallQtChineseTranslations();
+
 // "数据文件(*.txt)|*.txt||" -> a Qt name filter "数据文件(*.txt)".
 QString QtNameFilter(const QString& filter);
 

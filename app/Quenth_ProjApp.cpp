@@ -57,6 +57,7 @@ int CQuenth_ProjApp::Run(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(QUENTH_VERSION));
     const StartOptions options = ParseStartOptions(QApplication::arguments());
 
+    InstallQtChineseTranslations();
     LoadProgramSettings();
     QString instrumentError;
     if (!UseInstrument({options.simulator, options.simulatorStore}, &instrumentError)) {

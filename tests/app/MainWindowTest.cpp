@@ -276,5 +276,13 @@ TEST_F(MainWindowTest, AboutItemOpensDialog100) {
     EXPECT_TRUE(prompts_.messages.isEmpty());
 }
 
+TEST(QtTexts, DialogsSpeakChinese) {
+    // The save dialog's own texts (overwrite question, buttons) come from Qt's catalogue.
+    const QString question =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    EXPECT_NE(question, "%1 already exists.\nDo you want to replace it?");
+    EXPECT_TRUE(question.contains("%1"));
+}
+
 }  // namespace
 }  // namespace quenth

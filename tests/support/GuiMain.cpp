@@ -1,5 +1,7 @@
 // main() of GUI test programs: a QApplication (offscreen unless told
 // otherwise) around GoogleTest.
+#include "app/QtPrompts.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -12,5 +14,6 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    quenth::InstallQtChineseTranslations();
     return RUN_ALL_TESTS();
 }
