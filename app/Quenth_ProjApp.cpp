@@ -1,5 +1,6 @@
 #include "app/Quenth_ProjApp.h"
 
+#include "app/CommandLine.h"
 #include "app/QtPrompts.h"
 #include "app/Quenth_ProjDlg.h"
 #include "app/Settings.h"
@@ -39,13 +40,16 @@ long long MillisecondsSinceProcessStart() {
 
 }  // namespace
 
-StartOptions ParseStartOptions(const QStringList& arguments) {
+std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QString* error) {
+    CommandLineSpec spec;
+    spec.flags = {QStringLiteral("--quit-when-shown")};
+    spec.optionalValues = {QStringLiteral("--simulator")};
+    const std::optional<CommandLine> line = ParseCommandLine(arguments.mid(1), spec, error);
+    if (!line) return std::nullopt;
     StartOptions options;
-    for (const QString& a : arguments)
-        if (a == QStringLiteral("--quit-when-shown")) options.quitWhenShown = true;
-    const InstrumentChoice instrument = ParseInstrumentChoice(arguments);
-    options.simulator = instrument.simulator;
-    options.simulatorStore = instrument.storePath;
+    options.quitWhenShown = line->Has(QStringLiteral("--quit-when-shown"));
+    options.simulator = line->Has(QStringLiteral("--simulator"));
+    options.simulatorStore = line->Value(QStringLiteral("--simulator"));
     return options;
 }
 
@@ -55,7 +59,13 @@ int CQuenth_ProjApp::Run(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quenth"));
     QApplication::setApplicationVersion(QStringLiteral(QUENTH_VERSION));
-    const StartOptions options = ParseStartOptions(QApplication::arguments());
+    QString argumentError;
+    const std::optional<StartOptions> parsed = ParseStartOptions(QApplication::arguments(), &argumentError);
+    if (!parsed) {
+        std::fprintf(stderr, "quenth: %s\n%s\n", argumentError.toLocal8Bit().constData(), kStartUsage);
+        return 2;
+    }
+    const StartOptions& options = *parsed;
 
     InstallQtChineseTranslations();
     LoadProgramSettings();

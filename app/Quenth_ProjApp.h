@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quenth {
 
 class CQuenth_ProjDlg;
@@ -14,8 +16,11 @@ struct StartOptions {
     bool quitWhenShown = false;  // for start-up timing: leave once the window is up
 };
 
-// Parses the program's own options out of argv (unknown ones are left for Qt).
-StartOptions ParseStartOptions(const QStringList& arguments);
+// The program's options from its arguments (program name first, Qt's own
+// options already taken out by Qt); nothing and a one-line error when an
+// option is unknown or an argument stray.
+std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QString* error = nullptr);
+inline constexpr const char* kStartUsage = "usage: quenth [--simulator[=STORE]]";
 
 class CQuenth_ProjApp {
 public:

@@ -67,7 +67,9 @@ void CQuenth_ProjDlg::CreateControls() {
             case ControlKind::DefaultPushButton:
             case ControlKind::PushButton: {
                 auto* b = new QPushButton(caption, this);
-                b->setAutoDefault(false);
+                // Enter presses the push button that has the focus; 1001 only
+                // when none has it.
+                b->setAutoDefault(true);
                 b->setDefault(c.kind == ControlKind::DefaultPushButton);
                 w = b;
                 break;
@@ -282,8 +284,10 @@ void CQuenth_ProjDlg::OnTimer(int timerId) {
 void CQuenth_ProjDlg::timerEvent(QTimerEvent* event) { QDialog::timerEvent(event); }
 
 void CQuenth_ProjDlg::done(int result) {
+    // The modal run ends once the current handler has returned; the clean-up
+    // belongs to the window's destruction, after that.
+    closing_ = true;
     QDialog::done(result);
-    OnDestroy();
 }
 
 void CQuenth_ProjDlg::OnDestroy() {

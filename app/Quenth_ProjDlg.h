@@ -117,12 +117,16 @@ public:
     // Waypoints (waypoints/).
     void NewWaypoint();
     void DeleteWaypoint();
+    void ListPointsUnlessClosing();
     // Nothing: 1002, 1003, header and column clicks.
     void OnNoAction() {}
 
     // The destroy handler: the base handling, then tmp/*.tmp and tmp/*.poi go.
-    // Runs once, when the modal run ends (or at destruction at the latest).
+    // Runs once, when the window is destroyed.
     void OnDestroy();
+    // True once the window has been ended (退出, Escape, close box, a failed
+    // read-out); the handler that ended it still runs to its end.
+    bool IsClosing() const { return closing_; }
 
     // Dialog initialisation (runs once, from the constructor).
     bool OnInitDialog();
@@ -140,6 +144,7 @@ private:
 
     QTimer timer2_;
     bool destroyed_ = false;
+    bool closing_ = false;
 };
 
 }  // namespace quenth

@@ -2,6 +2,7 @@
 
 #include "app/Prompts.h"
 #include "app/WorkingFolder.h"
+#include "cli/CommandArguments.h"
 #include "records/FomatData.h"
 
 #include <QDir>
@@ -31,15 +32,16 @@ int Fail(const QString& text) {
 }  // namespace
 
 int RunDecode(const QStringList& args) {
-    QString imagePath;
-    QString folder;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--workdir") && i + 1 < args.size()) folder = args[++i];
-        else if (imagePath.isEmpty() && !args[i].startsWith(QLatin1String("--"))) imagePath = args[i];
-        else return Fail(QStringLiteral("unexpected argument '%1'\nusage: quenth-cli decode IMAGE --workdir DIR").arg(args[i]));
-    }
+    const QString usage = QStringLiteral("decode IMAGE --workdir DIR");
+    CommandLineSpec spec;
+    spec.valueOptions = {QStringLiteral("--workdir")};
+    spec.maxPlainArguments = 1;
+    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("decode"), usage, args, spec);
+    if (!line) return kUsageExitCode;
+    const QString imagePath = line->plainArguments.value(0);
+    QString folder = line->Value(QStringLiteral("--workdir"));
     if (imagePath.isEmpty() || folder.isEmpty())
-        return Fail(QStringLiteral("usage: quenth-cli decode IMAGE --workdir DIR"));
+        return UsageError(QStringLiteral("decode"), usage, QStringLiteral("IMAGE and --workdir DIR are needed"));
     if (!FolderExists(folder)) return Fail(QStringLiteral("%1 is not a folder").arg(folder));
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
 

@@ -1,6 +1,7 @@
 #include "cli/DeviceCommands.h"
 
 #include "app/Prompts.h"
+#include "cli/CommandArguments.h"
 #include "app/WorkingFolder.h"
 #include "device/DeviceCommands.h"
 #include "device/ReadOut.h"
@@ -32,21 +33,21 @@ public:
     std::optional<WaypointInput> AskWaypoint() override { return std::nullopt; }
 };
 
-// The value after option name, or nothing.
-std::optional<QString> OptionValue(const QStringList& args, const QString& name) {
-    const int i = args.indexOf(name);
-    if (i < 0 || i + 1 >= args.size()) return std::nullopt;
-    return args[i + 1];
-}
+const QString kReadUsage = QStringLiteral("read --workdir DIR [--simulator[=STORE]]");
+const QString kStoreUsage = QStringLiteral("store --demo FILE");
 
 }  // namespace
 
 int RunRead(const QStringList& args) {
-    const std::optional<QString> workdir = OptionValue(args, QStringLiteral("--workdir"));
-    if (!workdir || workdir->isEmpty()) {
-        Err(QStringLiteral("usage: quenth-cli read --workdir DIR [--simulator[=STORE]]"));
-        return 2;
-    }
+    CommandLineSpec spec;
+    spec.valueOptions = {QStringLiteral("--workdir")};
+    spec.optionalValues = {QStringLiteral("--simulator")};
+    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("read"), kReadUsage, args, spec);
+    if (!line) return kUsageExitCode;
+    const std::optional<QString> workdir =
+        line->Has(QStringLiteral("--workdir")) ? std::optional(line->Value(QStringLiteral("--workdir"))) : std::nullopt;
+    if (!workdir || workdir->isEmpty())
+        return UsageError(QStringLiteral("read"), kReadUsage, QStringLiteral("--workdir DIR is needed"));
     QString error;
     if (!UseInstrument(ParseInstrumentChoice(args), &error)) {
         Err(QStringLiteral("quenth-cli: ") + error);
@@ -105,15 +106,17 @@ int RunRead(const QStringList& args) {
 }
 
 int RunStore(const QStringList& args) {
-    const std::optional<QString> file = OptionValue(args, QStringLiteral("--demo"));
-    if (!file || file->isEmpty()) {
-        Err(QStringLiteral("usage: quenth-cli store --demo FILE"));
-        return 2;
-    }
-    QFile out(*file);
+    CommandLineSpec spec;
+    spec.valueOptions = {QStringLiteral("--demo")};
+    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("store"), kStoreUsage, args, spec);
+    if (!line) return kUsageExitCode;
+    const QString file = line->Value(QStringLiteral("--demo"));
+    if (file.isEmpty())
+        return UsageError(QStringLiteral("store"), kStoreUsage, QStringLiteral("--demo FILE is needed"));
+    QFile out(file);
     const QByteArray store = DemoStore();
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(store) != store.size()) {
-        Err(QStringLiteral("quenth-cli: cannot write %1").arg(*file));
+        Err(QStringLiteral("quenth-cli: cannot write %1").arg(file));
         return 2;
     }
     return 0;

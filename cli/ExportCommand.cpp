@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/WorkingFolder.h"
+#include "cli/CommandArguments.h"
 #include "export/ConverterCommand.h"
 #include "export/DxfFile.h"
 #include "export/ExportFiles.h"
@@ -32,9 +33,19 @@ int KindOfRecordFile(const QString& path) {
 
 }  // namespace
 
-int RunExportCommand(const QStringList& args) {
-    if (args.size() != 3 || !QStringList{"--txt", "--gpx", "--dxf"}.contains(args[1]))
-        return Fail(QStringLiteral("usage: quenth-cli export RECORD_FILE (--txt|--gpx|--dxf) OUT"));
+int RunExportCommand(const QStringList& arguments) {
+    const QString usage = QStringLiteral("export RECORD_FILE (--txt|--gpx|--dxf) OUT");
+    const QStringList formats = {QStringLiteral("--txt"), QStringLiteral("--gpx"), QStringLiteral("--dxf")};
+    CommandLineSpec spec;
+    spec.flags = formats;
+    spec.maxPlainArguments = 2;
+    const std::optional<CommandLine> line =
+        cli::ParseCommandArguments(QStringLiteral("export"), usage, arguments, spec);
+    if (!line) return cli::kUsageExitCode;
+    if (line->options.size() != 1 || line->plainArguments.size() != 2)
+        return cli::UsageError(QStringLiteral("export"), usage,
+                               QStringLiteral("one record file, one of --txt, --gpx, --dxf and one output file are needed"));
+    const QStringList args = {line->plainArguments[0], line->options.keys().first(), line->plainArguments[1]};
     const QString record = QFileInfo(args[0]).absoluteFilePath();
     const QString format = args[1];
     // Absolute, so an OUT that starts with '-' reaches the converter as a file name.

@@ -6,6 +6,7 @@
 #include "device/HidCmd.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,9 +21,13 @@ void Line(const char* text) {
     std::fflush(stdout);
 }
 
+// Found and really open: an instrument whose node refuses us (no udev rule)
+// is as good as absent.
+bool Opened(IHidTransport& io) { return io.OpenInstrument() == 1 && !io.Refusal(); }
+
 // Steps 1-3 of every exchange: open, and say so.
 bool OpenForCommand(CHidCmd& cmd) {
-    if (cmd.io->OpenInstrument() != 1) {
+    if (!Opened(*cmd.io)) {
         Line("Can't Open HID Device\n");
         return false;
     }
@@ -116,7 +121,22 @@ int DelPoiCommand(std::uint16_t pointIndex) {
 
 int ProbeInstrument() {
     CHidCmd cmd;
-    return cmd.io->OpenInstrument() == 1 ? 0 : -1;
+    if (cmd.io->OpenInstrument() != 1) return -1;
+    if (const std::optional<OpenRefusal> refusal = cmd.io->Refusal()) {
+        std::fprintf(stderr, "%s\n", RefusalText(*refusal).c_str());
+        std::fflush(stderr);
+        return -1;
+    }
+    return 0;
+}
+
+std::string RefusalText(const OpenRefusal& refusal) {
+    if (refusal.error == EACCES || refusal.error == EPERM)
+        return "设备 " + refusal.deviceNode +
+               " 已找到，但没有读写权限：请安装 packaging/70-quenth-instrument.rules"
+               "（sudo cmake --install build --prefix /usr，或复制到 /etc/udev/rules.d/），"
+               "再运行 sudo udevadm control --reload && sudo udevadm trigger，然后重新插入设备";
+    return "设备 " + refusal.deviceNode + " 已找到，但无法打开：" + std::strerror(refusal.error);
 }
 
 }  // namespace quenth

@@ -2,8 +2,11 @@
 // The instrument's commands.  Each opens the instrument, exchanges its reports
 // and closes it again before returning; each writes its fixed diagnostic lines
 // to standard output.  Two of them must never run at the same time.
+#include "device/HidTransport.h"
+
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace quenth {
 
@@ -23,7 +26,11 @@ void TestCommand();
 int AddPoiCommand(std::uint32_t longitude, std::uint32_t latitude);
 // Deletes the point record at pointIndex (row of the point list).  0 / -1.
 int DelPoiCommand(std::uint16_t pointIndex);
-// 0 when the instrument can be found and opened, -1 when not.  Silent.
+// 0 when the instrument can be found and opened, -1 when not.  Silent when
+// it is missing; one found but refused (no read/write permission on its
+// node) is told on standard error with RefusalText.
 int ProbeInstrument();
+// One line: which node refused the open, and how to mend it.
+std::string RefusalText(const OpenRefusal& refusal);
 
 }  // namespace quenth

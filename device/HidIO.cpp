@@ -2,7 +2,10 @@
 
 #include <hidapi/hidapi.h>
 
+#include <cerrno>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace quenth {
 namespace {
@@ -19,13 +22,21 @@ CHidIO::~CHidIO() { CloseInstrument(); }
 
 int CHidIO::OpenInstrument() {
     CloseInstrument();
+    refusal_.reset();
     InitHidApiOnce();
     hid_device_info* list = hid_enumerate(kInstrumentVendorId, kInstrumentProductId);
     // The first matching interface in enumeration order wins, as with two
     // instruments attached; one that cannot be opened leaves us closed.
     for (hid_device_info* d = list; d; d = d->next) {
         if (d->vendor_id != kInstrumentVendorId || d->product_id != kInstrumentProductId) continue;
+        errno = 0;
         device_ = hid_open_path(d->path);
+        if (!device_) {
+            // hidapi keeps errno of its open(); should it be lost, ask the node.
+            int error = errno;
+            if (error == 0) error = ::access(d->path, R_OK | W_OK) == 0 ? EIO : errno;
+            refusal_ = OpenRefusal{d->path, error};
+        }
         hid_free_enumeration(list);
         return 1;
     }

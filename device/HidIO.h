@@ -19,9 +19,11 @@ public:
     bool WriteReport(const std::uint8_t (&report)[kReportSize]) override;
     int ReadReport(std::uint8_t (&report)[kReportSize]) override;
     void CloseInstrument() override;
+    std::optional<OpenRefusal> Refusal() const override { return refusal_; }
 
 private:
     hid_device_* device_ = nullptr;
+    std::optional<OpenRefusal> refusal_;
 };
 
 }  // namespace quenth

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace quenth {
 
@@ -13,6 +15,13 @@ inline constexpr int kReportDataSize = 64;
 inline constexpr std::uint16_t kInstrumentVendorId = 0x0416;
 inline constexpr std::uint16_t kInstrumentProductId = 0xA316;
 inline constexpr int kTransferWaitMs = 100;  // bound of every report transfer
+
+// An instrument that was found but could not be opened: its device node and
+// the errno of the failed open (EACCES when read/write permission is missing).
+struct OpenRefusal {
+    std::string deviceNode;
+    int error = 0;
+};
 
 class IHidTransport {
 public:
@@ -26,6 +35,9 @@ public:
     virtual int ReadReport(std::uint8_t (&report)[kReportSize]) = 0;
     // Drops pending transfers and closes; nothing when already closed.
     virtual void CloseInstrument() = 0;
+    // After OpenInstrument returned 1: why the instrument is nevertheless not
+    // open, or nothing when it is.
+    virtual std::optional<OpenRefusal> Refusal() const { return std::nullopt; }
 };
 
 // Where every exchange gets its transport.  Defaults to CHidIO (hidapi).

@@ -1,9 +1,12 @@
 #include "export/BitmapFile.h"
 
 #include <QFile>
-#include <QHash>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace quenth {
@@ -49,31 +52,131 @@ std::vector<Rgb> StandardPalette(int bitsPerPixel) {
     return p;
 }
 
-class NearestColour {
+// The nearest palette colour by squared RGB distance, the first one on a tie.
+// The colour space is cut into cells of 8 × 8 × 8; for each cell the palette
+// colours that can be nearest to some colour inside it are listed once per
+// palette and process (those not farther from the cell than the best worst
+// case), so a pixel compares with a handful of candidates instead of all 256,
+// and with none when its cell has one.  Candidates stay in palette order,
+// which keeps the first-on-a-tie rule of the plain search.
+class PaletteCells {
 public:
-    explicit NearestColour(const std::vector<Rgb>& palette) : palette_(palette) {}
-    int IndexOf(std::uint32_t argb) {
-        const std::uint32_t rgb = argb & 0xFFFFFFu;
-        auto it = cache_.constFind(rgb);
-        if (it != cache_.constEnd()) return *it;
-        const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-        int best = 0;
-        long bestDistance = std::numeric_limits<long>::max();
-        for (size_t i = 0; i < palette_.size(); ++i) {
-            const long dr = r - palette_[i].r, dg = g - palette_[i].g, db = b - palette_[i].b;
-            const long d = dr * dr + dg * dg + db * db;
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = static_cast<int>(i);
+    explicit PaletteCells(const std::vector<Rgb>& palette) : palette_(palette) {
+        quads_.resize(kCells);
+        overflow_.assign(kCells, 0);
+        std::vector<std::uint8_t> found;
+        for (int cell = 0; cell < kCells; ++cell) {
+            Candidates(cell, &found);
+            // Four candidates, the first repeated to fill: a repeat never wins
+            // over its own earlier place, so the first-on-a-tie rule holds.
+            for (int i = 0; i < kQuad; ++i) quads_[cell][i] = found[i < int(found.size()) ? i : 0];
+            if (found.size() > size_t(kQuad)) {
+                overflow_[cell] = 1;
+                lists_.emplace(cell, found);
             }
         }
-        cache_.insert(rgb, best);
+    }
+
+    int IndexOf(std::uint32_t rgb) const {
+        const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+        const int cell = (r >> kCellShift) << (2 * kCellBits) | (g >> kCellShift) << kCellBits | (b >> kCellShift);
+        if (overflow_[cell]) return Nearest(r, g, b, lists_.at(cell));
+        // Without branches on the data: the choice compiles to conditional moves.
+        const std::array<std::uint8_t, kQuad>& q = quads_[cell];
+        int best = q[0];
+        int bestDistance = Distance(r, g, b, palette_[q[0]]);
+        for (int i = 1; i < kQuad; ++i) {
+            const int d = Distance(r, g, b, palette_[q[i]]);
+            const bool closer = d < bestDistance;
+            best = closer ? q[i] : best;
+            bestDistance = closer ? d : bestDistance;
+        }
         return best;
     }
 
 private:
-    const std::vector<Rgb>& palette_;
-    QHash<std::uint32_t, int> cache_;
+    static constexpr int kCellShift = 3;
+    static constexpr int kCellBits = 8 - kCellShift;
+    static constexpr int kCells = 1 << (3 * kCellBits);
+    static constexpr int kCellSide = 1 << kCellShift;
+    static constexpr int kQuad = 4;
+
+    static int Distance(int r, int g, int b, const Rgb& p) {
+        const int dr = r - p.r, dg = g - p.g, db = b - p.b;
+        return dr * dr + dg * dg + db * db;
+    }
+    int Nearest(int r, int g, int b, const std::vector<std::uint8_t>& candidates) const {
+        int best = candidates[0];
+        int bestDistance = Distance(r, g, b, palette_[best]);
+        for (std::uint8_t c : candidates) {
+            const int d = Distance(r, g, b, palette_[c]);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = c;
+            }
+        }
+        return best;
+    }
+    // Squared distance from a palette channel to the nearest and to the
+    // farthest value of the cell's range lo..lo+side-1.
+    static int NearOnAxis(int v, int lo) {
+        const int hi = lo + kCellSide - 1;
+        const int d = v < lo ? lo - v : (v > hi ? v - hi : 0);
+        return d * d;
+    }
+    static int FarOnAxis(int v, int lo) {
+        const int d = std::max(std::abs(v - lo), std::abs(v - (lo + kCellSide - 1)));
+        return d * d;
+    }
+
+    void Candidates(int cell, std::vector<std::uint8_t>* found) const {
+        found->clear();
+        const int r0 = (cell >> (2 * kCellBits)) << kCellShift;
+        const int g0 = ((cell >> kCellBits) & ((1 << kCellBits) - 1)) << kCellShift;
+        const int b0 = (cell & ((1 << kCellBits) - 1)) << kCellShift;
+        // Every colour of the cell has some palette colour within bound.
+        int bound = std::numeric_limits<int>::max();
+        for (const Rgb& p : palette_)
+            bound = std::min(bound, FarOnAxis(p.r, r0) + FarOnAxis(p.g, g0) + FarOnAxis(p.b, b0));
+        for (size_t i = 0; i < palette_.size(); ++i) {
+            const Rgb& p = palette_[i];
+            if (NearOnAxis(p.r, r0) + NearOnAxis(p.g, g0) + NearOnAxis(p.b, b0) <= bound)
+                found->push_back(static_cast<std::uint8_t>(i));
+        }
+    }
+
+    std::vector<Rgb> palette_;
+    std::vector<std::array<std::uint8_t, kQuad>> quads_;  // up to four candidates per cell
+    std::vector<std::uint8_t> overflow_;                  // 1: the cell has more; see lists_
+    std::unordered_map<int, std::vector<std::uint8_t>> lists_;
+};
+
+// The cells of the standard palette of 1, 4 or 8 bits, made on first use.
+const PaletteCells& StandardPaletteCells(int bitsPerPixel) {
+    static const PaletteCells one(StandardPalette(1));
+    static const PaletteCells four(StandardPalette(4));
+    static const PaletteCells eight(StandardPalette(8));
+    return bitsPerPixel == 1 ? one : bitsPerPixel == 4 ? four : eight;
+}
+
+// A picture's pixels mapped to palette indices; runs of one colour, the rule
+// in a screenshot, are looked up once.
+class NearestColour {
+public:
+    explicit NearestColour(const PaletteCells* cells) : cells_(cells) {}
+    int IndexOf(std::uint32_t argb) {
+        const std::uint32_t rgb = argb & 0xFFFFFFu;
+        if (rgb != lastRgb_) {
+            lastRgb_ = rgb;
+            lastIndex_ = cells_->IndexOf(rgb);
+        }
+        return lastIndex_;
+    }
+
+private:
+    const PaletteCells* cells_;
+    std::uint32_t lastRgb_ = 0xFFFFFFFFu;  // no colour yet
+    int lastIndex_ = 0;
 };
 
 void WriteRow(const std::uint32_t* in, int width, int bitsPerPixel, NearestColour* nearest,
@@ -95,13 +198,17 @@ void WriteRow(const std::uint32_t* in, int width, int bitsPerPixel, NearestColou
             out[3 * x + 2] = (in[x] >> 16) & 0xFF;
         }
         break;
+    case 8:
+        for (int x = 0; x < width; ++x) out[x] = static_cast<unsigned char>(nearest->IndexOf(in[x]));
+        break;
     default: {
-        // 1, 4 or 8 bits: palette indices packed from the high bits down.
-        const int perByte = 8 / bitsPerPixel;
+        // 1 or 4 bits: palette indices packed from the high bits down.
+        const int perByteLog2 = bitsPerPixel == 1 ? 3 : 1;
+        const int lastInByte = (1 << perByteLog2) - 1;
         for (int x = 0; x < width; ++x) {
             const int index = nearest->IndexOf(in[x]);
-            const int shift = (perByte - 1 - x % perByte) * bitsPerPixel;
-            out[x / perByte] |= static_cast<unsigned char>(index << shift);
+            const int shift = (lastInByte - (x & lastInByte)) * bitsPerPixel;
+            out[x >> perByteLog2] |= static_cast<unsigned char>(index << shift);
         }
     }
     }
@@ -114,7 +221,9 @@ BitmapFormat BitmapFormatForDepth(int displayDepth) {
     if (displayDepth <= 4) return {4, 64};
     if (displayDepth <= 8) return {8, 1024};
     if (displayDepth <= 24) return {24, 0};
-    return {displayDepth, 0};
+    // Deeper displays (30-bit deep colour and the like) have no pixel form of
+    // their own in a bitmap file; they are written as true colour.
+    return {32, 0};
 }
 
 std::int64_t BitmapRowBytes(int width, int bitsPerPixel) {
@@ -123,10 +232,6 @@ std::int64_t BitmapRowBytes(int width, int bitsPerPixel) {
 
 QByteArray EncodeBitmapFile(const PixelBuffer& source, int displayDepth) {
     const BitmapFormat format = BitmapFormatForDepth(displayDepth);
-    // Only the layouts a screen read yields; a depth above 32 has no pixel form.
-    if (format.bitsPerPixel != 1 && format.bitsPerPixel != 4 && format.bitsPerPixel != 8 &&
-        format.bitsPerPixel != 24 && format.bitsPerPixel != 32)
-        return {};
     if (!source.pixels || source.width <= 0 || source.height <= 0 || source.pixelsPerRow < source.width)
         return {};
     const std::int64_t rowBytes = BitmapRowBytes(source.width, format.bitsPerPixel);
@@ -158,7 +263,7 @@ QByteArray EncodeBitmapFile(const PixelBuffer& source, int displayDepth) {
             table[4 * i + 2] = static_cast<char>(palette[i].r);
         }
     }
-    NearestColour nearest(palette);
+    NearestColour nearest(format.colourTableBytes > 0 ? &StandardPaletteCells(format.bitsPerPixel) : nullptr);
     auto* rows = reinterpret_cast<unsigned char*>(h + offset);
     for (int y = 0; y < source.height; ++y) {
         const std::uint32_t* in = source.pixels + (source.height - 1 - y) * source.pixelsPerRow;

@@ -42,10 +42,7 @@ std::optional<QByteArray> LoadStoreFile(const QString& path, QString* error) {
 }
 
 bool UseInstrument(const InstrumentChoice& choice, QString* error) {
-    if (!choice.simulator) {
-        SetHidTransportFactory({});
-        return true;
-    }
+    if (!choice.simulator) return true;  // the real instrument, hidapi unless a test put another in
     QByteArray store;
     if (choice.storePath.isEmpty()) {
         store = DemoStore();

@@ -16,7 +16,8 @@ struct InstrumentChoice {
 // Finds "--simulator" or "--simulator=STORE" among arguments.
 InstrumentChoice ParseInstrumentChoice(const QStringList& arguments);
 
-// Installs the chosen instrument for the rest of the run.  With the simulator,
+// Installs the chosen instrument for the rest of the run; without the
+// simulator the transport in force (hidapi) stays.  With the simulator,
 // loads the store file (a shorter file is zero-padded); false and a one-line
 // error when it cannot be read or is larger than the store.
 bool UseInstrument(const InstrumentChoice& choice, QString* error = nullptr);

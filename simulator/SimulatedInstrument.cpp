@@ -92,6 +92,11 @@ bool SimulatedInstrument::Open() {
     return true;
 }
 
+int SimulatedInstrument::OpenRefusalError() const {
+    std::lock_guard lock(mutex_);
+    return options_.faults.absent || Vanished() ? 0 : options_.faults.refuseOpen;
+}
+
 void SimulatedInstrument::Close() {
     std::lock_guard lock(mutex_);
     open_ = false;
@@ -272,6 +277,12 @@ SimulatedTransport::~SimulatedTransport() { CloseInstrument(); }
 
 int SimulatedTransport::OpenInstrument() {
     CloseInstrument();
+    refusal_.reset();
+    if (const int error = instrument_->OpenRefusalError()) {
+        // Found on the bus, but its node cannot be opened.
+        refusal_ = OpenRefusal{"/dev/hidraw-simulated", error};
+        return 1;
+    }
     open_ = instrument_->Open();
     return open_ ? 1 : 0;
 }

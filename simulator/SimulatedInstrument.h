@@ -32,6 +32,7 @@ struct SimulatorFaults {
     std::chrono::milliseconds lateBy{150};  // ... by this much before its first report
     int vanishAfterReports = -1;  // unplugged once this many input reports have gone out
     bool refuseFrames = false;    // opens, but no output report gets through
+    int refuseOpen = 0;           // found, but its node refuses the open with this errno
 };
 
 struct SimulatorOptions {
@@ -65,6 +66,7 @@ public:
 
     // Transport side (SimulatedTransport).
     bool Open();
+    int OpenRefusalError() const;  // the refuseOpen fault, 0 when none
     void Close();
     bool Receive(const std::uint8_t (&report)[kReportSize]);
     int NextReport(std::uint8_t (&report)[kReportSize], std::chrono::milliseconds wait);
@@ -104,10 +106,12 @@ public:
     bool WriteReport(const std::uint8_t (&report)[kReportSize]) override;
     int ReadReport(std::uint8_t (&report)[kReportSize]) override;
     void CloseInstrument() override;
+    std::optional<OpenRefusal> Refusal() const override { return refusal_; }
 
 private:
     std::shared_ptr<SimulatedInstrument> instrument_;
     bool open_ = false;
+    std::optional<OpenRefusal> refusal_;
 };
 
 // Makes every later exchange talk to instrument; the returned guard puts the

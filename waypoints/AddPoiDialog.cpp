@@ -28,7 +28,9 @@ CAddPoiDialog::CAddPoiDialog(QWidget* parent) : QDialog(parent) {
     };
     auto button = [&](int id, const QString& caption, int x, int y) {
         auto* b = new QPushButton(caption, this);
-        b->setAutoDefault(false);
+        // Enter presses the button that has the focus; from an edit field it
+        // presses the default button.
+        b->setAutoDefault(true);
         b->setFocusPolicy(Qt::StrongFocus);
         place(b, id, x, y, 50, 14);
         return b;

@@ -24,6 +24,13 @@ QString ApplicationName() {
 
 }  // namespace
 
+void CQuenth_ProjDlg::ListPointsUnlessClosing() {
+    // A failed or abandoned read-out has ended the window: nothing may be
+    // listed, nor a box shown, behind a window that is gone.
+    if (IsClosing()) return;
+    FillRecordList(kPointRecord);
+}
+
 void CQuenth_ProjDlg::NewWaypoint() {
     const std::optional<WaypointInput> input = Prompts().AskWaypoint();
     if (!input) return;
@@ -45,7 +52,7 @@ void CQuenth_ProjDlg::NewWaypoint() {
         return;
     }
     RunReadOut();
-    FillRecordList(kPointRecord);
+    ListPointsUnlessClosing();
 }
 
 void CQuenth_ProjDlg::DeleteWaypoint() {
@@ -69,7 +76,7 @@ void CQuenth_ProjDlg::DeleteWaypoint() {
         return;
     }
     RunReadOut();
-    FillRecordList(kPointRecord);
+    ListPointsUnlessClosing();
 }
 
 }  // namespace quenth

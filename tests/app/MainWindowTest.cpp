@@ -233,6 +233,9 @@ TEST_F(MainWindowTest, EveryWayOutCleansTheRecordFiles) {
         MakeWorkingFiles();
         way(*dlg_);
         EXPECT_FALSE(dlg_->isVisible());
+        // The clean-up is the window's destruction, after the modal run.
+        EXPECT_TRUE(QFile::exists(Tmp("A1.tmp")));
+        dlg_.reset();
         ExpectCleaned();
     }
 }

@@ -1,4 +1,5 @@
 // quenth-cli read and store, run as the user runs them.
+#include "cli/DeviceCommands.h"
 #include "simulator/InstrumentChoice.h"
 #include "simulator/RecordStoreBuilder.h"
 #include "simulator/SimulatedInstrument.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,12 +30,14 @@ struct CliRun {
     QString err;
 };
 
-CliRun Cli(const QStringList& args) {
+CliRun RunProgram(const QString& program, const QStringList& args) {
     QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + "/quenth-cli", args);
+    p.start(QCoreApplication::applicationDirPath() + "/" + program, args);
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
+
+CliRun Cli(const QStringList& args) { return RunProgram("quenth-cli", args); }
 
 QString LastLine(const QString& text) { return text.trimmed().split('\n').last(); }
 
@@ -86,6 +91,70 @@ TEST(CliRead, FailedReadOutAndBadArgumentsExitCodes) {
     EXPECT_EQ(Cli({"read"}).exitCode, 2);
     EXPECT_EQ(Cli({"read", "--workdir", dir.path(), "--simulator=" + dir.path() + "/missing"}).exitCode, 2);
     EXPECT_EQ(Cli({"store"}).exitCode, 2);
+}
+
+// A stray or unknown argument is refused before anything is done: one line
+// naming it, the usage, status 2, no folder or file made.
+TEST(CliArguments, EveryCommandRefusesWhatItDoesNotKnow) {
+    QTemporaryDir dir;
+    const QString work = dir.path() + "/w";
+    const QString out = dir.path() + "/out";
+    const struct {
+        QStringList args;
+        const char* named;
+    } rows[] = {
+        {{"read", "--workdir", work, "--simulator", "STORE"}, "'STORE'"},
+        {{"read", "--workdir", work, "--simulatr"}, "'--simulatr'"},
+        {{"read", "--workdir", work, "--workdir", work}, "'--workdir'"},
+        {{"read", "--workdir"}, "'--workdir'"},
+        {{"store", "--demo", out, "extra"}, "'extra'"},
+        {{"store", "--demo", out, "-x"}, "'-x'"},
+        {{"decode", out, "--workdir", work, "--fast"}, "'--fast'"},
+        {{"decode", out, out, "--workdir", work}, "unexpected argument"},
+        {{"export", out, "--txt", out, "more"}, "'more'"},
+        {{"export", out, "--txt", "--dxf", out}, "one record file"},
+        {{"export", out, "--bmp", out}, "'--bmp'"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.args.join(' ').toStdString());
+        const CliRun run = Cli(r.args);
+        EXPECT_EQ(run.exitCode, 2);
+        const QStringList lines = run.err.trimmed().split('\n');
+        ASSERT_EQ(lines.size(), 2) << run.err.toStdString();
+        EXPECT_THAT(lines[0].toStdString(), HasSubstr(r.named));
+        EXPECT_TRUE(lines[1].startsWith("usage: quenth-cli " + r.args[0])) << lines[1].toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(work));
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+    // The program itself: an unknown option is refused the same way.
+    const CliRun gui = RunProgram("quenth", {"--simulatr"});
+    EXPECT_EQ(gui.exitCode, 2);
+    EXPECT_THAT(gui.err.toStdString(), HasSubstr("quenth: unknown option '--simulatr'\nusage: quenth"));
+    EXPECT_EQ(RunProgram("quenth", {"--simulator", "demo.store"}).exitCode, 2);
+}
+
+// An instrument that is found but whose node refuses the open (no udev rule)
+// is no instrument: the read-out says so, and one line tells which node and
+// how to give the permission.
+TEST(CliRead, AnInstrumentThatCannotBeOpenedIsReportedWithItsNode) {
+    QTemporaryDir dir;
+    SimulatorOptions options;
+    options.faults.refuseOpen = EACCES;
+    auto sim = std::make_shared<SimulatedInstrument>(QByteArray(), options);
+    ScopedSimulatedInstrument scope(sim);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = cli::RunRead({"--workdir", dir.path()});
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "Can't Open HID Device\n");  // the test command; nothing claims success
+    EXPECT_THAT(err, HasSubstr("/dev/hidraw-simulated"));
+    EXPECT_THAT(err, HasSubstr("没有读写权限"));
+    EXPECT_THAT(err, HasSubstr("packaging/70-quenth-instrument.rules"));
+    EXPECT_THAT(err, HasSubstr("无法连接设备！请先在设备端进入数据导出模式"));
+    EXPECT_EQ(sim->Frames().size(), 0u);
 }
 
 TEST(CliStore, DemoStoreReadsBackThroughTheSimulator) {

@@ -31,7 +31,8 @@ TEST(BitmapFileTest, DepthChoosesBitsAndColourTable) {
     const struct {
         int depth, bits, table;
     } rows[] = {{0, 1, 8},  {1, 1, 8},   {2, 4, 64},  {4, 4, 64},  {5, 8, 1024},
-                {8, 8, 1024}, {9, 24, 0}, {16, 24, 0}, {24, 24, 0}, {32, 32, 0}};
+                {8, 8, 1024}, {9, 24, 0}, {16, 24, 0}, {24, 24, 0}, {25, 32, 0},
+                {30, 32, 0}, {31, 32, 0}, {32, 32, 0}, {48, 32, 0}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.depth);
         EXPECT_EQ(BitmapFormatForDepth(r.depth).bitsPerPixel, r.bits);
@@ -130,6 +131,61 @@ TEST(BitmapFileTest, QtReaderSeesThePicture) {
     }
 }
 
+// At 8 bits or fewer each pixel's index must be the one a plain search of the
+// file's own colour table gives: least squared RGB distance, first on a tie.
+// Random pictures (every pixel a new colour) and the colours of the palette
+// itself and their neighbours (ties and near-ties) are both tried.
+TEST(BitmapFileTest, PaletteIndexIsTheNearestColourOfTheTable) {
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int depth : {1, 4, 8}) {
+        SCOPED_TRACE(depth);
+        const int entries = 1 << depth;
+        std::vector<std::uint32_t> pixels(257 * 61);
+        for (auto& p : pixels) p = 0xFF000000u | (next() >> 8);
+        // Palette colours and their neighbours one step away on each channel.
+        const QByteArray probe = EncodeBitmapFile({pixels.data(), 1, 1, 1}, depth);
+        for (int i = 0; i < entries && 6 * i + 5 < int(pixels.size()); ++i) {
+            const auto* e = reinterpret_cast<const unsigned char*>(probe.constData() + 54 + 4 * i);
+            const std::uint32_t rgb = e[2] << 16 | e[1] << 8 | e[0];
+            pixels[6 * i] = rgb;
+            pixels[6 * i + 1] = rgb ^ 0x010000;
+            pixels[6 * i + 2] = rgb ^ 0x000100;
+            pixels[6 * i + 3] = rgb ^ 0x000001;
+            pixels[6 * i + 4] = rgb ^ 0x040404;
+            pixels[6 * i + 5] = rgb ^ 0x808080;
+        }
+        const int width = 257, height = 61;
+        const QByteArray f = EncodeBitmapFile({pixels.data(), width, height, width}, depth);
+        const int tableBytes = 4 * entries;
+        ASSERT_EQ(f.size(), 54 + tableBytes + BitmapRowBytes(width, depth) * height);
+        const auto* table = reinterpret_cast<const unsigned char*>(f.constData() + 54);
+        const auto* rows = reinterpret_cast<const unsigned char*>(f.constData() + 54 + tableBytes);
+        const int perByte = 8 / depth;
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t c = pixels[size_t(height - 1 - y) * width + x];
+                const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                int expected = 0;
+                long best = -1;
+                for (int i = 0; i < entries; ++i) {
+                    const long dr = r - table[4 * i + 2], dg = g - table[4 * i + 1], db = b - table[4 * i];
+                    const long d = dr * dr + dg * dg + db * db;
+                    if (best < 0 || d < best) best = d, expected = i;
+                }
+                const unsigned char byte = rows[y * BitmapRowBytes(width, depth) + x / perByte];
+                const int shift = (perByte - 1 - x % perByte) * depth;
+                const int index = (byte >> shift) & (entries - 1);
+                if (index != expected && ++wrong < 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " colour " << std::hex << c << std::dec
+                                  << ": index " << index << ", nearest " << expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(BitmapFileTest, StrideIsHonouredAndBadInputWritesNothing) {
     // Two rows of 2 pixels inside rows of 4: the extra pixels must not leak in.
     const std::uint32_t px[] = {1, 2, 0xDEAD, 0xBEEF, 3, 4, 0xDEAD, 0xBEEF};
@@ -142,7 +198,8 @@ TEST(BitmapFileTest, StrideIsHonouredAndBadInputWritesNothing) {
 
     EXPECT_TRUE(EncodeBitmapFile({px, 0, 2, 4}, 32).isEmpty());
     EXPECT_TRUE(EncodeBitmapFile({nullptr, 2, 2, 2}, 32).isEmpty());
-    EXPECT_TRUE(EncodeBitmapFile({px, 2, 2, 4}, 48).isEmpty());
+    // Deep-colour displays still get a file: the same one as at 32 bits.
+    for (int deep : {25, 30, 31, 48}) EXPECT_EQ(EncodeBitmapFile({px, 2, 2, 4}, deep), f) << deep;
 
     QTemporaryDir dir;
     EXPECT_FALSE(SaveBitmapFile(dir.path() + "/missing/x.bmp", {px, 2, 2, 4}, 32));

@@ -105,24 +105,26 @@ TEST_F(CliExportTest, DecodedRecordFilesExport) {
     }
 }
 
-TEST_F(CliExportTest, FailuresExitOneWithAMessage) {
+// Usage faults exit with 2, failures of the export itself with 1.
+TEST_F(CliExportTest, FailuresExitWithAMessage) {
     const struct {
         const char* what;
         QStringList args;
+        int status;
         const char* message;
     } rows[] = {
-        {"no format", {area_, dir_.path() + "/x"}, "usage"},
-        {"unknown format", {area_, "--bmp", dir_.path() + "/x"}, "usage"},
-        {"not a record file", {dir_.path() + "/tmp/Z1.tmp", "--txt", dir_.path() + "/x"}, "not a record file"},
-        {"missing record file", {dir_.path() + "/tmp/A9.tmp", "--txt", dir_.path() + "/x"}, "cannot read"},
-        {"unwritable text", {area_, "--txt", dir_.path() + "/none/x.txt"}, "cannot write"},
-        {"unwritable GPX", {area_, "--gpx", dir_.path() + "/none/x.gpx"}, "did not write"},
-        {"unwritable drawing", {area_, "--dxf", dir_.path() + "/none/x.dxf"}, "cannot write"},
+        {"no format", {area_, dir_.path() + "/x"}, 2, "usage"},
+        {"unknown format", {area_, "--bmp", dir_.path() + "/x"}, 2, "usage"},
+        {"not a record file", {dir_.path() + "/tmp/Z1.tmp", "--txt", dir_.path() + "/x"}, 1, "not a record file"},
+        {"missing record file", {dir_.path() + "/tmp/A9.tmp", "--txt", dir_.path() + "/x"}, 1, "cannot read"},
+        {"unwritable text", {area_, "--txt", dir_.path() + "/none/x.txt"}, 1, "cannot write"},
+        {"unwritable GPX", {area_, "--gpx", dir_.path() + "/none/x.gpx"}, 1, "did not write"},
+        {"unwritable drawing", {area_, "--dxf", dir_.path() + "/none/x.dxf"}, 1, "cannot write"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         const CliResult result = RunCli(r.args);
-        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.status, r.status);
         EXPECT_TRUE(result.err.contains(r.message)) << result.err.toStdString();
     }
     EXPECT_TRUE(RunCli({area_, "--dxf", dir_.path() + "/none/x.dxf"}).out.contains("Cannot open file '.dxf'"));
