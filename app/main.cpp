@@ -1,6 +1,6 @@
-#include "app/Quenth_ProjApp.h"
+#include "app/Application.h"
 
 int main(int argc, char** argv) {
-    quenth::CQuenth_ProjApp app;
+    quenth::Application app;
     return app.Run(argc, argv);
 }

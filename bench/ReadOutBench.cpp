@@ -1,9 +1,9 @@
 // A read-out through the simulated instrument at full-speed USB pace (1 ms per
 // report) against its floor: the waits the read-out must make (20 ms after
 // every fetch, 1000 ms with the bar full) plus one millisecond per report.
-#include "device/DeviceCommands.h"
+#include "device/InstrumentCommands.h"
 #include "device/ReadOut.h"
-#include "records/FomatData.h"
+#include "records/StoreImage.h"
 #include "simulator/SimulatedInstrument.h"
 #include "device/HandStore.h"
 
@@ -31,27 +31,21 @@ QByteArray BenchStore() {
 
 void BM_ReadOutAtFullSpeed(benchmark::State& state) {
     const QByteArray store = BenchStore();
-    auto data = std::make_unique<CFomatData>();
+    auto data = std::make_unique<StoreImage>();
     for (auto _ : state) {
         SimulatorOptions options;
         options.pacePerReport = std::chrono::milliseconds(1);
         auto sim = std::make_shared<SimulatedInstrument>(store, options);
         ScopedSimulatedInstrument scope(sim);
-        ReadStatus status;
-        std::atomic<std::int32_t> progress{0};
-        std::atomic<bool> stop{false};
-        ReaderContext c;
-        c.data = data.get();
-        c.status = &status;
-        c.progress = &progress;
-        c.stop = &stop;
+        ReadOut readOut(*data);
+        readOut.Reset();
         // The diagnostic lines would swamp the report.
         std::fflush(stdout);
         const int savedStdout = ::dup(1);
         const int devNull = ::open("/dev/null", O_WRONLY);
         ::dup2(devNull, 1);
         const auto start = std::chrono::steady_clock::now();
-        const int result = ReadRecordStore(c);
+        const int result = readOut.Run();
         const double elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::fflush(stdout);
         ::dup2(savedStdout, 1);

@@ -1,7 +1,7 @@
 // Decoding a large record store against writing the same bytes plainly, and
 // reading back a 10,000-point area file.  Compare the figures of one run.
-#include "app/Prompts.h"
-#include "records/FomatData.h"
+#include "core/Prompts.h"
+#include "records/StoreImage.h"
 #include "records/RecordDetail.h"
 #include "simulator/RecordStoreBuilder.h"
 
@@ -41,7 +41,7 @@ sim::MeasureSpec Outline(std::uint8_t mode, int deltas) {
 }
 
 // 100 areas and 20 lines of 2,000 delta words each, 992 points.
-std::unique_ptr<CFomatData> LargeStore() {
+std::unique_ptr<StoreImage> LargeStore() {
     sim::RecordStoreBuilder b;
     for (int i = 0; i < 100; ++i) b.AddArea(Outline(2, 2000));
     for (int i = 0; i < 20; ++i) b.AddLine(Outline(7, 2000));
@@ -52,7 +52,7 @@ std::unique_ptr<CFomatData> LargeStore() {
         p.record.lon = 110'000'000 + std::uint32_t(i);
         b.AddPoint(p);
     }
-    auto data = std::make_unique<CFomatData>();
+    auto data = std::make_unique<StoreImage>();
     if (!b.BuildImage(data->Image(), kImageSize)) std::abort();
     return data;
 }
@@ -66,11 +66,11 @@ struct Folder {
     QString Path() const { return dir.path(); }
 };
 
-void DecodeAll(CFomatData& data, const QString& folder) {
+void DecodeAll(StoreImage& data, const QString& folder) {
     QuietPrompts prompts;
     IPrompts* previous = SetPrompts(&prompts);
-    if (data.DecodeAreaRecords(folder) != 100 || data.DecodeLineRecords(folder) != 20 ||
-        data.DecodePointRecords(folder) != 992)
+    if (data.DecodeAreaRecords(folder).Code() != 100 || data.DecodeLineRecords(folder).Code() != 20 ||
+        data.DecodePointRecords(folder).Code() != 992)
         std::abort();
     SetPrompts(previous);
 }
@@ -115,12 +115,12 @@ BENCHMARK(BM_WriteSameBytesPlainly)->Unit(benchmark::kMillisecond);
 void BM_LoadRecordFile10000Points(benchmark::State& state) {
     sim::RecordStoreBuilder b;
     b.AddArea(Outline(2, 9998));  // n + 2 = 10,000 point lines
-    auto data = std::make_unique<CFomatData>();
+    auto data = std::make_unique<StoreImage>();
     b.BuildImage(data->Image(), kImageSize);
     Folder folder;
     QuietPrompts prompts;
     IPrompts* previous = SetPrompts(&prompts);
-    data->DecodeAreaRecords(folder.Path());
+    data->DecodeAreaRecords(folder.Path()).Code();
     SetPrompts(previous);
     auto detail = std::make_unique<RecordDetail>();
     const QString path = RecordFilePath(folder.Path(), kAreaRecord, 1);

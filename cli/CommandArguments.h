@@ -1,7 +1,7 @@
 #pragma once
 // The arguments of one quenth-cli command, read strictly: a fault prints one
 // line naming it and the command's usage on standard error.
-#include "app/CommandLine.h"
+#include "core/CommandLine.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 #include "cli/DecodeCommand.h"
 
-#include "app/Prompts.h"
-#include "app/WorkingFolder.h"
+#include "core/Messages.h"
+#include "core/WorkingFolder.h"
 #include "cli/CommandArguments.h"
-#include "records/FomatData.h"
+#include "records/StoreImage.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,14 +15,10 @@ namespace quenth::cli {
 namespace {
 
 // Boxes the GUI would show go to standard error as "<caption>: <text>".
-class StderrPrompts final : public IPrompts {
-public:
-    void Message(const QString& text, const QString& caption, PromptOwner) override {
-        std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
-    }
-    std::optional<QString> SaveFile(const SaveRequest&) override { return std::nullopt; }
-    std::optional<WaypointInput> AskWaypoint() override { return std::nullopt; }
-};
+void TellFailure(const DecodeResult& result) {
+    std::fprintf(stderr, "%s: %s\n", messages::Caption().toUtf8().constData(),
+                 DecodeErrorText(result).toUtf8().constData());
+}
 
 int Fail(const QString& text) {
     std::fprintf(stderr, "quenth-cli decode: %s\n", text.toUtf8().constData());
@@ -48,7 +44,7 @@ int RunDecode(const QStringList& args) {
     QFile file(imagePath);
     if (!file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("cannot read %1: %2").arg(imagePath, file.errorString()));
-    auto data = std::make_unique<CFomatData>();
+    auto data = std::make_unique<StoreImage>();
     // One byte more than fits tells a too long file from one that fills the buffer.
     const qint64 n = file.read(reinterpret_cast<char*>(data->Image()), qint64(kImageBufferSize));
     if (n < 0) return Fail(QStringLiteral("cannot read %1: %2").arg(imagePath, file.errorString()));
@@ -61,14 +57,9 @@ int RunDecode(const QStringList& args) {
     CleanTempFiles(folder);
     if (!FolderExists(folder + QStringLiteral("/nmea"))) QDir().mkdir(folder + QStringLiteral("/nmea"));
 
-    StderrPrompts prompts;
-    IPrompts* previous = SetPrompts(&prompts);
-    const int areas = data->DecodeAreaRecords(folder);
-    const int lines = data->DecodeLineRecords(folder);
-    const int points = data->DecodePointRecords(folder);
-    SetPrompts(previous);
-    std::printf("%d %d %d\n", areas, lines, points);
-    return areas < 0 || lines < 0 || points < 0 ? 1 : 0;
+    const DecodedRecords d = data->DecodeAllRecords(folder, TellFailure);
+    std::printf("%d %d %d\n", d.areas.Code(), d.lines.Code(), d.points.Code());
+    return d.Ok() ? 0 : 1;
 }
 
 }  // namespace quenth::cli

@@ -1,8 +1,9 @@
 #include "cli/ExportCommand.h"
 
-#include "app/Settings.h"
-#include "app/WorkingFolder.h"
+#include "core/Settings.h"
+#include "core/WorkingFolder.h"
 #include "cli/CommandArguments.h"
+#include "core/Messages.h"
 #include "export/ConverterCommand.h"
 #include "export/DxfFile.h"
 #include "export/ExportFiles.h"
@@ -68,7 +69,8 @@ int RunExportCommand(const QStringList& arguments) {
         return 0;
     }
     auto detail = std::make_unique<RecordDetail>();
-    detail->LoadRecordFile(record, static_cast<RecordKind>(kind));
+    if (!detail->LoadRecordFile(record, static_cast<RecordKind>(kind)))
+        return Fail(messages::OpenFailed(record));
     if (!WriteDxfFile(out, detail->points, detail->pointCount))
         return Fail(QStringLiteral("cannot write '%1'").arg(args[2]));
     return 0;

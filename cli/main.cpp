@@ -1,7 +1,7 @@
 // quenth-cli: the headless tool over the program's core.
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "cli/DecodeCommand.h"
-#include "cli/DeviceCommands.h"
+#include "cli/ReadCommands.h"
 #include "cli/ExportCommand.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "device/CommandFrame.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 namespace quenth {
 namespace {
@@ -43,10 +43,10 @@ std::optional<std::uint32_t> ParseWord(const QString& text) {
 
 GuardWords DefaultGuardWords() { return {0x0416A316u, 0x5AA55AA5u}; }
 
-GuardWords GuardWordsFromSettings() {
+GuardWords GuardWordsOf(const Settings& settings) {
     GuardWords g = DefaultGuardWords();
-    if (auto v = ParseWord(CurrentSettings().Value(QStringLiteral("device/guard1")))) g.first = *v;
-    if (auto v = ParseWord(CurrentSettings().Value(QStringLiteral("device/guard2")))) g.second = *v;
+    if (auto v = ParseWord(settings.Value(QStringLiteral("device/guard1")))) g.first = *v;
+    if (auto v = ParseWord(settings.Value(QStringLiteral("device/guard2")))) g.second = *v;
     return g;
 }
 

@@ -7,6 +7,8 @@
 
 namespace quenth {
 
+class Settings;
+
 inline constexpr int kFrameSize = 64;
 using CommandFrame = std::array<std::uint8_t, kFrameSize>;
 
@@ -25,9 +27,9 @@ struct GuardWords {
 
 // The pair shipped in res/settings.ini.
 GuardWords DefaultGuardWords();
-// [device] guard1 / guard2 of the settings in force (decimal or 0x-hex);
-// the shipped pair when a key is missing or unreadable.
-GuardWords GuardWordsFromSettings();
+// [device] guard1 / guard2 of settings (decimal or 0x-hex); the shipped
+// pair when a key is missing or unreadable.
+GuardWords GuardWordsOf(const Settings& settings);
 
 // The PC's local time as the add frame carries it.
 struct LocalTime {

@@ -1,6 +1,6 @@
 #pragma once
 // The link under the command protocol: 65-byte reports to and from the
-// instrument.  CHidIO talks to a real instrument through hidapi; the simulated
+// instrument.  HidapiTransport talks to a real instrument through hidapi; the simulated
 // instrument plugs in behind the same interface.  Nothing above it knows which.
 #include <cstdint>
 #include <functional>
@@ -40,7 +40,7 @@ public:
     virtual std::optional<OpenRefusal> Refusal() const { return std::nullopt; }
 };
 
-// Where every exchange gets its transport.  Defaults to CHidIO (hidapi).
+// Where every exchange gets its transport.  Defaults to HidapiTransport (hidapi).
 using HidTransportFactory = std::function<std::unique_ptr<IHidTransport>()>;
 std::unique_ptr<IHidTransport> MakeHidTransport();
 // Installs a factory for all later exchanges; an empty one restores hidapi.

@@ -1,8 +1,8 @@
 #include "device/ReadOut.h"
 
-#include "app/WorkingFolder.h"
-#include "device/DeviceCommands.h"
-#include "records/FomatData.h"
+#include "core/WorkingFolder.h"
+#include "device/InstrumentCommands.h"
+#include "records/StoreImage.h"
 
 #include <QDir>
 
@@ -22,17 +22,19 @@ constexpr int kPointDirectoryRoom = 1019;  // slot numbers the point directory c
 
 enum class Step { Ok, Failed, BadData };
 
-class Reader {
+}  // namespace
+
+class StoreReader {
 public:
-    explicit Reader(const ReaderContext& c) : c_(c), data_(*c.data), image_(c.data->Image()) {}
+    explicit StoreReader(ReadOut& r) : r_(r), data_(r.image_), image_(r.image_.Image()) {}
 
     int Run() {
-        c_.status->Store(ReadStatus::kRunning);
-        c_.progress->store(0);
+        r_.status_.Store(ReadStatus::kRunning);
+        SetProgress(0);
         const Step step = ReadAll();
         if (step == Step::Ok) return Succeed();
-        if (step == Step::BadData && !Stopped() && c_.reportBadData) c_.reportBadData();
-        c_.status->Store(ReadStatus::kFailed);
+        if (step == Step::BadData && !Stopped() && r_.reportBadData) r_.reportBadData();
+        r_.status_.Store(ReadStatus::kFailed);
         return -1;
     }
 
@@ -42,7 +44,7 @@ private:
         // Area directory.
         if (Stopped()) return Step::Failed;
         if (Fetch(kAreaDirectoryBlock, 4, kAreaDirectoryOffset) != 4 * kBlockSize) {
-            c_.progress->store(kDirectoryProgress);
+            SetProgress(kDirectoryProgress);
             return Step::Failed;
         }
         Add(kDirectoryProgress);
@@ -113,34 +115,39 @@ private:
     }
 
     std::int32_t Fetch(std::uint32_t firstBlock, std::uint32_t blocks, std::uint64_t offset) {
-        return ReadBlocks(image_ + offset, firstBlock, blocks, c_.stop);
+        return ReadBlocks(image_ + offset, firstBlock, blocks, &r_.stop_);
     }
 
     int Succeed() {
-        c_.progress->store(kProgressFull);
-        for (int waited = 0; waited < c_.finalWaitMs && !Stopped(); waited += 10)
+        SetProgress(kProgressFull);
+        for (int waited = 0; waited < r_.finalWaitMs && !Stopped(); waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (Stopped()) {
-            c_.status->Store(ReadStatus::kFailed);
+            r_.status_.Store(ReadStatus::kFailed);
             return -1;
         }
-        c_.status->Store(ReadStatus::kSucceeded);
+        r_.status_.Store(ReadStatus::kSucceeded);
         return 0;
     }
 
-    bool Stopped() const { return c_.stop && c_.stop->load(); }
-    void Add(std::int32_t n) { c_.progress->fetch_add(n); }
+    bool Stopped() const { return r_.stop_.load(); }
+    void SetProgress(std::int32_t n) {
+        r_.progress_.store(n);
+        if (r_.progressChanged) r_.progressChanged(n);
+    }
+    void Add(std::int32_t n) {
+        const std::int32_t now = r_.progress_.fetch_add(n) + n;
+        if (r_.progressChanged) r_.progressChanged(now);
+    }
 
     static constexpr std::uint32_t kHeaderBlocks = 2;
 
-    const ReaderContext& c_;
-    CFomatData& data_;
+    ReadOut& r_;
+    StoreImage& data_;
     std::uint8_t* image_;
 };
 
-}  // namespace
-
-int ReadRecordStore(const ReaderContext& context) { return Reader(context).Run(); }
+int ReadOut::Run() { return StoreReader(*this).Run(); }
 
 void PrepareReadFolders(const QString& folder) {
     const QString tmp = folder + QStringLiteral("/tmp");

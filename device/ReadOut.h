@@ -1,7 +1,7 @@
 #pragma once
-// The reader of a read-out: copies the instrument's directories and the pages
-// and slots they name into the data image, counting progress.  Shared by the
-// main window's reader thread and by quenth-cli.
+// The read-out: copies the instrument's directories and the pages and slots
+// they name into the store image, counting progress.  Shared by the main
+// window's worker and by quenth-cli.
 #include <QString>
 
 #include <atomic>
@@ -10,7 +10,7 @@
 
 namespace quenth {
 
-class CFomatData;
+class StoreImage;
 
 // Read-out state: a done byte (bits 0-7) and an ok byte (bits 8-15), written
 // in one store by the reader and read by the watcher.
@@ -32,23 +32,55 @@ private:
 inline constexpr std::int32_t kProgressFull = 23136;  // blocks of the data image
 inline constexpr int kReaderFinalWaitMs = 1000;       // lets the bar sit full before the end
 
-struct ReaderContext {
-    CFomatData* data = nullptr;
-    ReadStatus* status = nullptr;
-    std::atomic<std::int32_t>* progress = nullptr;
-    // Raised by the owner to end the reader between two fetches.
-    const std::atomic<bool>* stop = nullptr;
-    // Shows "数据校验失败！！！" and returns once the user has closed it (or the
-    // owner stopped the read-out).  Runs on the reader's thread.
-    std::function<void()> reportBadData;
-    int finalWaitMs = kReaderFinalWaitMs;
-};
+// One read-out of the instrument's record store into a store image: the
+// fetch sequence with its status, progress count and stop request.  Run()
+// does the fetching on the calling thread (a worker thread in the window, the
+// main thread in quenth-cli); the other members may be used from any thread
+// while it runs.
+class ReadOut {
+public:
+    explicit ReadOut(StoreImage& image) : image_(image) {}
+    ReadOut(const ReadOut&) = delete;
+    ReadOut& operator=(const ReadOut&) = delete;
 
-// The reader's whole run: 0 after success, -1 after failure (status then
-// says 0x0001).  A directory with a wrong marker, a count beyond its table
-// or a page, slot or stream outside the data image is bad data: the reader
-// reports it and fails without fetching anything for it.
-int ReadRecordStore(const ReaderContext& context);
+    // Shows "数据校验失败！！！" and returns once the user has closed it (or a
+    // stop was requested).  Runs on the reader's thread.  Nothing by default.
+    std::function<void()> reportBadData;
+    // Called on the reader's thread after every change of the progress count.
+    std::function<void(std::int32_t)> progressChanged;
+    // How long the full bar stays before the end (the window's bar needs it).
+    int finalWaitMs = kReaderFinalWaitMs;
+
+    // The whole fetch sequence: 0 after success, -1 after failure (the status
+    // then says 0x0001).  A directory with a wrong marker, a count beyond its
+    // table or a page, slot or stream outside the image is bad data: it is
+    // reported and the run fails without fetching anything for it.
+    int Run();
+
+    // Before a new run: status running, progress 0, no stop request.
+    void Reset() {
+        stop_.store(false);
+        status_.Store(ReadStatus::kRunning);
+        progress_.store(0);
+    }
+    // The owner may put the count back (the read button sets it to 0).
+    void SetProgress(std::int32_t value) { progress_.store(value); }
+    // Ends the run between two fetches (or two reports of one fetch); a stop
+    // requested before Run() makes it fail at once.
+    void RequestStop() { stop_.store(true); }
+    bool StopRequested() const { return stop_.load(); }
+
+    const ReadStatus& Status() const { return status_; }
+    std::int32_t Progress() const { return progress_.load(); }
+    StoreImage& Image() { return image_; }
+
+private:
+    friend class StoreReader;
+    StoreImage& image_;
+    ReadStatus status_;
+    std::atomic<std::int32_t> progress_{0};
+    std::atomic<bool> stop_{false};
+};
 
 // What the read button does to the working folder before a read-out: creates
 // tmp/ when missing, deletes tmp/*.tmp and tmp/*.poi, creates nmea/ when missing.

@@ -1,6 +1,6 @@
 #include "export/ConverterCommand.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "records/RecordDetail.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "export/DxfFile.h"
 
-#include "browse/Geodesy.h"
+#include "geo/EllipsoidOffsets.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // Arbitrary bytes as the data image (byte i of the input is byte i of the
 // image, the rest zero), decoded by all three decoders.
 #include "FuzzSupport.h"
-#include "records/FomatData.h"
+#include "records/StoreImage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +28,7 @@ std::uint64_t TotalDeltaWords(const ImageView& v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static auto image = std::make_unique<CFomatData>();
+    static auto image = std::make_unique<StoreImage>();
     static std::size_t dirty = 0;
     size = std::min(size, kImageBufferSize);
     std::memset(image->Image(), 0, dirty);
@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::QuietPrompts prompts;
     IPrompts* previous = SetPrompts(&prompts);
     const QString& folder = fuzz::ScratchFolder();
-    const int areas = image->DecodeAreaRecords(folder);
-    const int lines = image->DecodeLineRecords(folder);
-    const int points = image->DecodePointRecords(folder);
+    const int areas = image->DecodeAreaRecords(folder).Code();
+    const int lines = image->DecodeLineRecords(folder).Code();
+    const int points = image->DecodePointRecords(folder).Code();
     SetPrompts(previous);
     // Written records never exceed the room of the tables.
     if (areas > kMaxAreaRecords || lines > kMaxLineRecords || points > kMaxPointRecords) __builtin_trap();

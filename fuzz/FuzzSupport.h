@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the fuzz targets: a scratch working folder (in memory when the
 // system has /dev/shm) and prompts that swallow every message.
-#include "app/Prompts.h"
+#include "core/Prompts.h"
 
 #include <QString>
 

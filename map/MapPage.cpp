@@ -1,6 +1,6 @@
 #include "map/MapPage.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -152,8 +152,6 @@ QString MapPageText(const QString& host, const QString& key) {
     return page;
 }
 
-QString CurrentMapPageText() {
-    return MapPageText(CurrentSettings().MapHost(), CurrentSettings().MapKey());
-}
+QString MapPageText(const Settings& settings) { return MapPageText(settings.MapHost(), settings.MapKey()); }
 
 }  // namespace quenth

@@ -6,6 +6,8 @@
 
 namespace quenth {
 
+class Settings;
+
 // The map service's script host used when the settings name none or a
 // host that is not a plain host[:port].
 inline constexpr char kDefaultMapHost[] = "api.tianditu.gov.cn";
@@ -24,7 +26,7 @@ QString MapScriptUrl(const QString& host, const QString& key);
 // of line 10 pointing at MapScriptUrl(host, key).
 QString MapPageText(const QString& host, const QString& key);
 
-// MapPageText with the host and key of CurrentSettings().
-QString CurrentMapPageText();
+// MapPageText with the host and key of settings.
+QString MapPageText(const Settings& settings);
 
 }  // namespace quenth

@@ -28,7 +28,7 @@ inline constexpr std::size_t kLineDirectorySize = 256;
 
 inline constexpr std::uint8_t kValidMarker = 0x5A;
 
-// Room of the tables in CFomatData.
+// Room of the tables in StoreImage.
 inline constexpr int kMaxAreaRecords = 100;
 inline constexpr int kMaxLineRecords = 20;
 inline constexpr int kMaxPointRecords = 992;

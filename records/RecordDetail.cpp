@@ -1,6 +1,5 @@
 #include "records/RecordDetail.h"
 
-#include "app/Prompts.h"
 #include "records/GbkTextFile.h"
 
 #include <locale.h>
@@ -83,7 +82,7 @@ int TextToInt(const QString& text) {
 
 double TextToDouble(const QString& text) { return ToDouble(text, 0, text.size()); }
 
-void RecordDetail::LoadRecordFile(const QString& path, RecordKind kind) {
+bool RecordDetail::LoadRecordFile(const QString& path, RecordKind kind) {
     cursor = 0;
     pointCount = 0;
     QString* const strings[] = {&slope,       &perimeter, &unitPrice, &areaSquareMetres, &areaMu,
@@ -93,10 +92,7 @@ void RecordDetail::LoadRecordFile(const QString& path, RecordKind kind) {
     mode = 2;
 
     GbkTextFile file;
-    if (!file.OpenRead(path)) {
-        ShowMessage(path + QStringLiteral(" 打开失败！"));
-        return;
-    }
+    if (!file.OpenRead(path)) return false;
 
     struct Kept {
         int line;
@@ -157,6 +153,7 @@ void RecordDetail::LoadRecordFile(const QString& path, RecordKind kind) {
         lastLon = p.lon;
     }
     pointCount = count > 0 ? count : 0;
+    return true;
 }
 
 }  // namespace quenth

@@ -36,9 +36,9 @@ struct RecordDetail {
 
     // Reads a record file of the given kind by line position.  Value strings
     // keep the CR that ends each record-file line; strings the kind does not
-    // fill hold one space.  A file that cannot be opened is reported as
-    // "<path> 打开失败！" and leaves the holder empty (no points, mode 2).
-    void LoadRecordFile(const QString& path, RecordKind kind);
+    // fill hold one space.  A file that cannot be opened gives false and
+    // leaves the holder empty (no points, mode 2).
+    bool LoadRecordFile(const QString& path, RecordKind kind);
 
     // The point at cursor; (0, 0) when cursor lies outside the array.
     PointPair CurrentPoint() const {

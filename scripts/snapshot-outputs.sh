@@ -26,6 +26,6 @@ for f in "$out"/cli/read/tmp/A*.tmp "$out"/cli/read/tmp/L*.tmp "$out"/cli/read/t
   "$cli" export "$f" --gpx "$out/cli/export-$name.gpx" > /dev/null 2>&1 || true
 done
 screen=(xvfb-run -a -s "-screen 0 1600x1000x24")
-"${screen[@]}" "$bin/browse_screens" "$out/screens" > /dev/null 2>&1
-"${screen[@]}" "$bin/waypoints_screenshot" "$out/screens/waypoint-dialog.png" > /dev/null 2>&1
+"${screen[@]}" "$bin/gui_browsing_screenshots" "$out/screens" > /dev/null 2>&1
+"${screen[@]}" "$bin/gui_waypoint_screenshot" "$out/screens/waypoint-dialog.png" > /dev/null 2>&1
 echo "snapshot in $out"

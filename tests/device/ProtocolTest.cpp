@@ -2,8 +2,9 @@
 // simulated instrument and against hidapi with no instrument attached.
 #include "device/Clock.h"
 #include "device/CommandFrame.h"
-#include "device/DeviceCommands.h"
-#include "device/HidIO.h"
+#include "core/Messages.h"
+#include "device/InstrumentCommands.h"
+#include "device/HidapiTransport.h"
 #include "simulator/SimulatedInstrument.h"
 #include "support/RecordingPrompts.h"
 #include "HandStore.h"
@@ -185,9 +186,9 @@ TEST_F(DeviceCommands, NoInstrument) {
     test::RecordingPrompts prompts;
     testing::internal::CaptureStdout();
     EXPECT_EQ(ReadBlocks(dest, 0, 1), 0);
-    EXPECT_EQ(AddPoiCommand(1, 2), -1);
-    EXPECT_EQ(DelPoiCommand(0), -1);
-    TestCommand();
+    EXPECT_EQ(SendAddWaypoint(DefaultGuardWords(), 1, 2), -1);
+    EXPECT_EQ(SendDeleteWaypoint(DefaultGuardWords(), 0), -1);
+    EXPECT_EQ(SendTestCommand(DefaultGuardWords()), TestCommandResult::NotSent);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't Open HID Device\nCan't Open HID Device\n"
                                                            "Can't Open HID Device\nCan't Open HID Device\n");
     testing::internal::CaptureStdout();
@@ -204,7 +205,7 @@ TEST(HidApiTransport, NoInstrumentAttachedHere) {
     std::uint8_t dest[256];
     EXPECT_EQ(ReadBlocks(dest, 0, 1), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't Open HID Device\n");
-    CHidIO io;
+    HidapiTransport io;
     std::uint8_t report[kReportSize]{};
     EXPECT_FALSE(io.WriteReport(report));
     EXPECT_EQ(io.ReadReport(report), -1);
@@ -215,7 +216,7 @@ TEST_F(DeviceCommands, TestCommandReadsOneReport) {
     auto sim = Attach();
     test::RecordingPrompts prompts;
     testing::internal::CaptureStdout();
-    TestCommand();
+    EXPECT_EQ(SendTestCommand(DefaultGuardWords()), TestCommandResult::Answered);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "USB HID Device VID[0416] PID[a316] Open Success.\n>>> Test command\nread end\n");
     EXPECT_EQ(sim->ReportsSent(), 1);
@@ -228,13 +229,13 @@ TEST_F(DeviceCommands, TestCommandWithWrongGuardsGetsNoAnswer) {
     Attach({}, options);
     test::RecordingPrompts prompts;
     testing::internal::CaptureStdout();
-    TestCommand();
+    // The command shows nothing itself; its caller words the result.
+    EXPECT_EQ(SendTestCommand(DefaultGuardWords()), TestCommandResult::ReplyMissing);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "USB HID Device VID[0416] PID[a316] Open Success.\n>>> Test command\nERROR: Read fail!\n");
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_EQ(prompts.messages[0].text, "ERROR: Read fail!");
-    EXPECT_EQ(prompts.messages[0].caption, "提示");
-    EXPECT_EQ(prompts.messages[0].owner, PromptOwner::None);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(messages::TestReplyMissing(), "ERROR: Read fail!");
+    EXPECT_EQ(messages::Caption(), "提示");
 }
 
 TEST_F(DeviceCommands, WaypointCommandsChangeTheInstrumentsPoints) {
@@ -245,8 +246,8 @@ TEST_F(DeviceCommands, WaypointCommandsChangeTheInstrumentsPoints) {
     auto sim = Attach(store.bytes);
     const LocalClock previous = SetLocalClock([] { return LocalTime{2024, 5, 6, 7, 8, 9}; });
     testing::internal::CaptureStdout();
-    EXPECT_EQ(AddPoiCommand(113980986, 22540691), 0);
-    EXPECT_EQ(DelPoiCommand(1), 0);
+    EXPECT_EQ(SendAddWaypoint(DefaultGuardWords(), 113980986, 22540691), 0);
+    EXPECT_EQ(SendDeleteWaypoint(DefaultGuardWords(), 1), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "USB HID Device VID[0416] PID[a316] Open Success.\nUSB HID Device VID[0416] PID[a316] Open Success.\n");
     SetLocalClock(previous);

@@ -1,7 +1,7 @@
 // The reader's fetch sequence, progress count and failures, against the
 // simulated instrument serving hand-made stores.
 #include "device/ReadOut.h"
-#include "records/FomatData.h"
+#include "records/StoreImage.h"
 #include "simulator/SimulatedInstrument.h"
 #include "HandStore.h"
 
@@ -31,27 +31,21 @@ protected:
         options.faults = faults;
         sim_ = std::make_shared<SimulatedInstrument>(store, options);
         ScopedSimulatedInstrument scope(sim_);
-        ReadStatus status;
-        std::atomic<std::int32_t> progress{0};
-        std::atomic<bool> stop{false};
         Outcome out;
-        ReaderContext c;
-        c.data = data_.get();
-        c.status = &status;
-        c.progress = &progress;
-        c.stop = &stop;
-        c.reportBadData = [&out] { ++out.badDataReports; };
-        c.finalWaitMs = 0;
+        ReadOut readOut(*data_);
+        readOut.reportBadData = [&out] { ++out.badDataReports; };
+        readOut.finalWaitMs = 0;
+        readOut.Reset();
         testing::internal::CaptureStdout();
-        out.result = ReadRecordStore(c);
+        out.result = readOut.Run();
         testing::internal::GetCapturedStdout();
-        out.status = status.Load();
-        out.progress = progress.load();
+        out.status = readOut.Status().Load();
+        out.progress = readOut.Progress();
         for (const ReceivedFrame& f : sim_->ReadFrames()) out.fetches.emplace_back(f.first, f.count);
         return out;
     }
 
-    std::unique_ptr<CFomatData> data_ = std::make_unique<CFomatData>();
+    std::unique_ptr<StoreImage> data_ = std::make_unique<StoreImage>();
     std::shared_ptr<SimulatedInstrument> sim_;
 };
 
@@ -185,21 +179,15 @@ TEST_F(Reader, StopRequestEndsTheReaderBetweenFetches) {
     for (int i = 0; i < 20; ++i) s.Point(i, static_cast<std::uint16_t>(9000 + i));
     sim_ = std::make_shared<SimulatedInstrument>(s.bytes);
     ScopedSimulatedInstrument scope(sim_);
-    ReadStatus status;
-    std::atomic<std::int32_t> progress{0};
-    std::atomic<bool> stop{false};
-    ReaderContext c;
-    c.data = data_.get();
-    c.status = &status;
-    c.progress = &progress;
-    c.stop = &stop;
+    ReadOut readOut(*data_);
+    readOut.Reset();
     testing::internal::CaptureStdout();
-    std::thread reader([&] { ReadRecordStore(c); });
-    while (progress.load() < 6) std::this_thread::yield();
-    stop = true;
+    std::thread reader([&] { readOut.Run(); });
+    while (readOut.Progress() < 6) std::this_thread::yield();
+    readOut.RequestStop();
     reader.join();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status.Load(), ReadStatus::kFailed);
+    EXPECT_EQ(readOut.Status().Load(), ReadStatus::kFailed);
     EXPECT_LT(sim_->ReadFrames().size(), 23u);
 }
 

@@ -1,4 +1,4 @@
-#include "browse/Geodesy.h"
+#include "geo/EllipsoidOffsets.h"
 #include "export/DxfFile.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The map page text and the script text of the bridge: both are built
 // without a browser and compared exactly.
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "map/MapPage.h"
 #include "map/ScriptText.h"
 

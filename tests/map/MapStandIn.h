@@ -2,7 +2,7 @@
 // Test support for the map: a tiny HTTP server on 127.0.0.1 that serves the
 // map interface stand-in (map_stand_in.js) at /api, and helpers to wait for
 // pages and read values back from them.
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,5 +1,6 @@
 // The decoders against golden files, and their error paths.
-#include "records/FomatData.h"
+#include "core/Messages.h"
+#include "records/StoreImage.h"
 #include "records/RecordPaths.h"
 #include "FixtureStore.h"
 #include "support/RecordingPrompts.h"
@@ -41,7 +42,7 @@ protected:
 
     QTemporaryDir dir;
     QString folder;
-    std::unique_ptr<CFomatData> data = std::make_unique<CFomatData>();
+    std::unique_ptr<StoreImage> data = std::make_unique<StoreImage>();
     test::RecordingPrompts prompts;
 };
 
@@ -55,9 +56,9 @@ QStringList FilesUnder(const QString& root) {
 
 TEST_F(DecoderTest, WritesTheGoldenFilesByteForByte) {
     Load(FixtureStore());
-    EXPECT_EQ(data->DecodeAreaRecords(folder), 6);
-    EXPECT_EQ(data->DecodeLineRecords(folder), 3);
-    EXPECT_EQ(data->DecodePointRecords(folder), 6);
+    EXPECT_EQ(data->DecodeAreaRecords(folder).Code(), 6);
+    EXPECT_EQ(data->DecodeLineRecords(folder).Code(), 3);
+    EXPECT_EQ(data->DecodePointRecords(folder).Code(), 6);
     EXPECT_TRUE(prompts.messages.isEmpty());
 
     const QString golden = QStringLiteral(QUENTH_GOLDEN_DIR "/decode");
@@ -84,15 +85,15 @@ TEST_F(DecoderTest, WritesTheGoldenFilesByteForByte) {
 }
 
 TEST_F(DecoderTest, AllZeroImageFailsEveryDirectory) {
-    EXPECT_EQ(data->DecodeAreaRecords(folder), -1);
-    EXPECT_EQ(data->DecodeLineRecords(folder), -1);
-    EXPECT_EQ(data->DecodePointRecords(folder), -1);
-    ASSERT_EQ(prompts.messages.size(), 3);
-    for (const auto& m : prompts.messages) {
-        EXPECT_EQ(m.text, QStringLiteral("数据校验失败！！！"));
-        EXPECT_EQ(m.caption, QStringLiteral("提示"));
-        EXPECT_EQ(m.owner, PromptOwner::None);
+    const DecodeResult results[] = {data->DecodeAreaRecords(folder), data->DecodeLineRecords(folder),
+                                    data->DecodePointRecords(folder)};
+    for (const DecodeResult& r : results) {
+        EXPECT_EQ(r.Code(), -1);
+        EXPECT_EQ(r.error, DecodeError::InvalidDirectory);
+        EXPECT_EQ(DecodeErrorText(r), QStringLiteral("数据校验失败！！！"));
     }
+    EXPECT_EQ(messages::Caption(), QStringLiteral("提示"));
+    EXPECT_TRUE(prompts.messages.isEmpty());  // the decoders show nothing themselves
     EXPECT_TRUE(FilesUnder(folder).isEmpty());
 }
 
@@ -102,9 +103,9 @@ TEST_F(DecoderTest, CountZeroWritesNothingAndKeepsOldAllPointsFiles) {
     old.write("old");
     old.close();
     Load(sim::RecordStoreBuilder());  // valid markers, no records
-    EXPECT_EQ(data->DecodeAreaRecords(folder), 0);
-    EXPECT_EQ(data->DecodeLineRecords(folder), 0);
-    EXPECT_EQ(data->DecodePointRecords(folder), 0);
+    EXPECT_EQ(data->DecodeAreaRecords(folder).Code(), 0);
+    EXPECT_EQ(data->DecodeLineRecords(folder).Code(), 0);
+    EXPECT_EQ(data->DecodePointRecords(folder).Code(), 0);
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_EQ(FilesUnder(folder), QStringList{QStringLiteral("tmp/all_points.txt")});
     EXPECT_EQ(Read(QStringLiteral("tmp/all_points.txt")), QByteArray("old"));
@@ -116,10 +117,10 @@ TEST_F(DecoderTest, StopsAtTheFirstFileThatCannotBeCreated) {
     Load(b);
     // A folder where A2.poi should go makes the point file of record 2 fail.
     ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("tmp/A2.poi")));
-    EXPECT_EQ(data->DecodeAreaRecords(folder), -4);
-    EXPECT_EQ(prompts.MessageTexts(),
-              QStringList{RecordFilePath(folder, kAreaRecord, 2) + QStringLiteral(" 新建POI失败！")});
-    EXPECT_EQ(prompts.messages.value(0).owner, PromptOwner::None);
+    const DecodeResult result = data->DecodeAreaRecords(folder);
+    EXPECT_EQ(result.Code(), -4);
+    EXPECT_EQ(DecodeErrorText(result), RecordFilePath(folder, kAreaRecord, 2) + QStringLiteral(" 新建POI失败！"));
+    EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_TRUE(Read(QStringLiteral("tmp/A1.tmp")).endsWith("116.397129,39.916528\r\r\n116.397128,39.916527\r\r\n"));
     EXPECT_EQ(Read(QStringLiteral("tmp/A1.poi")).count('\n'), 3);
     EXPECT_TRUE(Read(QStringLiteral("nmea/TRACK-001_AREA_2021-03-03_090507.nmea")).endsWith("TOTAL PRICE: 50 RMB\r\r\n"));
@@ -158,11 +159,11 @@ TEST_F(DecoderTest, ReportsEachKindOfCreationFailure) {
         QDir(folder).mkpath(QStringLiteral("nmea"));
         ASSERT_TRUE(QDir(folder).mkpath(QString::fromUtf8(c.blocker)));
         prompts.messages.clear();
-        const int result = c.area ? data->DecodeAreaRecords(folder) : data->DecodePointRecords(folder);
-        EXPECT_EQ(result, c.result);
+        const DecodeResult result = c.area ? data->DecodeAreaRecords(folder) : data->DecodePointRecords(folder);
+        EXPECT_EQ(result.Code(), c.result);
         const RecordKind kind = c.area ? kAreaRecord : kPointRecord;
-        EXPECT_EQ(prompts.MessageTexts(),
-                  QStringList{RecordFilePath(folder, kind, c.recordNumber) + QString::fromUtf8(c.message)});
+        EXPECT_EQ(DecodeErrorText(result), RecordFilePath(folder, kind, c.recordNumber) + QString::fromUtf8(c.message));
+        EXPECT_TRUE(prompts.messages.isEmpty());
     }
 }
 
@@ -185,9 +186,9 @@ TEST_F(DecoderTest, CorruptDirectoriesStayInsideTheImage) {
     b.lineCount = 255;
     b.pointCount = 65535;
     Load(b);
-    EXPECT_EQ(data->DecodeAreaRecords(folder), 100);
-    EXPECT_EQ(data->DecodeLineRecords(folder), 20);
-    EXPECT_EQ(data->DecodePointRecords(folder), 992);
+    EXPECT_EQ(data->DecodeAreaRecords(folder).Code(), 100);
+    EXPECT_EQ(data->DecodeLineRecords(folder).Code(), 20);
+    EXPECT_EQ(data->DecodePointRecords(folder).Code(), 992);
     EXPECT_TRUE(prompts.messages.isEmpty());
     // Record 1's header lies outside the image: it reads as all zero.
     EXPECT_TRUE(Read(QStringLiteral("tmp/A1.tmp")).startsWith("-------"));

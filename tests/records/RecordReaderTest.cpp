@@ -1,7 +1,8 @@
 // Reading record files back by line position.
-#include "records/FomatData.h"
+#include "records/StoreImage.h"
 #include "records/GbkTextFile.h"
 #include "records/RecordDetail.h"
+#include "core/Messages.h"
 #include "support/RecordingPrompts.h"
 
 #include <QDir>
@@ -151,26 +152,27 @@ TEST_F(ReaderTest, MissingFileLeavesAnEmptyHolder) {
     detail->LoadRecordFile(kGolden + QStringLiteral("A2.tmp"), kAreaRecord);
     detail->cursor = 3;
     const QString path = dir.filePath(QStringLiteral("none.tmp"));
-    detail->LoadRecordFile(path, kAreaRecord);
-    EXPECT_EQ(prompts.MessageTexts(), QStringList{path + QStringLiteral(" 打开失败！")});
-    EXPECT_EQ(prompts.messages.value(0).caption, QStringLiteral("提示"));
+    EXPECT_FALSE(detail->LoadRecordFile(path, kAreaRecord));
+    // The caller words it; the reader shows nothing.
+    EXPECT_EQ(messages::OpenFailed(path), path + QStringLiteral(" 打开失败！"));
+    EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_EQ(detail->pointCount, 0);
     EXPECT_EQ(detail->cursor, 0);
     EXPECT_EQ(detail->mode, 2);
     EXPECT_EQ(detail->slope, QStringLiteral(" "));
 
     // A truncated file: empty strings and no message.
-    detail->LoadRecordFile(WriteRecord({QStringLiteral("--面记录(长宽模式测量)--")}), kAreaRecord);
+    EXPECT_TRUE(detail->LoadRecordFile(WriteRecord({QStringLiteral("--面记录(长宽模式测量)--")}), kAreaRecord));
     EXPECT_EQ(detail->mode, 5);
     EXPECT_EQ(detail->slope, QString());
     EXPECT_EQ(detail->pointCount, 0);
-    EXPECT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
 TEST_F(ReaderTest, DecodedPointsComeBack) {
     QDir(dir.path()).mkpath(QStringLiteral("tmp"));
     QDir(dir.path()).mkpath(QStringLiteral("nmea"));
-    auto data = std::make_unique<CFomatData>();
+    auto data = std::make_unique<StoreImage>();
     // A hand-made area with a 3-word stream.
     std::uint8_t* img = data->Image();
     img[1] = 1;
@@ -183,7 +185,7 @@ TEST_F(ReaderTest, DecodedPointsComeBack) {
     h[0x30] = 0x10;  // lon 16 millionths
     const std::uint8_t stream[] = {0x00, 0x05, 0x80, 0x01, 0x80, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x7F, 0xFF};
     std::copy(std::begin(stream), std::end(stream), img + 5 * 4096);
-    ASSERT_EQ(data->DecodeAreaRecords(dir.path()), 1);
+    ASSERT_EQ(data->DecodeAreaRecords(dir.path()).Code(), 1);
     detail->LoadRecordFile(RecordFilePath(dir.path(), kAreaRecord, 1), kAreaRecord);
     ASSERT_EQ(detail->pointCount, 5);
     const double lat[] = {1e-6, 6e-6, 6e-6, 4294.967295 - 32767e-6 + 6e-6 + 1e-6, 1e-6};

@@ -1,6 +1,6 @@
 // main() of GUI test programs: a QApplication (offscreen unless told
 // otherwise) around GoogleTest.
-#include "app/QtPrompts.h"
+#include "gui/QtPrompts.h"
 
 #include <QApplication>
 

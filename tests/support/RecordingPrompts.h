@@ -2,7 +2,7 @@
 // Prompts for tests: records every message and answers save and waypoint
 // requests from queues (cancel when a queue is empty).  Installs itself for
 // its lifetime.
-#include "app/Prompts.h"
+#include "core/Prompts.h"
 
 #include <QList>
 #include <QStringList>

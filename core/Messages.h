@@ -1,0 +1,24 @@
+#pragma once
+// Every text the program shows in a message box, in one place: the GUI shows
+// them in boxes, quenth-cli prints them.  Layers below the GUI return typed
+// results and never show anything themselves.
+#include <QString>
+
+namespace quenth::messages {
+
+QString Caption();                           // "提示"
+QString NoInstrument();                      // the instrument is missing or cannot be opened
+QString BadData();                           // a directory's validity marker is wrong
+QString ReadOutSucceeded();
+QString TestReplyMissing();                  // the test command got no answer
+QString OpenFailed(const QString& path);     // "<path> 打开失败！"
+QString RecordFileNotCreated(const QString& recordPath);
+QString PointFileNotCreated(const QString& recordPath);
+QString AllPointsGpxNotCreated(const QString& lastRecordPath);
+QString AllPointsTxtNotCreated(const QString& lastRecordPath);
+QString InvalidCoordinates();
+QString ChoosePointRecord();
+QString AddWaypointFailed();
+QString DeleteWaypointFailed();
+
+}  // namespace quenth::messages

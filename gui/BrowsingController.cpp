@@ -1,0 +1,217 @@
+#include "gui/BrowsingController.h"
+
+#include "core/Messages.h"
+#include "core/Prompts.h"
+#include "core/WorkingFolder.h"
+#include "gui/MainWindow.h"
+#include "gui/MapScriptBridge.h"
+#include "gui/MapView.h"
+#include "gui/OutlineView.h"
+#include "gui/RecordDetailsDialog.h"
+#include "gui/RecordListFill.h"
+#include "gui/RecordListView.h"
+#include "map/MapPage.h"
+#include "map/SelectionMapCalls.h"
+#include "records/RecordNaming.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace quenth {
+namespace {
+
+using enum ControlId;
+
+// What a kind button does to a control: bits of these, 0 leaves it alone.
+enum StateChange : unsigned { kKeep = 0, kDisable = 1, kEnable = 2, kHide = 4, kShow = 8 };
+
+struct StateRow {
+    std::initializer_list<ControlId> ids;
+    unsigned change[3];  // area, line, point
+};
+
+const std::initializer_list<ControlId> kAreaGroup = {
+    AreaLabel,      AreaSquareMetresField, AreaSquareMetresUnit, AreaMuField,    AreaMuUnit,     AreaBigMuField,
+    AreaBigMuUnit,  AreaHectaresField,     AreaHectaresUnit,     PerimeterLabel, PerimeterField, PerimeterUnit,
+    SlopeLabel,     SlopeField,            SlopeUnit,            UnitLabel,      UnitField,      UnitPriceLabel,
+    UnitPriceField, UnitPriceUnit,         TotalPriceLabel,      TotalPriceField, TotalPriceUnit};
+const std::initializer_list<ControlId> kLengthWidthRow = {LongSideLabel,  LongSideField,  LongSideUnit,
+                                                          ShortSideLabel, ShortSideField, ShortSideUnit};
+const std::initializer_list<ControlId> kLineGroup = {TrackLengthLabel, TrackLengthField, TrackLengthUnit};
+const std::initializer_list<ControlId> kPointGroup = {LongitudeLabel, LongitudeOrYField, LongitudeUnit,
+                                                      LatitudeLabel,  LatitudeOrXField,  LatitudeUnit,
+                                                      AltitudeLabel,  AltitudeField,     AltitudeUnit};
+const std::initializer_list<ControlId> kPlaneLabels = {PlaneYLabel, PlaneXLabel};
+const std::initializer_list<ControlId> kPerimeterRow = {PerimeterLabel, PerimeterField, PerimeterUnit};
+const std::initializer_list<ControlId> kDegreeLabels = {LongitudeLabel, LongitudeUnit, LatitudeLabel, LatitudeUnit};
+const std::initializer_list<ControlId> kRecordButtons = {DetailsButton, ExportTextButton, ExportBitmapButton,
+                                                         ExportGpxButton};
+
+// Before the list is filled.
+const StateRow kBeforeFill[] = {
+    {kRecordButtons, {kDisable, kDisable, kDisable}},
+    {{ExportDxfButton}, {kKeep, kDisable, kDisable}},
+    {{ExportAllPointsButton}, {kDisable | kHide, kDisable | kHide, kEnable | kShow}},
+    {kPointGroup, {kHide, kHide, kShow}},
+    {kPlaneLabels, {kHide, kHide, kKeep}},
+    {{NewWaypointButton, DeleteWaypointButton}, {kDisable, kDisable, kEnable}},
+    {kLineGroup, {kHide, kShow, kHide}},
+    {kAreaGroup, {kShow, kHide, kHide}},
+    {kLengthWidthRow, {kShow, kKeep, kHide}},
+};
+
+// After the last item.
+const StateRow kAfterFill[] = {
+    {kRecordButtons, {kDisable, kDisable, kDisable}},
+    {{ExportDxfButton}, {kDisable, kKeep, kDisable}},
+    {{ExportAllPointsButton}, {kDisable, kDisable, kEnable}},
+};
+
+ControlId KindButton(int kind) {
+    return kind == kAreaRecord ? AreaListButton : kind == kLineRecord ? LineListButton : PointListButton;
+}
+
+}  // namespace
+
+BrowsingController::BrowsingController(MainWindow& window, const Settings& settings, QObject* parent)
+    : QObject(parent), window_(window), settings_(settings), detail_(std::make_unique<RecordDetail>()) {
+    window_.outlineView()->SetRecord(detail_.get());
+}
+
+BrowsingController::~BrowsingController() {
+    if (window_.outlineView()) window_.outlineView()->SetRecord(nullptr);
+}
+
+void BrowsingController::InitMap() {
+    mapLatitude = QStringLiteral("39.915");
+    mapLongitude = QStringLiteral("116.404");
+    mapZoom = QStringLiteral("11");
+    MapView* view = window_.mapView();
+    view->WriteDocument(MapPageText(settings_));
+    // RuvoMap_Init runs once the engine reports the page loaded, so the
+    // window never waits on the map host.  Its result is ignored, so it is
+    // sent without waiting (a waiting call cannot be answered from here).
+    connect(
+        view, &QWebEngineView::loadFinished, this,
+        [view] {
+            MapScriptBridge bridge;
+            bridge.AttachDocument(view->Document());
+            bridge.PostScript(QStringLiteral("RuvoMap_Init"));
+        },
+        Qt::SingleShotConnection);
+}
+
+void BrowsingController::UpdateMapCentre(bool saveAndValidate) {
+    if (saveAndValidate) {
+        mapLatitude = window_.ControlText(MapLatitudeEdit);
+        mapLongitude = window_.ControlText(MapLongitudeEdit);
+    } else {
+        window_.SetControlText(MapLatitudeEdit, mapLatitude);
+        window_.SetControlText(MapLongitudeEdit, mapLongitude);
+    }
+}
+
+void BrowsingController::FillRecordList(int kind) {
+    if (kind < kAreaRecord || kind > kPointRecord) return;
+    const auto apply = [this, kind](const StateRow& row) {
+        const unsigned change = row.change[kind - 1];
+        for (ControlId id : row.ids) {
+            if (change & kDisable) window_.EnableControl(id, false);
+            if (change & kEnable) window_.EnableControl(id, true);
+            if (change & kHide) window_.ShowControl(id, false);
+            if (change & kShow) window_.ShowControl(id, true);
+        }
+    };
+    const auto recordKind = static_cast<RecordKind>(kind);
+    if (QWidget* button = window_.Control(KindButton(kind))) button->setFocus();
+    for (const StateRow& row : kBeforeFill) apply(row);
+    currentKind_ = kind;
+    window_.recordList()->DeleteAllItems();
+    const int count = counts_.Of(recordKind);
+    if (count <= 0) return;
+    if (!ListRecordFiles(*window_.recordList(), WorkingFolder(), recordKind, count)) return;
+    for (const StateRow& row : kAfterFill) apply(row);
+}
+
+void BrowsingController::ShowSelectedRecord(int index) {
+    if (index < 0) return;
+    const auto kind = static_cast<RecordKind>(currentKind_);
+    RecordListView& list = *window_.recordList();
+    const QString number = list.ItemText(index, 0);
+    const QString time = list.ItemText(index, 1);
+    selectedRecordName_ = SelectedRecordName(kind, time);
+    selectedRecordPath_ = SelectedRecordPath(WorkingFolder(), kind, number);
+    RecordDetail& d = *detail_;
+    if (!d.LoadRecordFile(selectedRecordPath_, kind)) ShowMessage(messages::OpenFailed(selectedRecordPath_));
+
+    switch (kind) {
+    case kAreaRecord: {
+        const std::pair<ControlId, const QString*> values[] = {
+            {AreaSquareMetresField, &d.areaSquareMetres}, {AreaMuField, &d.areaMu},
+            {AreaBigMuField, &d.areaBigMu},               {AreaHectaresField, &d.areaHectares},
+            {PerimeterField, &d.perimeter},               {SlopeField, &d.slope},
+            {UnitField, &d.unitName},                     {UnitPriceField, &d.unitPrice},
+            {TotalPriceField, &d.totalPrice},             {LongSideField, &d.longSide},
+            {ShortSideField, &d.shortSide}};
+        for (const auto& [id, text] : values) window_.SetControlText(id, *text);
+        const bool lengthWidth = d.mode == 5;
+        for (ControlId id : kLengthWidthRow) window_.ShowControl(id, lengthWidth);
+        for (ControlId id : kPerimeterRow) window_.ShowControl(id, !lengthWidth);
+        break;
+    }
+    case kLineRecord:
+        window_.SetControlText(TrackLengthField, d.trackLength);
+        break;
+    case kPointRecord: {
+        window_.SetControlText(LongitudeOrYField, d.lonOrY);
+        window_.SetControlText(LatitudeOrXField, d.latOrX);
+        window_.SetControlText(AltitudeField, d.altitude);
+        window_.EnableControl(NewWaypointButton, true);
+        window_.EnableControl(DeleteWaypointButton, true);
+        const bool wgs84 = d.mode == 1;
+        for (ControlId id : kPointGroup) window_.ShowControl(id, true);
+        // Plane coordinates carry no degree labels.
+        for (ControlId id : kDegreeLabels) window_.ShowControl(id, wgs84);
+        for (ControlId id : kPlaneLabels) window_.ShowControl(id, !wgs84);
+        break;
+    }
+    }
+
+    window_.outlineView()->SetDrawOutline(true);
+    window_.update();
+    window_.outlineView()->update();
+    UpdateMapCentre(true);
+
+    DrawSelectedRecordOnMap();
+
+    for (ControlId id : {DetailsButton, ExportTextButton, ExportBitmapButton, ExportGpxButton, ExportDxfButton,
+                         ExportAllPointsButton})
+        window_.EnableControl(id, true);
+}
+
+// Draws the selected record on the map page, all calls in one round trip.
+// The first call that fails stops the rest and switches the map off for the
+// rest of the run.  Leaves the cursor at the last point of the record (0 when
+// it has none), as walking the points does.
+void BrowsingController::DrawSelectedRecordOnMap() {
+    RecordDetail& d = *detail_;
+    const auto kind = static_cast<RecordKind>(currentKind_);
+    MapScriptBridge bridge;
+    bridge.AttachDocument(window_.mapView()->Document());
+    if (!mapCallFailed_) {
+        const QList<ScriptCall> calls = SelectionMapCalls(d, kind);
+        if (bridge.CallScripts(calls) < calls.size()) mapCallFailed_ = true;
+    }
+    d.cursor = kind == kPointRecord ? 0 : std::max(std::min(d.pointCount, kMaxRecordPoints) - 1, 0);
+}
+
+void BrowsingController::ShowRecordDetails() {
+    RecordDetailsDialog dialog(&window_);
+    dialog.recordPath = selectedRecordPath_;
+    if (dialog.exec() == QDialog::Accepted) {
+        UpdateMapCentre(true);
+        UpdateMapCentre(false);
+    }
+}
+
+}  // namespace quenth

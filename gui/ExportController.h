@@ -1,0 +1,41 @@
+#pragma once
+// Exports of the selected record: text copy, screenshot of the window, GPX
+// through the converter, all points, DXF drawing.  None of them reports to
+// the user; each asks for its file through the save dialog of the prompts.
+#include "core/Settings.h"
+
+#include <QObject>
+#include <QString>
+
+namespace quenth {
+
+class BrowsingController;
+class MainWindow;
+
+class ExportController : public QObject {
+    Q_OBJECT
+public:
+    ExportController(MainWindow& window, BrowsingController& browsing, const Settings& settings,
+                     QObject* parent = nullptr);
+
+    // The save dialog of every export: true and exportPath() set when the
+    // user confirmed, false (nothing changed) when cancelled.
+    bool ChooseExportPath(const QString& defaultExtension, const QString& initialName, const QString& filter);
+    // The path chosen in the last export dialog.
+    const QString& exportPath() const { return exportPath_; }
+
+public slots:
+    void ExportText();
+    void ExportBitmap();
+    void ExportGpx();
+    void ExportAllPoints();
+    void ExportDxf();
+
+private:
+    MainWindow& window_;
+    BrowsingController& browsing_;
+    const Settings settings_;
+    QString exportPath_;
+};
+
+}  // namespace quenth

@@ -1,0 +1,42 @@
+#pragma once
+// One run of the main window: the window with its widgets, the controllers
+// of its jobs, and the routing of every control notification to them.  The
+// program makes one; tests make one per case.
+#include "core/Settings.h"
+
+#include <memory>
+
+namespace quenth {
+
+class BrowsingController;
+class ExportController;
+class MainWindow;
+class ReadOutController;
+class WaypointController;
+
+class MainSession {
+public:
+    explicit MainSession(const Settings& settings = Settings());
+    // Destroys the controllers, then the window (whose destruction cleans
+    // the temporary files up).
+    ~MainSession();
+    MainSession(const MainSession&) = delete;
+    MainSession& operator=(const MainSession&) = delete;
+
+    MainWindow& window() { return *window_; }
+    ReadOutController& readOut() { return *readOut_; }
+    BrowsingController& browsing() { return *browsing_; }
+    ExportController& exports() { return *exports_; }
+    WaypointController& waypoints() { return *waypoints_; }
+
+private:
+    void RouteNotifications();
+
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<BrowsingController> browsing_;
+    std::unique_ptr<ReadOutController> readOut_;
+    std::unique_ptr<ExportController> exports_;
+    std::unique_ptr<WaypointController> waypoints_;
+};
+
+}  // namespace quenth

@@ -1,0 +1,235 @@
+#include "gui/MainWindow.h"
+
+#include "core/WorkingFolder.h"
+#include "gui/AboutDialog.h"
+#include "gui/ControlTable.h"
+#include "gui/DialogUnits.h"
+#include "gui/MapView.h"
+#include "gui/OutlineView.h"
+#include "gui/RecordListView.h"
+
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace quenth {
+namespace {
+
+constexpr unsigned kAboutCommand = 16;  // the About item of the system menu
+
+QString ControlObjectName(ControlId id) { return QStringLiteral("ctrl_%1").arg(ToInt(id)); }
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
+    icon_ = ProgramIcon();
+    CreateControls();
+    setWindowIcon(icon_);
+    SetStartUpStates();
+    Control(ControlId::ReadButton)->setFocus();
+}
+
+MainWindow::~MainWindow() { CleanTempFiles(WorkingFolder()); }
+
+void MainWindow::CreateControls() {
+    const DialogSpec spec = MainDialogSpec();
+    setFont(DialogFont());
+    const DialogBaseUnits u = BaseUnitsOf(font());
+    setWindowTitle(QString::fromUtf8(spec.caption));
+    // Popup with caption, system menu, sizing border and minimise box.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
+    resize(u.X(spec.w), u.Y(spec.h));
+
+    for (const ControlSpec& g : MainGroupBoxes()) {
+        auto* box = new QGroupBox(QString::fromUtf8(g.caption), this);
+        box->setObjectName(QStringLiteral("group_%1").arg(g.group));
+        box->setGeometry(u.Rect(g.x, g.y, g.w, g.h));
+        box->lower();
+    }
+
+    int unnamed = 0;
+    for (const ControlSpec& c : MainControls()) {
+        const QString caption = QString::fromUtf8(c.caption);
+        QWidget* w = nullptr;
+        switch (c.kind) {
+        case ControlKind::DefaultPushButton:
+        case ControlKind::PushButton: {
+            auto* b = new QPushButton(caption, this);
+            // Enter presses the push button that has the focus; the default
+            // button only when none has it.
+            b->setAutoDefault(true);
+            b->setDefault(c.kind == ControlKind::DefaultPushButton);
+            w = b;
+            break;
+        }
+        case ControlKind::ProgressBar:
+            progressBar_ = new QProgressBar(this);
+            progressBar_->setTextVisible(false);
+            w = progressBar_;
+            break;
+        case ControlKind::ListView:
+            recordList_ = new RecordListView(this);
+            w = recordList_;
+            break;
+        case ControlKind::OwnerDrawStatic:
+            outlineView_ = new OutlineView(this);
+            w = outlineView_;
+            break;
+        case ControlKind::Label: {
+            auto* l = new QLabel(caption, this);
+            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            w = l;
+            break;
+        }
+        case ControlKind::ValueField:
+        case ControlKind::EditBox: {
+            auto* e = new QLineEdit(this);
+            e->setReadOnly(c.kind == ControlKind::ValueField);
+            e->setAlignment(Qt::AlignLeft);
+            e->setTextMargins(0, 0, 0, 0);
+            w = e;
+            break;
+        }
+        case ControlKind::WebBrowser:
+            mapView_ = new MapView(this);
+            w = mapView_;
+            break;
+        case ControlKind::GroupBox:
+            break;
+        }
+        if (!w) continue;
+        w->setProperty("ctrlId", ToInt(c.id));
+        w->setProperty("groupId", c.group);
+        w->setObjectName(c.id == ControlId::None ? QStringLiteral("static_%1").arg(unnamed++)
+                                                 : ControlObjectName(c.id));
+        w->setGeometry(u.Rect(c.x, c.y, c.w, c.h));
+        w->setVisible(c.visible);
+        w->setEnabled(c.enabled);
+        w->raise();
+    }
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void MainWindow::SetStartUpStates() {
+    using enum ControlId;
+    progressBar_->setRange(0, kProgressMax);
+    progressBar_->setValue(0);
+
+    for (ControlId id : {DetailsButton, ExportTextButton, ExportBitmapButton, ExportGpxButton, ExportDxfButton,
+                         ExportAllPointsButton})
+        EnableControl(id, false);
+    ShowControl(ExportAllPointsButton, false);
+    for (ControlId id : {AreaListButton, LineListButton, PointListButton, NewWaypointButton, DeleteWaypointButton})
+        EnableControl(id, false);
+
+    for (ControlId id : {LongitudeLabel, LongitudeOrYField, PlaneYLabel, LongitudeUnit, LatitudeLabel,
+                         LatitudeOrXField, PlaneXLabel, LatitudeUnit, AltitudeLabel, AltitudeField, AltitudeUnit,
+                         TrackLengthLabel, TrackLengthField, TrackLengthUnit})
+        ShowControl(id, false);
+    for (ControlId id :
+         {SlopeLabel, SlopeField, SlopeUnit, UnitLabel, UnitField, AreaBigMuField, PerimeterLabel, PerimeterField,
+          PerimeterUnit, UnitPriceLabel, UnitPriceField, UnitPriceUnit, AreaLabel, AreaSquareMetresField,
+          AreaSquareMetresUnit, AreaMuField, AreaMuUnit, AreaBigMuUnit, AreaHectaresField, AreaHectaresUnit,
+          TotalPriceLabel, TotalPriceField, TotalPriceUnit, LongSideLabel, LongSideField, LongSideUnit,
+          ShortSideLabel, ShortSideField, ShortSideUnit})
+        ShowControl(id, true);
+
+    const int w = recordList_->ClientWidth();
+    recordList_->InsertColumn(0, QStringLiteral("序号"), Qt::AlignLeft, w / 5);
+    recordList_->InsertColumn(1, QStringLiteral("时间"), Qt::AlignHCenter, 3 * w / 5);
+    recordList_->InsertColumn(2, QStringLiteral("类型"), Qt::AlignLeft, w / 5);
+}
+
+QWidget* MainWindow::Control(ControlId id) const {
+    if (id == ControlId::None) return nullptr;
+    return findChild<QWidget*>(ControlObjectName(id), Qt::FindDirectChildrenOnly);
+}
+
+QPushButton* MainWindow::Button(ControlId id) const { return ControlAs<QPushButton>(id); }
+
+int MainWindow::GroupOf(ControlId id) {
+    const ControlSpec* spec = FindMainControl(id);
+    return spec ? spec->group : kNoGroup;
+}
+
+void MainWindow::EnableControl(ControlId id, bool enable) {
+    if (QWidget* w = Control(id)) w->setEnabled(enable);
+}
+
+void MainWindow::ShowControl(ControlId id, bool show) {
+    if (QWidget* w = Control(id)) w->setVisible(show);
+}
+
+void MainWindow::SetControlText(ControlId id, const QString& text) {
+    QWidget* w = Control(id);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+    else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(text);
+}
+
+QString MainWindow::ControlText(ControlId id) const {
+    QWidget* w = Control(id);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* b = qobject_cast<QPushButton*>(w)) return b->text();
+    return {};
+}
+
+void MainWindow::OnSysCommand(unsigned command) {
+    if ((command & 0xFFF0u) == kAboutCommand) {
+        AboutDialog about(this);
+        about.exec();
+    }
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // Window managers give Qt no system menu to extend, so the About item
+    // lives in the window's own context menu.
+    QMenu menu(this);
+    QAction* about = menu.addAction(QStringLiteral("关于 Quenth_Proj(&A)..."));
+    connect(about, &QAction::triggered, this, [this] { OnSysCommand(kAboutCommand); });
+    menu.exec(event->globalPos());
+}
+
+void MainWindow::done(int result) {
+    // The modal run ends once the current handler has returned; the clean-up
+    // belongs to the window's destruction, after that.
+    closing_ = true;
+    QDialog::done(result);
+}
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(102, 139, 139));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+        // A field outline with its corner points.
+        const QPolygonF field({{0.2 * size, 0.75 * size}, {0.35 * size, 0.2 * size},
+                               {0.8 * size, 0.3 * size}, {0.75 * size, 0.8 * size}});
+        p.setPen(QPen(Qt::red, std::max(1.0, size / 12.0)));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(field);
+        p.setBrush(Qt::white);
+        p.setPen(Qt::NoPen);
+        for (const QPointF& corner : field) p.drawEllipse(corner, size / 14.0 + 0.5, size / 14.0 + 0.5);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+}  // namespace quenth

@@ -1,0 +1,72 @@
+#pragma once
+// Dialog 102, the main window: its controls, laid out from the control table,
+// and nothing else.  The jobs behind the controls (read-out, browsing,
+// exports, waypoints) are controllers of their own (gui/MainSession.h).
+#include "gui/ControlId.h"
+
+#include <QDialog>
+#include <QIcon>
+
+class QProgressBar;
+class QPushButton;
+
+namespace quenth {
+
+class MapView;
+class OutlineView;
+class RecordListView;
+
+class MainWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    // Destroying the window is its clean-up: tmp/*.tmp and tmp/*.poi of the
+    // working folder go.
+    ~MainWindow() override;
+
+    // The control with this ID (nullptr for ControlId::None).
+    QWidget* Control(ControlId id) const;
+    template <class T>
+    T* ControlAs(ControlId id) const { return qobject_cast<T*>(Control(id)); }
+    QPushButton* Button(ControlId id) const;
+    // Group box number (GroupId) of a control, -1 when it lies in none.
+    static int GroupOf(ControlId id);
+
+    // Control helpers in the manner of the handlers: one control at a time.
+    void EnableControl(ControlId id, bool enable);
+    void ShowControl(ControlId id, bool show);
+    void SetControlText(ControlId id, const QString& text);
+    QString ControlText(ControlId id) const;
+
+    RecordListView* recordList() const { return recordList_; }
+    OutlineView* outlineView() const { return outlineView_; }
+    MapView* mapView() const { return mapView_; }
+    QProgressBar* progressBar() const { return progressBar_; }
+
+    // The window's About item (command 16; the low four bits are ignored).
+    void OnSysCommand(unsigned command);
+
+    // True once the window has been ended (退出, Escape, close box, a failed
+    // read-out); the handler that ended it still runs to its end.
+    bool IsClosing() const { return closing_; }
+
+protected:
+    void done(int result) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void CreateControls();
+    void SetStartUpStates();
+
+    QIcon icon_;
+    RecordListView* recordList_ = nullptr;
+    OutlineView* outlineView_ = nullptr;
+    MapView* mapView_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    bool closing_ = false;
+};
+
+// The program icon, drawn once.
+QIcon ProgramIcon();
+
+}  // namespace quenth

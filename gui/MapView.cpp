@@ -1,0 +1,36 @@
+#include "gui/MapView.h"
+
+#include "core/Prompts.h"
+
+namespace quenth {
+
+MapWebPage::MapWebPage(QObject* parent) : QWebEnginePage(parent) {}
+
+void MapWebPage::javaScriptAlert(const QUrl&, const QString& msg) {
+    // The bridge waiting for a reply must not give up while the user reads this.
+    ++alertDepth_;
+    ShowMessage(msg);
+    --alertDepth_;
+}
+
+void MapWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) {}
+
+MapView::MapView(QWidget* parent) : QWebEngineView(parent) {
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setPage(new MapWebPage(this));
+}
+
+MapView::~MapView() = default;
+
+void MapView::WriteDocument(const QString& html) {
+    // No base address: the page is its own document and only its script
+    // element reaches out, to the map host.
+    setHtml(html, QUrl());
+    hasDocument_ = true;
+}
+
+QObject* MapView::Document() const {
+    return hasDocument_ ? page() : nullptr;
+}
+
+}  // namespace quenth

@@ -1,0 +1,34 @@
+#pragma once
+// Control 1017: the outline graph.  It draws the record it is given to scale
+// in its 200 × 200 square: metres from the first point, one scale for both
+// axes, the first point at the centre.
+#include <QWidget>
+
+namespace quenth {
+
+struct RecordDetail;
+
+class OutlineView : public QWidget {
+    Q_OBJECT
+public:
+    explicit OutlineView(QWidget* parent = nullptr);
+
+    // The record to draw (not owned; nullptr draws the empty square).
+    // Drawing walks its points and leaves its cursor at its point count.
+    void SetRecord(RecordDetail* record) { record_ = record; }
+    // The outline is drawn only while this is on (on from start-up).
+    void SetDrawOutline(bool draw) { drawOutline_ = draw; }
+    bool DrawsOutline() const { return drawOutline_; }
+
+    // Paints the square and the outline; what paintEvent does.
+    void Draw(QPainter& painter);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    RecordDetail* record_ = nullptr;
+    bool drawOutline_ = true;
+};
+
+}  // namespace quenth

@@ -1,0 +1,66 @@
+#include "gui/QtPrompts.h"
+
+#include "gui/NewWaypointDialog.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace quenth {
+
+void QtPrompts::Message(const QString& text, const QString& caption, PromptOwner owner) {
+    QWidget* parent = owner == PromptOwner::MainWindow ? mainWindow_.data() : nullptr;
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, parent);
+    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool InstallQtChineseTranslations() {
+    // Owned by the application, which lives for the whole run.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+QString QtNameFilter(const QString& filter) {
+    QString description, pattern;
+    if (!ParseFilter(filter, &description, &pattern)) return filter;
+    if (description.endsWith(QLatin1Char('(') + pattern + QLatin1Char(')'))) return description;
+    return description + QStringLiteral(" (") + pattern + QLatin1Char(')');
+}
+
+QString WithDefaultExtension(const QString& path, const QString& defaultExtension) {
+    if (path.isEmpty() || defaultExtension.isEmpty()) return path;
+    if (!QFileInfo(path).suffix().isEmpty()) return path;
+    return path + QLatin1Char('.') + defaultExtension;
+}
+
+std::optional<QString> QtPrompts::SaveFile(const SaveRequest& request) {
+    QFileDialog dialog(mainWindow_.data());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setNameFilter(QtNameFilter(request.filter));
+    dialog.setDefaultSuffix(request.defaultExtension);
+    dialog.selectFile(request.initialName);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    dialog.setWindowTitle(QStringLiteral("另存为"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return WithDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExtension);
+}
+
+std::optional<WaypointInput> QtPrompts::AskWaypoint() {
+    NewWaypointDialog dialog(mainWindow_.data());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return WaypointInput{dialog.longitudeText, dialog.latitudeText};
+}
+
+}  // namespace quenth

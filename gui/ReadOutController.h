@@ -1,0 +1,70 @@
+#pragma once
+// The read-out: the read button, and the read-out that waypoint commands run
+// again.  It owns the store image (allocated once for the run) and the
+// read-out object; a worker thread runs the fetches while the wait dialog is
+// up, and the progress timer moves the bar once a second.
+#include "core/Settings.h"
+#include "device/ReadOut.h"
+#include "gui/RecordCounts.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+class QDialog;
+
+namespace quenth {
+
+class MainWindow;
+class StoreImage;
+
+class ReadOutController : public QObject {
+    Q_OBJECT
+public:
+    ReadOutController(MainWindow& window, const Settings& settings, QObject* parent = nullptr);
+    ~ReadOutController() override;
+
+    // The read button: empties the list, prepares the working folder, sends
+    // the test command, runs the read-out and lists the area records.
+    void OnReadButton();
+    // Probes the instrument, fetches the record store behind the wait dialog
+    // and decodes it: the area count (or the area decoder's negative code),
+    // -1 when the instrument is missing or the fetch failed or was abandoned
+    // (the window is then ended).
+    int RunReadOut();
+
+    const RecordCounts& counts() const { return counts_; }
+    StoreImage& image() { return *image_; }
+    ReadOut& readOut() { return readOut_; }
+
+    // The progress timer (1000 ms): sets the bar from the read-out's
+    // progress, and stops itself once that is above full.
+    void OnProgressTimer();
+    void StartProgressTimer() { progressTimer_.start(); }
+    void StopProgressTimer() { progressTimer_.stop(); }
+    bool ProgressTimerActive() const { return progressTimer_.isActive(); }
+
+signals:
+    // Just before the wait dialog runs (the fetching has started).
+    void waitDialogShowing(QDialog* dialog);
+    // The decoders have run; counts as they returned them.
+    void recordsDecoded(const RecordCounts& counts);
+    // The read button sets the list to the area records.
+    void kindReset(int kind);
+
+private:
+    void ShowBadDataMessage();
+
+    MainWindow& window_;
+    const Settings settings_;
+    std::unique_ptr<StoreImage> image_;
+    ReadOut readOut_;
+    RecordCounts counts_;
+    QTimer progressTimer_;
+    bool waiting_ = false;                      // the wait dialog is up
+    std::atomic<bool> badDataClosed_{false};    // the user has closed the bad-data box
+};
+
+}  // namespace quenth

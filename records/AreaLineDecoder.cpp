@@ -1,0 +1,132 @@
+#include "records/AreaLineDecoder.h"
+
+#include "records/GbkTextFile.h"
+#include "records/RecordLines.h"
+#include "records/RecordPaths.h"
+#include "records/RecordText.h"
+#include "records/StoreImage.h"
+
+#include <algorithm>
+#include <string>
+
+namespace quenth {
+namespace {
+
+// Writes one outline point to the record, point and track files.
+class OutlineWriter {
+public:
+    OutlineWriter(GbkTextFile& record, GbkTextFile& points, GbkTextFile& track, const RecordTime& date)
+        : record_(record), points_(points), track_(track) {
+        AppendDate(datePrefix_, date.year, date.month, date.day);
+        datePrefix_.push_back(',');
+    }
+
+    void Point(std::uint32_t lat, std::uint32_t lon, std::int64_t k, int hour, int minute, int second) {
+        line_.clear();
+        AppendDegrees(line_, lon);
+        line_.push_back(',');
+        AppendDegrees(line_, lat);
+        const std::size_t pair = line_.size();
+        line_.append(kRecordEol);
+        record_.WriteBytes(line_);
+
+        line_.resize(pair);
+        line_.push_back(',');
+        AppendInt(line_, k);
+        line_.push_back(',');
+        AppendInt(line_, k);
+        line_.push_back('\n');
+        points_.WriteBytes(line_);
+
+        line_ = datePrefix_;
+        AppendClock(line_, hour, minute, second);
+        line_.push_back(',');
+        AppendDegrees(line_, lat);
+        line_.push_back(',');
+        AppendDegrees(line_, lon);
+        line_.push_back('\n');
+        track_.WriteBytes(line_);
+    }
+
+    void Point(std::uint32_t lat, std::uint32_t lon, std::int64_t k, int trackTime) {
+        const int t = NormaliseTrackTime(trackTime);
+        Point(lat, lon, k, t / 3600, t % 3600 / 60, t % 60);
+    }
+
+private:
+    GbkTextFile& record_;
+    GbkTextFile& points_;
+    GbkTextFile& track_;
+    std::string datePrefix_;
+    std::string line_;
+};
+
+}  // namespace
+
+DecodeResult DecodeMeasureRecords(StoreImage& data, const QString& folder, RecordKind kind) {
+    const bool area = kind == kAreaRecord;
+    const ImageView image = data.View();
+    const MeasureDirectory dir{image, area ? kAreaDirectory : kLineDirectory};
+    (area ? data.areaDirectory : data.lineDirectory) = data.Image() + dir.layout.offset;
+    if (!dir.Valid()) {
+        return DecodeResult::Failed(DecodeError::InvalidDirectory);
+    }
+    // A count above the room of the tables is cut to the room.
+    const int count = std::min(dir.Count(), dir.layout.room);
+    MeasureHeader* headers = area ? data.areaHeaders : data.lineHeaders;
+    std::uint32_t* startLat = area ? data.areaStartLat : data.lineStartLat;
+    std::uint32_t* startLon = area ? data.areaStartLon : data.lineStartLon;
+    (area ? data.areaCount : data.lineCount) = std::uint8_t(count);
+    (area ? data.areaEntries : data.lineEntries) = data.Image() + dir.layout.offset + dir.layout.entries;
+    if (count == 0) return DecodeResult::Decoded(0);
+
+    for (int i = 0; i < count; ++i) {
+        headers[i] = MeasureHeader::Read(image, PageOffset(dir.HeaderPage(i)));
+        startLat[i] = headers[i].startLat;
+        startLon[i] = headers[i].startLon;
+    }
+
+    for (int i = 0; i < count; ++i) {
+        const int r = i + 1;
+        const MeasureHeader& h = headers[i];
+        const std::uint32_t n = dir.DeltaCount(i);
+        const QString recordPath = RecordFilePath(folder, kind, r);
+
+        GbkTextFile record;
+        if (!record.Create(recordPath)) {
+            return DecodeResult::Failed(DecodeError::RecordFileNotCreated, recordPath);
+        }
+        GbkTextFile points;
+        GbkTextFile track;
+        if (!points.Create(PointFilePath(folder, kind, r)) ||
+            !track.Create(TrackFilePath(folder, kind, r, h.time))) {
+            record.Close();
+            return DecodeResult::Failed(DecodeError::PointFileNotCreated, recordPath);
+        }
+
+        record.WriteBytes(area ? AreaRecordHead(h, n) : LineRecordHead(h, n));
+        OutlineWriter out(record, points, track, h.time);
+        int t = h.time.SecondsOfDay() - 2 * (int(n) + 1);
+        out.Point(startLat[i], startLon[i], 1, t);
+        PointStream stream(image, PageOffset(dir.StreamPage(i)), startLat[i], startLon[i]);
+        for (std::uint32_t j = 1; j <= n; ++j) {
+            stream.Next();
+            t += 2;
+            out.Point(stream.Lat(), stream.Lon(), std::int64_t(j) + 1, t);
+        }
+        if (area) {
+            // The outline closes on the start point, stamped with the record's own time.
+            out.Point(startLat[i], startLon[i], std::int64_t(n) + 2, h.time.hour, h.time.minute,
+                      h.time.second);
+            track.WriteBytes(AreaTrackSummary(h));
+        } else {
+            track.WriteBytes(LineTrackSummary(h));
+        }
+        record.Close();
+        points.Close();
+        track.Close();
+    }
+    return DecodeResult::Decoded(count);
+}
+
+}  // namespace quenth

@@ -1,0 +1,34 @@
+#pragma once
+// What a decoder reports: the number of records it wrote, or why it stopped.
+#include "records/RecordPaths.h"
+
+#include <QString>
+
+namespace quenth {
+
+enum class DecodeError {
+    None,
+    InvalidDirectory,        // the directory's validity marker is wrong
+    RecordFileNotCreated,    // path: the record file
+    PointFileNotCreated,     // path: the record file whose point or track file failed
+    AllPointsGpxNotCreated,  // path: the last point record file written
+    AllPointsTxtNotCreated,  // path: the last point record file written
+};
+
+struct DecodeResult {
+    int count = 0;  // records written (also those before a failure)
+    DecodeError error = DecodeError::None;
+    QString path;
+
+    static DecodeResult Decoded(int count) { return {count, DecodeError::None, {}}; }
+    static DecodeResult Failed(DecodeError error, const QString& path = {}) { return {0, error, path}; }
+    bool Ok() const { return error == DecodeError::None; }
+    // The decoders' classic result: the count, -1 for an invalid directory,
+    // -3 when a record file and -4 when another file could not be created.
+    int Code() const;
+};
+
+// The message box text of a failure (empty for success).
+QString DecodeErrorText(const DecodeResult& result);
+
+}  // namespace quenth

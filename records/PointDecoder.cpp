@@ -1,0 +1,63 @@
+#include "records/PointDecoder.h"
+
+#include "records/AllPointsWriter.h"
+#include "records/GbkTextFile.h"
+#include "records/RecordLines.h"
+#include "records/RecordPaths.h"
+#include "records/RecordText.h"
+#include "records/StoreImage.h"
+
+#include <algorithm>
+#include <string>
+
+namespace quenth {
+
+DecodeResult DecodePointRecords(StoreImage& data, const QString& folder) {
+    const ImageView image = data.View();
+    const PointDirectory dir{image};
+    data.pointDirectory = data.Image() + kPointDirectoryOffset;
+    if (!dir.Valid()) {
+        return DecodeResult::Failed(DecodeError::InvalidDirectory);
+    }
+    const int count = std::min(dir.Count(), kMaxPointRecords);
+    data.pointCount = std::uint16_t(count);
+    if (count == 0) return DecodeResult::Decoded(0);
+
+    for (int i = 0; i < count; ++i) data.pointRecords[i] = PointRecord::Read(image, SlotOffset(dir.Slot(i)));
+
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const int r = i + 1;
+        const PointRecord& p = data.pointRecords[i];
+        const QString recordPath = RecordFilePath(folder, kPointRecord, r);
+        GbkTextFile record;
+        if (!record.Create(recordPath)) {
+            return DecodeResult::Failed(DecodeError::RecordFileNotCreated, recordPath);
+        }
+        GbkTextFile points;
+        if (!points.Create(PointFilePath(folder, kPointRecord, r))) {
+            record.Close();
+            return DecodeResult::Failed(DecodeError::PointFileNotCreated, recordPath);
+        }
+        text.clear();
+        PointRecordText(text, p);
+        record.WriteBytes(text);
+        if (!IsPlaneSystem(p.system)) {
+            text.clear();
+            AppendDegrees(text, p.lon);
+            text.push_back(',');
+            AppendDegrees(text, p.lat);
+            for (int k = 0; k < 2; ++k) {
+                text.push_back(',');
+                AppendInt(text, r);
+            }
+            text.push_back('\n');
+            points.WriteBytes(text);
+        }
+    }
+
+    if (const DecodeResult all = WriteAllPointsFiles(data.pointRecords, count, folder); !all.Ok()) return all;
+    return DecodeResult::Decoded(count);
+}
+
+}  // namespace quenth

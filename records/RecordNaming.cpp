@@ -1,0 +1,25 @@
+#include "records/RecordNaming.h"
+
+namespace quenth {
+
+QString KindWord(RecordKind kind) {
+    switch (kind) {
+    case kAreaRecord: return QStringLiteral("面");
+    case kLineRecord: return QStringLiteral("线");
+    case kPointRecord: break;
+    }
+    return QStringLiteral("点");
+}
+
+QString SelectedRecordPath(const QString& folder, RecordKind kind, const QString& numberText) {
+    return folder + QStringLiteral("/tmp/") + RecordLetter(kind) + numberText + QStringLiteral(".tmp");
+}
+
+QString SelectedRecordName(RecordKind kind, const QString& timeText) {
+    QString name = timeText;
+    name.replace(QLatin1Char(','), QLatin1Char('_'));
+    for (QChar c : {QLatin1Char(':'), QLatin1Char('-'), QLatin1Char('\n'), QLatin1Char('\r')}) name.remove(c);
+    return KindWord(kind) + QLatin1Char('_') + name;
+}
+
+}  // namespace quenth
