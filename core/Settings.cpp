@@ -32,7 +32,7 @@ Settings Settings::Load(const QString& path, QString* error) {
             group = line.mid(1, line.size() - 2).trimmed();
             continue;
         }
-        const int eq = line.indexOf(QLatin1Char('='));
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0 || group.isEmpty()) {
             if (error)
                 *error = QStringLiteral("%1:%2: expected key=value inside a [group]").arg(path).arg(lineNo);

@@ -29,7 +29,7 @@ bool FolderWritable(const QString& folder) {
 
 QString ProgramFolder() {
     const QString exe = ProgramFilePath();
-    const int slash = exe.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = exe.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : exe.left(slash);
 }
 

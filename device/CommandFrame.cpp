@@ -5,13 +5,16 @@
 namespace quenth {
 namespace {
 
+// Frame offsets are small and never negative.
+std::size_t At(int offset) { return static_cast<std::size_t>(offset); }
+
 void PutU16(CommandFrame& f, int offset, std::uint16_t v) {
-    f[offset] = static_cast<std::uint8_t>(v);
-    f[offset + 1] = static_cast<std::uint8_t>(v >> 8);
+    f[At(offset)] = static_cast<std::uint8_t>(v);
+    f[At(offset + 1)] = static_cast<std::uint8_t>(v >> 8);
 }
 
 void PutU32(CommandFrame& f, int offset, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) f[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) f[At(offset + i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 CommandFrame NewFrame(std::uint16_t code) {
@@ -52,7 +55,7 @@ GuardWords GuardWordsOf(const Settings& settings) {
 
 std::uint32_t FrameChecksum(const CommandFrame& frame) {
     std::uint32_t sum = 0;
-    for (int i = 0; i < 60; ++i) sum += frame[i];
+    for (std::size_t i = 0; i < 60; ++i) sum += frame[i];
     return sum;
 }
 
@@ -98,12 +101,12 @@ CommandFrame BuildDelPoiFrame(GuardWords guards, std::uint16_t pointIndex) {
 }
 
 std::uint16_t FrameU16(const CommandFrame& frame, int offset) {
-    return static_cast<std::uint16_t>(frame[offset] | frame[offset + 1] << 8);
+    return static_cast<std::uint16_t>(frame[At(offset)] | frame[At(offset + 1)] << 8);
 }
 
 std::uint32_t FrameU32(const CommandFrame& frame, int offset) {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | frame[offset + i];
+    for (int i = 3; i >= 0; --i) v = v << 8 | frame[At(offset + i)];
     return v;
 }
 

@@ -62,16 +62,17 @@ std::vector<Rgb> StandardPalette(int bitsPerPixel) {
 class PaletteCells {
 public:
     explicit PaletteCells(const std::vector<Rgb>& palette) : palette_(palette) {
-        quads_.resize(kCells);
-        overflow_.assign(kCells, 0);
+        quads_.resize(static_cast<std::size_t>(kCells));
+        overflow_.assign(static_cast<std::size_t>(kCells), 0);
         std::vector<std::uint8_t> found;
         for (int cell = 0; cell < kCells; ++cell) {
             Candidates(cell, &found);
             // Four candidates, the first repeated to fill: a repeat never wins
             // over its own earlier place, so the first-on-a-tie rule holds.
-            for (int i = 0; i < kQuad; ++i) quads_[cell][i] = found[i < int(found.size()) ? i : 0];
-            if (found.size() > size_t(kQuad)) {
-                overflow_[cell] = 1;
+            const auto at = static_cast<std::size_t>(cell);
+            for (std::size_t i = 0; i < kQuad; ++i) quads_[at][i] = found[i < found.size() ? i : 0];
+            if (found.size() > kQuad) {
+                overflow_[at] = 1;
                 lists_.emplace(cell, found);
             }
         }
@@ -80,12 +81,13 @@ public:
     int IndexOf(std::uint32_t rgb) const {
         const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
         const int cell = (r >> kCellShift) << (2 * kCellBits) | (g >> kCellShift) << kCellBits | (b >> kCellShift);
-        if (overflow_[cell]) return Nearest(r, g, b, lists_.at(cell));
+        const auto at = static_cast<std::size_t>(cell);
+        if (overflow_[at]) return Nearest(r, g, b, lists_.at(cell));
         // Without branches on the data: the choice compiles to conditional moves.
-        const std::array<std::uint8_t, kQuad>& q = quads_[cell];
+        const std::array<std::uint8_t, kQuad>& q = quads_[at];
         int best = q[0];
         int bestDistance = Distance(r, g, b, palette_[q[0]]);
-        for (int i = 1; i < kQuad; ++i) {
+        for (std::size_t i = 1; i < kQuad; ++i) {
             const int d = Distance(r, g, b, palette_[q[i]]);
             const bool closer = d < bestDistance;
             best = closer ? q[i] : best;
@@ -99,7 +101,7 @@ private:
     static constexpr int kCellBits = 8 - kCellShift;
     static constexpr int kCells = 1 << (3 * kCellBits);
     static constexpr int kCellSide = 1 << kCellShift;
-    static constexpr int kQuad = 4;
+    static constexpr std::size_t kQuad = 4;
 
     static int Distance(int r, int g, int b, const Rgb& p) {
         const int dr = r - p.r, dg = g - p.g, db = b - p.b;
@@ -107,7 +109,7 @@ private:
     }
     int Nearest(int r, int g, int b, const std::vector<std::uint8_t>& candidates) const {
         int best = candidates[0];
-        int bestDistance = Distance(r, g, b, palette_[best]);
+        int bestDistance = Distance(r, g, b, palette_[candidates[0]]);
         for (std::uint8_t c : candidates) {
             const int d = Distance(r, g, b, palette_[c]);
             if (d < bestDistance) {

@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # The one switch that picks the instrument the demo talks to.
 QUENTH_RUN_ARGS=(--simulator)
 
-quenth_install_packages "${QUENTH_RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
+quenth_install_packages "${QUENTH_RUN_PACKAGES[@]}"
 quenth_build "$QUENTH_ROOT/build-release" Release -DQUENTH_BUILD_TESTS=OFF -DQUENTH_BUILD_BENCH=OFF
 
 # The embedded browser refuses to run as root with its sandbox on.

@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 quenth_install_packages "${QUENTH_RUN_PACKAGES[@]}" "${QUENTH_TEST_PACKAGES[@]}"
-quenth_build "$QUENTH_ROOT/build" Release -DQUENTH_BUILD_TESTS=ON
+quenth_build "$QUENTH_ROOT/build" Release -DQUENTH_BUILD_TESTS=ON -DQUENTH_WERROR=ON
 
 export QTWEBENGINE_DISABLE_SANDBOX=1
 cd "$QUENTH_ROOT/build"

@@ -21,17 +21,20 @@ constexpr std::size_t kImageFirstBlock = 596 * kBlocksPerPage;  // where the dat
 constexpr std::size_t kImageBlocks = 23136;                     // slots the read-out can fetch
 constexpr std::size_t kFirstFreeSlot = 0x3000 / kBlock;         // past the directories' place in the image
 
+// Store addresses are below the store's size, far inside qsizetype.
+qsizetype Q(std::size_t at) { return static_cast<qsizetype>(at); }
+
 std::uint16_t GetU16(const QByteArray& s, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(s[at]) | static_cast<std::uint8_t>(s[at + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(s[Q(at)]) | static_cast<std::uint8_t>(s[Q(at + 1)]) << 8);
 }
 
 void SetU16(QByteArray& s, std::size_t at, std::uint16_t v) {
-    s[at] = static_cast<char>(v & 0xFF);
-    s[at + 1] = static_cast<char>(v >> 8);
+    s[Q(at)] = static_cast<char>(v & 0xFF);
+    s[Q(at + 1)] = static_cast<char>(v >> 8);
 }
 
 void SetU32(QByteArray& s, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) s[Q(at + i)] = static_cast<char>(v >> (8 * i));
 }
 
 }  // namespace
@@ -39,7 +42,8 @@ void SetU32(QByteArray& s, std::size_t at, std::uint32_t v) {
 SimulatedInstrument::SimulatedInstrument(QByteArray store, SimulatorOptions options)
     : store_(std::move(store)), options_(options) {
     // A shorter store reads as zeros beyond its end.
-    if (static_cast<std::size_t>(store_.size()) < kSimulatedStoreSize) store_.append(kSimulatedStoreSize - store_.size(), '\0');
+    if (static_cast<std::size_t>(store_.size()) < kSimulatedStoreSize)
+        store_.append(Q(kSimulatedStoreSize) - store_.size(), '\0');
 }
 
 QByteArray SimulatedInstrument::Store() const {
@@ -145,8 +149,9 @@ void SimulatedInstrument::Answer(const CommandFrame& frame) {
                                            : std::int64_t{count} * kReportsPerBlock;
             std::uint8_t data[kReportDataSize];
             for (std::int64_t r = 0; r < limit; ++r) {
-                const std::uint64_t address = (std::uint64_t{first} + r / kReportsPerBlock) * kBlock +
-                                              (r % kReportsPerBlock) * kReportDataSize;
+                const auto report = static_cast<std::uint64_t>(r);
+                const std::uint64_t address = (std::uint64_t{first} + report / kReportsPerBlock) * kBlock +
+                                              (report % kReportsPerBlock) * kReportDataSize;
                 std::memset(data, 0, sizeof data);
                 if (address + kReportDataSize <= static_cast<std::uint64_t>(store_.size()))
                     std::memcpy(data, store_.constData() + address, kReportDataSize);
@@ -176,7 +181,9 @@ int SimulatedInstrument::NextReport(std::uint8_t (&report)[kReportSize], std::ch
     // (only at a real pace: an unpaced answer is a test convenience).
     std::size_t ready = 0;
     while (ready < pending_.size() && pending_[ready].ready <= now) ++ready;
-    if (options_.pacePerReport.count() > 0 && ready > kHidrawBuffer) pending_.erase(pending_.begin() + kHidrawBuffer, pending_.begin() + ready);
+    if (options_.pacePerReport.count() > 0 && ready > kHidrawBuffer)
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(kHidrawBuffer),
+                       pending_.begin() + static_cast<std::ptrdiff_t>(ready));
     if (pending_.empty() || pending_.front().ready > now + wait) {
         lock.unlock();
         std::this_thread::sleep_for(wait);
@@ -214,7 +221,7 @@ std::optional<std::uint16_t> SimulatedInstrument::FreeSlot() const {
     useBlocks(kImageFirstBlock, 3 * kBlocksPerPage);
     auto useMeasures = [&](std::size_t dir, std::size_t room, std::size_t headers, std::size_t streams,
                            std::size_t entries) {
-        const std::size_t count = std::min<std::size_t>(static_cast<std::uint8_t>(store_[dir + 1]), room);
+        const std::size_t count = std::min<std::size_t>(static_cast<std::uint8_t>(store_[Q(dir + 1)]), room);
         for (std::size_t i = 0; i < count; ++i) {
             usePages(GetU16(store_, dir + headers + 2 * i), kBlocksPerPage);
             const int n = GetU16(store_, dir + entries + 6 * i + 2);
@@ -249,7 +256,7 @@ void SimulatedInstrument::AddWaypoint(const CommandFrame& frame) {
     if (!slot) return;
     const std::size_t at = std::size_t{*slot} * kBlock;
     std::memset(store_.data() + at, 0, kBlock);
-    for (int i = 0; i < 6; ++i) store_[at + i] = static_cast<char>(frame[12 + i]);  // the frame's local time
+    for (std::size_t i = 0; i < 6; ++i) store_[Q(at + i)] = static_cast<char>(frame[12 + i]);  // the frame's local time
     SetU32(store_, at + 0x0C, FrameU32(frame, 20));  // latitude
     SetU32(store_, at + 0x10, FrameU32(frame, 24));  // longitude
     SetU32(store_, at + 0x2C, 1);                    // WGS84
@@ -263,7 +270,7 @@ void SimulatedInstrument::DeleteWaypoint(std::uint16_t index) {
     if (index >= count || count > kPointRoom) return;
     const std::size_t table = kPointDirectory + 0x0A;
     std::memmove(store_.data() + table + 2u * index, store_.constData() + table + 2u * (index + 1),
-                 2u * (count - index - 1));
+                 2u * static_cast<unsigned>(count - index - 1));
     SetU16(store_, table + 2u * (count - 1), 0);
     SetU16(store_, kPointDirectory + 4, static_cast<std::uint16_t>(count - 1));
 }
