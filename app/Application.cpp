@@ -1,10 +1,10 @@
 #include "app/Application.h"
 
 #include "core/CommandLine.h"
-#include "gui/QtPrompts.h"
+#include "core/Settings.h"
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
-#include "core/Settings.h"
+#include "gui/QtPrompts.h"
 #include "simulator/InstrumentChoice.h"
 
 #include <QApplication>
@@ -30,7 +30,8 @@ long long MillisecondsSinceProcessStart() {
     std::istringstream fields(stat.substr(close + 2));
     std::string field;
     // Fields after the command name start at 3 (state); starttime is field 22.
-    for (int i = 3; i < 22 && fields >> field; ++i) {}
+    for (int i = 3; i < 22 && fields >> field; ++i) {
+    }
     unsigned long long startTicks = 0;
     if (!(fields >> startTicks)) return -1;
     double uptime = 0;

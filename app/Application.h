@@ -11,8 +11,8 @@ namespace quenth {
 class MainWindow;
 
 struct StartOptions {
-    bool simulator = false;   // talk to the built-in simulated instrument
-    QString simulatorStore;   // --simulator=STORE: its record store file (empty: the demo store)
+    bool simulator = false;      // talk to the built-in simulated instrument
+    QString simulatorStore;      // --simulator=STORE: its record store file (empty: the demo store)
     bool quitWhenShown = false;  // for start-up timing: leave once the window is up
 };
 

@@ -7,19 +7,19 @@
 #include "BrowsingFixture.h"
 #include "MapStandIn.h"
 
-#include "gui/RecordListView.h"
 #include "core/Prompts.h"
+#include "core/Settings.h"
+#include "core/WorkingFolder.h"
 #include "gui/BrowsingController.h"
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
-#include "gui/ReadOutController.h"
-#include "gui/WaypointController.h"
-#include "core/WorkingFolder.h"
-#include "map/SelectionMapCalls.h"
-#include "core/Settings.h"
+#include "gui/MapScriptBridge.h"
 #include "gui/MapView.h"
 #include "gui/OutlineView.h"
-#include "gui/MapScriptBridge.h"
+#include "gui/ReadOutController.h"
+#include "gui/RecordListView.h"
+#include "gui/WaypointController.h"
+#include "map/SelectionMapCalls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

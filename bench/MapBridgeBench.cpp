@@ -2,10 +2,10 @@
 // (one round trip) against one round trip per call, side by side in one run.
 // Run with QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1.
 #include "MapStandIn.h"
-#include "gui/MapView.h"
 #include "core/Settings.h"
-#include "map/MapPage.h"
 #include "gui/MapScriptBridge.h"
+#include "gui/MapView.h"
+#include "map/MapPage.h"
 
 #include <QApplication>
 
@@ -32,8 +32,8 @@ struct MapFixture {
         for (int i = 0; i < kPoints; ++i) {
             const double lat = 22.540691 + 0.0001 * (i % 100);
             const double lon = 113.980986 + 0.0001 * (i / 100);
-            calls.append({QStringLiteral("RuvoMap_PopPoints"),
-                          {QString::asprintf("%f", lat), QString::asprintf("%f", lon)}});
+            calls.append(
+                {QStringLiteral("RuvoMap_PopPoints"), {QString::asprintf("%f", lat), QString::asprintf("%f", lon)}});
         }
         calls.append({QStringLiteral("RuvoMap_Stack2PolyLine"), {}});
     }
@@ -59,8 +59,7 @@ void BM_OutlineOneByOne(benchmark::State& state) {
     for (auto _ : state) {
         Reset(state);
         int succeeded = 0;
-        for (const ScriptCall& c : fixture->calls)
-            succeeded += fixture->bridge.CallScript(c.name, c.arguments) ? 1 : 0;
+        for (const ScriptCall& c : fixture->calls) succeeded += fixture->bridge.CallScript(c.name, c.arguments) ? 1 : 0;
         if (succeeded != fixture->calls.size()) state.SkipWithError("a call failed");
     }
     state.counters["calls"] = static_cast<double>(fixture->calls.size());

@@ -1,11 +1,11 @@
 // A read-out through the simulated instrument at full-speed USB pace (1 ms per
 // report) against its floor: the waits the read-out must make (20 ms after
 // every fetch, 1000 ms with the bar full) plus one millisecond per report.
+#include "device/HandStore.h"
 #include "device/InstrumentCommands.h"
 #include "device/ReadOut.h"
 #include "records/StoreImage.h"
 #include "simulator/SimulatedInstrument.h"
-#include "device/HandStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,7 +46,8 @@ void BM_ReadOutAtFullSpeed(benchmark::State& state) {
         ::dup2(devNull, 1);
         const auto start = std::chrono::steady_clock::now();
         const int result = readOut.Run();
-        const double elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double elapsedMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::fflush(stdout);
         ::dup2(savedStdout, 1);
         ::close(devNull);

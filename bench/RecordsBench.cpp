@@ -1,8 +1,8 @@
 // Decoding a large record store against writing the same bytes plainly, and
 // reading back a 10,000-point area file.  Compare the figures of one run.
 #include "core/Prompts.h"
-#include "records/StoreImage.h"
 #include "records/RecordDetail.h"
+#include "records/StoreImage.h"
 #include "simulator/RecordStoreBuilder.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "cli/DecodeCommand.h"
 
+#include "cli/CommandArguments.h"
 #include "core/Messages.h"
 #include "core/WorkingFolder.h"
-#include "cli/CommandArguments.h"
 #include "records/StoreImage.h"
 
 #include <QDir>

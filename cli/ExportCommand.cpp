@@ -1,9 +1,9 @@
 #include "cli/ExportCommand.h"
 
-#include "core/Settings.h"
-#include "core/WorkingFolder.h"
 #include "cli/CommandArguments.h"
 #include "core/Messages.h"
+#include "core/Settings.h"
+#include "core/WorkingFolder.h"
 #include "export/ConverterCommand.h"
 #include "export/DxfFile.h"
 #include "export/ExportFiles.h"
@@ -44,15 +44,17 @@ int RunExportCommand(const QStringList& arguments) {
         cli::ParseCommandArguments(QStringLiteral("export"), usage, arguments, spec);
     if (!line) return cli::kUsageExitCode;
     if (line->options.size() != 1 || line->plainArguments.size() != 2)
-        return cli::UsageError(QStringLiteral("export"), usage,
-                               QStringLiteral("one record file, one of --txt, --gpx, --dxf and one output file are needed"));
+        return cli::UsageError(
+            QStringLiteral("export"), usage,
+            QStringLiteral("one record file, one of --txt, --gpx, --dxf and one output file are needed"));
     const QStringList args = {line->plainArguments[0], line->options.keys().first(), line->plainArguments[1]};
     const QString record = QFileInfo(args[0]).absoluteFilePath();
     const QString format = args[1];
     // Absolute, so an OUT that starts with '-' reaches the converter as a file name.
     const QString out = QFileInfo(args[2]).absoluteFilePath();
     const int kind = KindOfRecordFile(record);
-    if (kind == 0) return Fail(QStringLiteral("'%1' is not a record file (A<n>.tmp, L<n>.tmp or P<n>.tmp)").arg(args[0]));
+    if (kind == 0)
+        return Fail(QStringLiteral("'%1' is not a record file (A<n>.tmp, L<n>.tmp or P<n>.tmp)").arg(args[0]));
     if (!QFileInfo(record).isFile()) return Fail(QStringLiteral("cannot read '%1'").arg(args[0]));
 
     if (format == QLatin1String("--txt")) {
@@ -65,12 +67,12 @@ int RunExportCommand(const QStringList& arguments) {
         const QString program = ConverterProgram(ProgramFolder(), CurrentSettings());
         const int status = RunConverter(program, ConverterArguments(kind, pointFile, out));
         if (status != 0 || !QFileInfo(out).isFile())
-            return Fail(QStringLiteral("the converter '%1' did not write '%2' (status %3)").arg(program, args[2]).arg(status));
+            return Fail(
+                QStringLiteral("the converter '%1' did not write '%2' (status %3)").arg(program, args[2]).arg(status));
         return 0;
     }
     auto detail = std::make_unique<RecordDetail>();
-    if (!detail->LoadRecordFile(record, static_cast<RecordKind>(kind)))
-        return Fail(messages::OpenFailed(record));
+    if (!detail->LoadRecordFile(record, static_cast<RecordKind>(kind))) return Fail(messages::OpenFailed(record));
     if (!WriteDxfFile(out, detail->points, detail->pointCount))
         return Fail(QStringLiteral("cannot write '%1'").arg(args[2]));
     return 0;

@@ -79,8 +79,8 @@ int RunRead(const QStringList& args) {
         readOut.Reset();
         if (readOut.Run() == 0) {
             std::fprintf(stderr, "progress %d/%d\n", kProgressFull, kProgressFull);
-            const DecodedRecords d = image->DecodeAllRecords(
-                folder, [](const DecodeResult& failure) { Tell(DecodeErrorText(failure)); });
+            const DecodedRecords d =
+                image->DecodeAllRecords(folder, [](const DecodeResult& failure) { Tell(DecodeErrorText(failure)); });
             std::printf("%d %d %d\n", d.areas.Code(), d.lines.Code(), d.points.Code());
             exitCode = d.Ok() ? 0 : 1;
         }

@@ -1,8 +1,8 @@
 // quenth-cli: the headless tool over the program's core.
-#include "core/Settings.h"
 #include "cli/DecodeCommand.h"
-#include "cli/ReadCommands.h"
 #include "cli/ExportCommand.h"
+#include "cli/ReadCommands.h"
+#include "core/Settings.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -2,8 +2,7 @@
 
 namespace quenth {
 
-std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, const CommandLineSpec& spec,
-                                            QString* error) {
+std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, const CommandLineSpec& spec, QString* error) {
     auto fail = [error](const QString& text) -> std::optional<CommandLine> {
         if (error) *error = text;
         return std::nullopt;

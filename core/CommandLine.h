@@ -11,10 +11,10 @@
 namespace quenth {
 
 struct CommandLineSpec {
-    QStringList valueOptions;     // "--workdir DIR" (also "--workdir=DIR")
-    QStringList flags;            // "--txt": no value
-    QStringList optionalValues;   // "--simulator" or "--simulator=STORE"
-    int maxPlainArguments = 0;    // arguments that are not options
+    QStringList valueOptions;    // "--workdir DIR" (also "--workdir=DIR")
+    QStringList flags;           // "--txt": no value
+    QStringList optionalValues;  // "--simulator" or "--simulator=STORE"
+    int maxPlainArguments = 0;   // arguments that are not options
 };
 
 struct CommandLine {
@@ -27,7 +27,6 @@ struct CommandLine {
 // The arguments read by spec, or nothing and a one-line error that names the
 // argument at fault (unknown option, missing value, option given twice,
 // unexpected argument).  "--" ends the options; a lone "-" is plain.
-std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, const CommandLineSpec& spec,
-                                            QString* error);
+std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, const CommandLineSpec& spec, QString* error);
 
 }  // namespace quenth

@@ -5,7 +5,9 @@ namespace quenth::messages {
 QString Caption() { return QStringLiteral("提示"); }
 QString NoInstrument() { return QStringLiteral("无法连接设备！请先在设备端进入数据导出模式\n"); }
 QString BadData() { return QStringLiteral("数据校验失败！！！"); }
-QString ReadOutSucceeded() { return QStringLiteral("从设备中读取记录成功！\n\n请点击左侧记录列表中的单条记录进行查看"); }
+QString ReadOutSucceeded() {
+    return QStringLiteral("从设备中读取记录成功！\n\n请点击左侧记录列表中的单条记录进行查看");
+}
 QString TestReplyMissing() { return QStringLiteral("ERROR: Read fail!"); }
 QString OpenFailed(const QString& path) { return path + QStringLiteral(" 打开失败！"); }
 QString RecordFileNotCreated(const QString& recordPath) { return recordPath + QStringLiteral(" 新建失败！"); }

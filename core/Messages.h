@@ -6,12 +6,12 @@
 
 namespace quenth::messages {
 
-QString Caption();                           // "提示"
-QString NoInstrument();                      // the instrument is missing or cannot be opened
-QString BadData();                           // a directory's validity marker is wrong
+QString Caption();       // "提示"
+QString NoInstrument();  // the instrument is missing or cannot be opened
+QString BadData();       // a directory's validity marker is wrong
 QString ReadOutSucceeded();
-QString TestReplyMissing();                  // the test command got no answer
-QString OpenFailed(const QString& path);     // "<path> 打开失败！"
+QString TestReplyMissing();               // the test command got no answer
+QString OpenFailed(const QString& path);  // "<path> 打开失败！"
 QString RecordFileNotCreated(const QString& recordPath);
 QString PointFileNotCreated(const QString& recordPath);
 QString AllPointsGpxNotCreated(const QString& lastRecordPath);

@@ -22,8 +22,7 @@ Settings Settings::Load(const QString& path, QString* error) {
     while (!file.atEnd()) {
         ++lineNo;
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')) || line.size() < 3) {
                 if (error) *error = QStringLiteral("%1:%2: bad group line").arg(path).arg(lineNo);
@@ -34,8 +33,7 @@ Settings Settings::Load(const QString& path, QString* error) {
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0 || group.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("%1:%2: expected key=value inside a [group]").arg(path).arg(lineNo);
+            if (error) *error = QStringLiteral("%1:%2: expected key=value inside a [group]").arg(path).arg(lineNo);
             return Settings();
         }
         s.values_.insert(group + QLatin1Char('/') + line.left(eq).trimmed(), line.mid(eq + 1).trimmed());

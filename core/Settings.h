@@ -20,8 +20,8 @@ public:
     QString Value(const QString& groupKey, const QString& fallback = {}) const;
     void SetValue(const QString& groupKey, const QString& value);
 
-    QString MapHost() const;        // [map] host
-    QString MapKey() const;         // [map] key
+    QString MapHost() const;           // [map] host
+    QString MapKey() const;            // [map] key
     QString ConverterProgram() const;  // [converter] program
 
 private:

@@ -38,8 +38,10 @@ QString WorkingFolder() {
     const QString programFolder = ProgramFolder();
     if (FolderWritable(programFolder)) return programFolder;
     QString home = QDir::homePath();
-    if (const char* xdg = ::getenv("XDG_DATA_HOME"); xdg && *xdg) home = QString::fromLocal8Bit(xdg);
-    else home += QStringLiteral("/.local/share");
+    if (const char* xdg = ::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        home = QString::fromLocal8Bit(xdg);
+    else
+        home += QStringLiteral("/.local/share");
     const QString folder = home + QStringLiteral("/quenth");
     QDir().mkpath(folder);
     return folder;
@@ -58,8 +60,8 @@ bool FolderExists(const QString& path) {
 void CleanTempFiles(const QString& folder) {
     const QDir tmp(folder + QStringLiteral("/tmp"));
     for (const char* pattern : {"*.tmp", "*.poi"}) {
-        const QFileInfoList entries = tmp.entryInfoList(
-            {QString::fromLatin1(pattern)}, QDir::Files | QDir::Hidden | QDir::System);
+        const QFileInfoList entries =
+            tmp.entryInfoList({QString::fromLatin1(pattern)}, QDir::Files | QDir::Hidden | QDir::System);
         for (const QFileInfo& entry : entries) QFile::remove(entry.filePath());
     }
 }

@@ -10,7 +10,7 @@
 
 namespace quenth {
 
-inline constexpr int kReportSize = 65;      // report id 0, then 64 data bytes
+inline constexpr int kReportSize = 65;  // report id 0, then 64 data bytes
 inline constexpr int kReportDataSize = 64;
 inline constexpr std::uint16_t kInstrumentVendorId = 0x0416;
 inline constexpr std::uint16_t kInstrumentProductId = 0xA316;

@@ -44,8 +44,7 @@ bool OpenForCommand(Exchange& cmd) {
         Line("Can't Open HID Device\n");
         return false;
     }
-    LogLine(Formatted("USB HID Device VID[%04x] PID[%04x] Open Success.\n", kInstrumentVendorId,
-                      kInstrumentProductId));
+    LogLine(Formatted("USB HID Device VID[%04x] PID[%04x] Open Success.\n", kInstrumentVendorId, kInstrumentProductId));
     return true;
 }
 

@@ -33,21 +33,19 @@ void Put32(char* at, std::uint32_t v) {
 // 6×6×6 colour cube and a grey ramp between them.
 std::vector<Rgb> StandardPalette(int bitsPerPixel) {
     if (bitsPerPixel == 1) return {{0, 0, 0}, {255, 255, 255}};
-    const std::vector<Rgb> sixteen = {
-        {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},     {128, 0, 128},
-        {0, 128, 128},   {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-        {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    const std::vector<Rgb> sixteen = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                      {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                      {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                      {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
     if (bitsPerPixel == 4) return sixteen;
-    std::vector<Rgb> p = {{0, 0, 0},     {128, 0, 0},     {0, 128, 0},    {128, 128, 0},
-                          {0, 0, 128},   {128, 0, 128},   {0, 128, 128},  {192, 192, 192},
-                          {192, 220, 192}, {166, 202, 240}};
+    std::vector<Rgb> p = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+                          {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {166, 202, 240}};
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b) p.push_back({r * 51, g * 51, b * 51});
     for (int i = 1; i <= 20; ++i) p.push_back({i * 12, i * 12, i * 12});
-    const std::vector<Rgb> top = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},
-                                  {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},
-                                  {0, 255, 255},   {255, 255, 255}};
+    const std::vector<Rgb> top = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0},
+                                  {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
     p.insert(p.end(), top.begin(), top.end());
     return p;
 }
@@ -181,8 +179,7 @@ private:
     int lastIndex_ = 0;
 };
 
-void WriteRow(const std::uint32_t* in, int width, int bitsPerPixel, NearestColour* nearest,
-              unsigned char* out) {
+void WriteRow(const std::uint32_t* in, int width, int bitsPerPixel, NearestColour* nearest, unsigned char* out) {
     switch (bitsPerPixel) {
     case 32:
         for (int x = 0; x < width; ++x) {
@@ -234,8 +231,7 @@ std::int64_t BitmapRowBytes(int width, int bitsPerPixel) {
 
 QByteArray EncodeBitmapFile(const PixelBuffer& source, int displayDepth) {
     const BitmapFormat format = BitmapFormatForDepth(displayDepth);
-    if (!source.pixels || source.width <= 0 || source.height <= 0 || source.pixelsPerRow < source.width)
-        return {};
+    if (!source.pixels || source.width <= 0 || source.height <= 0 || source.pixelsPerRow < source.width) return {};
     const std::int64_t rowBytes = BitmapRowBytes(source.width, format.bitsPerPixel);
     const std::int64_t pixelBytes = rowBytes * source.height;
     const std::int64_t offset = kFileHeaderBytes + kInfoHeaderBytes + format.colourTableBytes;

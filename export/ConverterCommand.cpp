@@ -18,14 +18,30 @@ QString PointFileOf(const QString& recordPath) {
 QStringList ConverterArguments(int kind, const QString& pointFile, const QString& gpxFile) {
     // -p "" keeps any preferences file of the user out of the conversion.
     if (kind == kPointRecord) {
-        return {QStringLiteral("-p"), QString(),           QStringLiteral("-w"), QStringLiteral("-i"),
-                QStringLiteral("garmin_poi"), QStringLiteral("-f"), pointFile, QStringLiteral("-o"),
-                QStringLiteral("gpx"),  QStringLiteral("-F"), gpxFile};
+        return {QStringLiteral("-p"),
+                QString(),
+                QStringLiteral("-w"),
+                QStringLiteral("-i"),
+                QStringLiteral("garmin_poi"),
+                QStringLiteral("-f"),
+                pointFile,
+                QStringLiteral("-o"),
+                QStringLiteral("gpx"),
+                QStringLiteral("-F"),
+                gpxFile};
     }
-    return {QStringLiteral("-p"),         QString(),           QStringLiteral("-t"),
-            QStringLiteral("-i"),         QStringLiteral("garmin_poi"), QStringLiteral("-f"),
-            pointFile,                    QStringLiteral("-x"), QStringLiteral("transform,trk=wpt,del=y"),
-            QStringLiteral("-o"),         QStringLiteral("gpx"), QStringLiteral("-F"),
+    return {QStringLiteral("-p"),
+            QString(),
+            QStringLiteral("-t"),
+            QStringLiteral("-i"),
+            QStringLiteral("garmin_poi"),
+            QStringLiteral("-f"),
+            pointFile,
+            QStringLiteral("-x"),
+            QStringLiteral("transform,trk=wpt,del=y"),
+            QStringLiteral("-o"),
+            QStringLiteral("gpx"),
+            QStringLiteral("-F"),
             gpxFile};
 }
 
@@ -44,8 +60,8 @@ int RunConverter(const QString& program, const QStringList& arguments) {
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted(-1)) {
-        std::fprintf(stderr, "quenth: cannot start the GPX converter '%s': %s\n",
-                     program.toLocal8Bit().constData(), process.errorString().toLocal8Bit().constData());
+        std::fprintf(stderr, "quenth: cannot start the GPX converter '%s': %s\n", program.toLocal8Bit().constData(),
+                     process.errorString().toLocal8Bit().constData());
         return -1;
     }
     process.waitForFinished(-1);

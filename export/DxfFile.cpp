@@ -181,5 +181,4 @@ bool WriteDxfFileStock(const QString& path, const PointPair* points, int count) 
     return true;
 }
 
-
 }  // namespace quenth

@@ -27,6 +27,4 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-
-
 }  // namespace quenth

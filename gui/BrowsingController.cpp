@@ -30,11 +30,29 @@ struct StateRow {
     unsigned change[3];  // area, line, point
 };
 
-const std::initializer_list<ControlId> kAreaGroup = {
-    AreaLabel,      AreaSquareMetresField, AreaSquareMetresUnit, AreaMuField,    AreaMuUnit,     AreaBigMuField,
-    AreaBigMuUnit,  AreaHectaresField,     AreaHectaresUnit,     PerimeterLabel, PerimeterField, PerimeterUnit,
-    SlopeLabel,     SlopeField,            SlopeUnit,            UnitLabel,      UnitField,      UnitPriceLabel,
-    UnitPriceField, UnitPriceUnit,         TotalPriceLabel,      TotalPriceField, TotalPriceUnit};
+const std::initializer_list<ControlId> kAreaGroup = {AreaLabel,
+                                                     AreaSquareMetresField,
+                                                     AreaSquareMetresUnit,
+                                                     AreaMuField,
+                                                     AreaMuUnit,
+                                                     AreaBigMuField,
+                                                     AreaBigMuUnit,
+                                                     AreaHectaresField,
+                                                     AreaHectaresUnit,
+                                                     PerimeterLabel,
+                                                     PerimeterField,
+                                                     PerimeterUnit,
+                                                     SlopeLabel,
+                                                     SlopeField,
+                                                     SlopeUnit,
+                                                     UnitLabel,
+                                                     UnitField,
+                                                     UnitPriceLabel,
+                                                     UnitPriceField,
+                                                     UnitPriceUnit,
+                                                     TotalPriceLabel,
+                                                     TotalPriceField,
+                                                     TotalPriceUnit};
 const std::initializer_list<ControlId> kLengthWidthRow = {LongSideLabel,  LongSideField,  LongSideUnit,
                                                           ShortSideLabel, ShortSideField, ShortSideUnit};
 const std::initializer_list<ControlId> kLineGroup = {TrackLengthLabel, TrackLengthField, TrackLengthUnit};
@@ -146,22 +164,24 @@ void BrowsingController::ShowSelectedRecord(int index) {
 
     switch (kind) {
     case kAreaRecord: {
-        const std::pair<ControlId, const QString*> values[] = {
-            {AreaSquareMetresField, &d.areaSquareMetres}, {AreaMuField, &d.areaMu},
-            {AreaBigMuField, &d.areaBigMu},               {AreaHectaresField, &d.areaHectares},
-            {PerimeterField, &d.perimeter},               {SlopeField, &d.slope},
-            {UnitField, &d.unitName},                     {UnitPriceField, &d.unitPrice},
-            {TotalPriceField, &d.totalPrice},             {LongSideField, &d.longSide},
-            {ShortSideField, &d.shortSide}};
+        const std::pair<ControlId, const QString*> values[] = {{AreaSquareMetresField, &d.areaSquareMetres},
+                                                               {AreaMuField, &d.areaMu},
+                                                               {AreaBigMuField, &d.areaBigMu},
+                                                               {AreaHectaresField, &d.areaHectares},
+                                                               {PerimeterField, &d.perimeter},
+                                                               {SlopeField, &d.slope},
+                                                               {UnitField, &d.unitName},
+                                                               {UnitPriceField, &d.unitPrice},
+                                                               {TotalPriceField, &d.totalPrice},
+                                                               {LongSideField, &d.longSide},
+                                                               {ShortSideField, &d.shortSide}};
         for (const auto& [id, text] : values) window_.SetControlText(id, *text);
         const bool lengthWidth = d.mode == 5;
         for (ControlId id : kLengthWidthRow) window_.ShowControl(id, lengthWidth);
         for (ControlId id : kPerimeterRow) window_.ShowControl(id, !lengthWidth);
         break;
     }
-    case kLineRecord:
-        window_.SetControlText(TrackLengthField, d.trackLength);
-        break;
+    case kLineRecord: window_.SetControlText(TrackLengthField, d.trackLength); break;
     case kPointRecord: {
         window_.SetControlText(LongitudeOrYField, d.lonOrY);
         window_.SetControlText(LatitudeOrXField, d.latOrX);
@@ -184,8 +204,8 @@ void BrowsingController::ShowSelectedRecord(int index) {
 
     DrawSelectedRecordOnMap();
 
-    for (ControlId id : {DetailsButton, ExportTextButton, ExportBitmapButton, ExportGpxButton, ExportDxfButton,
-                         ExportAllPointsButton})
+    for (ControlId id :
+         {DetailsButton, ExportTextButton, ExportBitmapButton, ExportGpxButton, ExportDxfButton, ExportAllPointsButton})
         window_.EnableControl(id, true);
 }
 

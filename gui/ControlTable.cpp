@@ -6,8 +6,8 @@ namespace quenth {
 namespace {
 
 using K = ControlKind;
-constexpr bool S = true, H = false;   // shown / hidden
-constexpr bool E = true, D = false;   // enabled / disabled
+constexpr bool S = true, H = false;  // shown / hidden
+constexpr bool E = true, D = false;  // enabled / disabled
 
 const ControlSpec kGroups[] = {
     {ControlId::None, K::GroupBox, "操作", 8, 11, 226, 48, kGroupOperate, S, E},
@@ -106,8 +106,8 @@ std::span<const ControlSpec> MainControls() { return kControls; }
 
 const ControlSpec* FindMainControl(ControlId id) {
     if (id == ControlId::None) return nullptr;
-    const auto it = std::find_if(std::begin(kControls), std::end(kControls),
-                                 [id](const ControlSpec& c) { return c.id == id; });
+    const auto it =
+        std::find_if(std::begin(kControls), std::end(kControls), [id](const ControlSpec& c) { return c.id == id; });
     return it == std::end(kControls) ? nullptr : &*it;
 }
 

@@ -26,13 +26,13 @@ enum class ControlKind {
 // name theirs.
 enum GroupId : int {
     kNoGroup = -1,
-    kGroupOperate = 0,    // "操作"
-    kGroupList,           // "记录列表"
-    kGroupExport,         // "记录导出"
-    kGroupNavigation,     // "直线导航设置"
-    kGroupGraph,          // "记录图形"
-    kGroupValues,         // "记录数值"
-    kGroupMap,            // "在线地图（需要连接网络）"
+    kGroupOperate = 0,  // "操作"
+    kGroupList,         // "记录列表"
+    kGroupExport,       // "记录导出"
+    kGroupNavigation,   // "直线导航设置"
+    kGroupGraph,        // "记录图形"
+    kGroupValues,       // "记录数值"
+    kGroupMap,          // "在线地图（需要连接网络）"
 };
 
 struct ControlSpec {

@@ -60,8 +60,8 @@ void ExportController::ExportBitmap() {
     const QImage shot = window_.grab(window_.rect()).toImage().convertToFormat(QImage::Format_RGB32);
     const QScreen* display = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
     const int depth = display ? display->depth() : 32;
-    const PixelBuffer pixels{reinterpret_cast<const std::uint32_t*>(shot.constBits()), shot.width(),
-                             shot.height(), shot.bytesPerLine() / 4};
+    const PixelBuffer pixels{reinterpret_cast<const std::uint32_t*>(shot.constBits()), shot.width(), shot.height(),
+                             shot.bytesPerLine() / 4};
     SaveBitmapFile(exportPath_, pixels, depth);
 }
 

@@ -104,8 +104,7 @@ void MainWindow::CreateControls() {
             mapView_ = new MapView(this);
             w = mapView_;
             break;
-        case ControlKind::GroupBox:
-            break;
+        case ControlKind::GroupBox: break;
         }
         if (!w) continue;
         w->setProperty("ctrlId", ToInt(c.id));
@@ -125,23 +124,46 @@ void MainWindow::SetStartUpStates() {
     progressBar_->setRange(0, kProgressMax);
     progressBar_->setValue(0);
 
-    for (ControlId id : {DetailsButton, ExportTextButton, ExportBitmapButton, ExportGpxButton, ExportDxfButton,
-                         ExportAllPointsButton})
+    for (ControlId id :
+         {DetailsButton, ExportTextButton, ExportBitmapButton, ExportGpxButton, ExportDxfButton, ExportAllPointsButton})
         EnableControl(id, false);
     ShowControl(ExportAllPointsButton, false);
     for (ControlId id : {AreaListButton, LineListButton, PointListButton, NewWaypointButton, DeleteWaypointButton})
         EnableControl(id, false);
 
-    for (ControlId id : {LongitudeLabel, LongitudeOrYField, PlaneYLabel, LongitudeUnit, LatitudeLabel,
-                         LatitudeOrXField, PlaneXLabel, LatitudeUnit, AltitudeLabel, AltitudeField, AltitudeUnit,
-                         TrackLengthLabel, TrackLengthField, TrackLengthUnit})
+    for (ControlId id : {LongitudeLabel, LongitudeOrYField, PlaneYLabel, LongitudeUnit, LatitudeLabel, LatitudeOrXField,
+                         PlaneXLabel, LatitudeUnit, AltitudeLabel, AltitudeField, AltitudeUnit, TrackLengthLabel,
+                         TrackLengthField, TrackLengthUnit})
         ShowControl(id, false);
-    for (ControlId id :
-         {SlopeLabel, SlopeField, SlopeUnit, UnitLabel, UnitField, AreaBigMuField, PerimeterLabel, PerimeterField,
-          PerimeterUnit, UnitPriceLabel, UnitPriceField, UnitPriceUnit, AreaLabel, AreaSquareMetresField,
-          AreaSquareMetresUnit, AreaMuField, AreaMuUnit, AreaBigMuUnit, AreaHectaresField, AreaHectaresUnit,
-          TotalPriceLabel, TotalPriceField, TotalPriceUnit, LongSideLabel, LongSideField, LongSideUnit,
-          ShortSideLabel, ShortSideField, ShortSideUnit})
+    for (ControlId id : {SlopeLabel,
+                         SlopeField,
+                         SlopeUnit,
+                         UnitLabel,
+                         UnitField,
+                         AreaBigMuField,
+                         PerimeterLabel,
+                         PerimeterField,
+                         PerimeterUnit,
+                         UnitPriceLabel,
+                         UnitPriceField,
+                         UnitPriceUnit,
+                         AreaLabel,
+                         AreaSquareMetresField,
+                         AreaSquareMetresUnit,
+                         AreaMuField,
+                         AreaMuUnit,
+                         AreaBigMuUnit,
+                         AreaHectaresField,
+                         AreaHectaresUnit,
+                         TotalPriceLabel,
+                         TotalPriceField,
+                         TotalPriceUnit,
+                         LongSideLabel,
+                         LongSideField,
+                         LongSideUnit,
+                         ShortSideLabel,
+                         ShortSideField,
+                         ShortSideUnit})
         ShowControl(id, true);
 
     const int w = recordList_->ClientWidth();
@@ -172,9 +194,12 @@ void MainWindow::ShowControl(ControlId id, bool show) {
 
 void MainWindow::SetControlText(ControlId id, const QString& text) {
     QWidget* w = Control(id);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-    else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(text);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+    else if (auto* b = qobject_cast<QPushButton*>(w))
+        b->setText(text);
 }
 
 QString MainWindow::ControlText(ControlId id) const {
@@ -219,8 +244,10 @@ QIcon ProgramIcon() {
         p.setPen(Qt::NoPen);
         p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
         // A field outline with its corner points.
-        const QPolygonF field({{0.2 * size, 0.75 * size}, {0.35 * size, 0.2 * size},
-                               {0.8 * size, 0.3 * size}, {0.75 * size, 0.8 * size}});
+        const QPolygonF field({{0.2 * size, 0.75 * size},
+                               {0.35 * size, 0.2 * size},
+                               {0.8 * size, 0.3 * size},
+                               {0.75 * size, 0.8 * size}});
         p.setPen(QPen(Qt::red, std::max(1.0, size / 12.0)));
         p.setBrush(Qt::NoBrush);
         p.drawPolygon(field);

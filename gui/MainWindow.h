@@ -27,7 +27,9 @@ public:
     // The control with this ID (nullptr for ControlId::None).
     QWidget* Control(ControlId id) const;
     template <class T>
-    T* ControlAs(ControlId id) const { return qobject_cast<T*>(Control(id)); }
+    T* ControlAs(ControlId id) const {
+        return qobject_cast<T*>(Control(id));
+    }
     QPushButton* Button(ControlId id) const;
     // Group box number (GroupId) of a control, -1 when it lies in none.
     static int GroupOf(ControlId id);

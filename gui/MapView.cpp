@@ -29,8 +29,6 @@ void MapView::WriteDocument(const QString& html) {
     hasDocument_ = true;
 }
 
-QObject* MapView::Document() const {
-    return hasDocument_ ? page() : nullptr;
-}
+QObject* MapView::Document() const { return hasDocument_ ? page() : nullptr; }
 
 }  // namespace quenth

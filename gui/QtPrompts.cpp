@@ -4,11 +4,11 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 namespace quenth {
 

@@ -49,11 +49,7 @@ void ShowDecodeFailure(const DecodeResult& result) {
 }  // namespace
 
 ReadOutController::ReadOutController(MainWindow& window, const Settings& settings, QObject* parent)
-    : QObject(parent),
-      window_(window),
-      settings_(settings),
-      image_(std::make_unique<StoreImage>()),
-      readOut_(*image_) {
+    : QObject(parent), window_(window), settings_(settings), image_(std::make_unique<StoreImage>()), readOut_(*image_) {
     progressTimer_.setInterval(kProgressTimerMs);
     connect(&progressTimer_, &QTimer::timeout, this, &ReadOutController::OnProgressTimer);
     readOut_.reportBadData = [this] {
@@ -75,8 +71,10 @@ void ReadOutController::ShowBadDataMessage() {
 
 void ReadOutController::OnProgressTimer() {
     const std::int32_t progress = readOut_.Progress();
-    if (progress > kProgressMax) StopProgressTimer();
-    else window_.progressBar()->setValue(progress);
+    if (progress > kProgressMax)
+        StopProgressTimer();
+    else
+        window_.progressBar()->setValue(progress);
 }
 
 void ReadOutController::OnReadButton() {
@@ -93,8 +91,8 @@ void ReadOutController::OnReadButton() {
     ShowMessage(messages::ReadOutSucceeded());
     window_.progressBar()->setValue(0);
     window_.Control(AreaListButton)->setFocus();
-    for (ControlId id : {DetailsButton, ExportTextButton, ExportBitmapButton, ExportGpxButton, ExportDxfButton,
-                         ExportAllPointsButton})
+    for (ControlId id :
+         {DetailsButton, ExportTextButton, ExportBitmapButton, ExportGpxButton, ExportDxfButton, ExportAllPointsButton})
         window_.EnableControl(id, false);
     window_.ShowControl(ExportAllPointsButton, false);
     for (ControlId id : {NewWaypointButton, DeleteWaypointButton}) window_.EnableControl(id, false);
@@ -114,9 +112,8 @@ int ReadOutController::RunReadOut() {
     ReadOutWorker worker(readOut_);
     // The worker's end ends the dialog, inside the dialog's own loop, so it
     // takes effect even when the fetching is over before the dialog is up.
-    connect(&worker, &QThread::finished, &dialog, [this, &dialog] {
-        dialog.done(readOut_.Status().Ok() == 1 ? kDialogOk : kDialogCancel);
-    });
+    connect(&worker, &QThread::finished, &dialog,
+            [this, &dialog] { dialog.done(readOut_.Status().Ok() == 1 ? kDialogOk : kDialogCancel); });
     std::this_thread::sleep_for(std::chrono::milliseconds(kReaderHeadStartMs));
     worker.start();
 

@@ -63,8 +63,8 @@ private:
     ReadOut readOut_;
     RecordCounts counts_;
     QTimer progressTimer_;
-    bool waiting_ = false;                      // the wait dialog is up
-    std::atomic<bool> badDataClosed_{false};    // the user has closed the bad-data box
+    bool waiting_ = false;                    // the wait dialog is up
+    std::atomic<bool> badDataClosed_{false};  // the user has closed the bad-data box
 };
 
 }  // namespace quenth

@@ -1,8 +1,8 @@
 #include "gui/RecordDetailsDialog.h"
 
-#include "gui/DialogUnits.h"
 #include "core/Messages.h"
 #include "core/Prompts.h"
+#include "gui/DialogUnits.h"
 #include "records/GbkTextFile.h"
 
 #include <QListWidget>

@@ -1,8 +1,8 @@
 #include "gui/RecordListFill.h"
 
-#include "gui/RecordListView.h"
 #include "core/Messages.h"
 #include "core/Prompts.h"
+#include "gui/RecordListView.h"
 #include "records/GbkTextFile.h"
 
 namespace quenth {

@@ -23,8 +23,8 @@ QString ApplicationName() { return QFileInfo(QCoreApplication::applicationFilePa
 
 }  // namespace
 
-WaypointController::WaypointController(MainWindow& window, ReadOutController& readOut,
-                                       BrowsingController& browsing, const Settings& settings, QObject* parent)
+WaypointController::WaypointController(MainWindow& window, ReadOutController& readOut, BrowsingController& browsing,
+                                       const Settings& settings, QObject* parent)
     : QObject(parent), window_(window), readOut_(readOut), browsing_(browsing), settings_(settings) {}
 
 void WaypointController::ListPointsUnlessClosing() {

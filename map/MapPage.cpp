@@ -31,8 +31,9 @@ constexpr PageLine kPageLines[] = {
     {0, "</head>"},
     {0, "<body>"},
     {0, "<div id=\"RuvoMap\">"},
-    {8, "<div style='width:100%; height:100%; background-color:#f0f0f0; display:flex; align-items:center; "
-        "justify-content:center; color:#666666; font-size:16px;'>"},
+    {8,
+     "<div style='width:100%; height:100%; background-color:#f0f0f0; display:flex; align-items:center; "
+     "justify-content:center; color:#666666; font-size:16px;'>"},
     {12, "选中记录可在线浏览"},
     {8, "</div>"},
     {0, "</div>"},
@@ -69,7 +70,9 @@ constexpr PageLine kPageLines[] = {
     {8, "RuvoMap.enableDoubleClickZoom();"},
     {8, "RuvoMap.enableHandleKeyboard();"},
     {8, ""},
-    {8, "var ctrl_nav = new TNavigationControl({anchor:\"TMAP_ANCHOR_TOP_LEFT\",type:\"TMAP_NAVIGATION_CONTROL_LARGE\"});"},
+    {8,
+     "var ctrl_nav = new "
+     "TNavigationControl({anchor:\"TMAP_ANCHOR_TOP_LEFT\",type:\"TMAP_NAVIGATION_CONTROL_LARGE\"});"},
     {8, "RuvoMap.addControl(ctrl_nav);"},
     {8, ""},
     {8, "var ctrl_sca = new TScaleControl();"},
@@ -127,14 +130,14 @@ static_assert(std::size(kPageLines) == 102);
 }  // namespace
 
 bool IsPlainMapHost(const QString& host) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?(?::[0-9]{1,5})?$"));
+    static const QRegularExpression plain(
+        QStringLiteral("^[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?(?::[0-9]{1,5})?$"));
     return plain.match(host).hasMatch();
 }
 
 QString MapScriptUrl(const QString& host, const QString& key) {
     const QString safeHost = IsPlainMapHost(host) ? host : QString::fromLatin1(kDefaultMapHost);
-    return QStringLiteral("http://%1/api?v=3.0&tk=%2")
-        .arg(safeHost, QString::fromLatin1(QUrl::toPercentEncoding(key)));
+    return QStringLiteral("http://%1/api?v=3.0&tk=%2").arg(safeHost, QString::fromLatin1(QUrl::toPercentEncoding(key)));
 }
 
 QString MapPageText(const QString& host, const QString& key) {
@@ -146,7 +149,8 @@ QString MapPageText(const QString& host, const QString& key) {
         if (line.text)
             page += QString::fromUtf8(line.text);
         else
-            page += QStringLiteral("<script type=\"text/javascript\" src=\"%1\"></script>").arg(MapScriptUrl(host, key));
+            page +=
+                QStringLiteral("<script type=\"text/javascript\" src=\"%1\"></script>").arg(MapScriptUrl(host, key));
         page += crlf;
     }
     return page;

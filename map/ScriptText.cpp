@@ -13,8 +13,8 @@ void AppendEscaped(QString& out, QStringView text, QLatin1StringView backslash) 
     static constexpr char hex[] = "0123456789abcdef";
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        const bool plain = u >= 0x20 && u < 0x7f && u != u'"' && u != u'\\' && u != u'<' && u != u'>' &&
-                           u != u'&' && u != u'\'';
+        const bool plain =
+            u >= 0x20 && u < 0x7f && u != u'"' && u != u'\\' && u != u'<' && u != u'>' && u != u'&' && u != u'\'';
         if (plain) {
             out += c;
         } else {

@@ -8,9 +8,12 @@ QList<ScriptCall> SelectionMapCalls(const RecordDetail& detail, RecordKind kind)
     QList<ScriptCall> calls;
     calls.append({QStringLiteral("RuvoMap_Rst"), {}});
     int count = 0;
-    if (kind != kPointRecord) count = std::clamp(detail.pointCount, 0, kMaxRecordPoints);
-    else if (detail.mode == 1) count = detail.pointCount == 1 ? 1 : 0;
-    else return calls;
+    if (kind != kPointRecord)
+        count = std::clamp(detail.pointCount, 0, kMaxRecordPoints);
+    else if (detail.mode == 1)
+        count = detail.pointCount == 1 ? 1 : 0;
+    else
+        return calls;
     calls.reserve(count + 2);
     const QString popPoints = QStringLiteral("RuvoMap_PopPoints");
     for (int i = 0; i < count; ++i) {

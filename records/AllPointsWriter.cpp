@@ -16,11 +16,12 @@ DecodeResult WriteAllPointsFiles(const PointRecord* pointRecords, int count, con
     if (!gpx.Create(AllPointsGpxPath(folder))) {
         return DecodeResult::Failed(DecodeError::AllPointsGpxNotCreated, lastRecordPath);
     }
-    std::string text = "<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>\n"
-           "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"Kiru\">\n"
-           "\t<metadata>\n"
-           "\t\t<name>GPX</name>\n"
-           "\t</metadata>\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>\n"
+        "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"Kiru\">\n"
+        "\t<metadata>\n"
+        "\t\t<name>GPX</name>\n"
+        "\t</metadata>\n";
     for (int i = 0; i < count; ++i) {
         const PointRecord& p = pointRecords[i];
         if (IsPlaneSystem(p.system)) continue;
@@ -63,6 +64,5 @@ DecodeResult WriteAllPointsFiles(const PointRecord* pointRecords, int count, con
     txt.Close();
     return DecodeResult::Decoded(count);
 }
-
 
 }  // namespace quenth

@@ -98,8 +98,7 @@ DecodeResult DecodeMeasureRecords(StoreImage& data, const QString& folder, Recor
         }
         GbkTextFile points;
         GbkTextFile track;
-        if (!points.Create(PointFilePath(folder, kind, r)) ||
-            !track.Create(TrackFilePath(folder, kind, r, h.time))) {
+        if (!points.Create(PointFilePath(folder, kind, r)) || !track.Create(TrackFilePath(folder, kind, r, h.time))) {
             record.Close();
             return DecodeResult::Failed(DecodeError::PointFileNotCreated, recordPath);
         }
@@ -116,8 +115,7 @@ DecodeResult DecodeMeasureRecords(StoreImage& data, const QString& folder, Recor
         }
         if (area) {
             // The outline closes on the start point, stamped with the record's own time.
-            out.Point(startLat[i], startLon[i], std::int64_t(n) + 2, h.time.hour, h.time.minute,
-                      h.time.second);
+            out.Point(startLat[i], startLon[i], std::int64_t(n) + 2, h.time.hour, h.time.minute, h.time.second);
             track.WriteBytes(AreaTrackSummary(h));
         } else {
             track.WriteBytes(LineTrackSummary(h));

@@ -14,7 +14,7 @@ void PutU32(std::uint8_t* p, std::uint32_t v) {
 }
 
 RecordTime ReadTime(const ImageView& image, std::uint64_t offset) {
-    return {image.U8(offset), image.U8(offset + 1), image.U8(offset + 2),
+    return {image.U8(offset),     image.U8(offset + 1), image.U8(offset + 2),
             image.U8(offset + 3), image.U8(offset + 4), image.U8(offset + 5)};
 }
 void WriteTime(std::uint8_t* p, const RecordTime& t) {

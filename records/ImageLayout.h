@@ -39,9 +39,7 @@ inline constexpr std::size_t kDeltaWordSize = 4;
 
 // Image offset of page p; 64-bit so that pages below 596 give a huge offset
 // that ImageView treats as outside instead of wrapping into the image.
-constexpr std::uint64_t PageOffset(std::uint16_t page) {
-    return (std::uint64_t(page) - kFirstImagePage) * kPageSize;
-}
+constexpr std::uint64_t PageOffset(std::uint16_t page) { return (std::uint64_t(page) - kFirstImagePage) * kPageSize; }
 constexpr std::uint64_t SlotOffset(std::uint16_t slot) { return std::uint64_t(slot) * kSlotSize; }
 
 // Little-endian, bounds-checked reads of the data image.
@@ -94,14 +92,14 @@ struct RecordTime {
 struct MeasureHeader {
     RecordTime time;
     std::uint8_t mode = 0;
-    std::uint32_t trackLength = 0;       // tenths of a metre
-    std::uint32_t perimeter = 0;         // tenths of a metre
-    std::uint32_t area = 0;              // square metres
-    std::uint16_t unitPrice = 0;         // yuan per unit
-    std::int32_t totalPrice = 0;         // yuan
+    std::uint32_t trackLength = 0;  // tenths of a metre
+    std::uint32_t perimeter = 0;    // tenths of a metre
+    std::uint32_t area = 0;         // square metres
+    std::uint16_t unitPrice = 0;    // yuan per unit
+    std::int32_t totalPrice = 0;    // yuan
     std::uint32_t unitCode = 0;
-    std::uint8_t slopeByte = 0;          // bit 7: slope in hundredths at 0x40
-    std::uint32_t startLat = 0;          // millionths of a degree
+    std::uint8_t slopeByte = 0;  // bit 7: slope in hundredths at 0x40
+    std::uint32_t startLat = 0;  // millionths of a degree
     std::uint32_t startLon = 0;
     std::uint32_t longSide = 0;          // tenths; hundredths of a degree of slope when bit 7
     std::uint32_t shortSide = 0;         // tenths of a metre
@@ -119,7 +117,7 @@ struct PointRecord {
     std::uint8_t altitudeSign = 0;  // non-zero: negative
     std::uint32_t lat = 0;          // millionths of a degree
     std::uint32_t lon = 0;
-    std::uint32_t system = 0;       // coordinate system code
+    std::uint32_t system = 0;  // coordinate system code
     std::int32_t y54 = 0, x54 = 0;
     std::int32_t y80 = 0, x80 = 0;
     std::int32_t y2000 = 0, x2000 = 0;
@@ -136,9 +134,7 @@ enum CoordinateSystem : std::uint32_t {
     kWgs84Alt = 0x40,
 };
 // Codes 2, 4 and 8 carry plane coordinates; everything else is handled as WGS84.
-constexpr bool IsPlaneSystem(std::uint32_t code) {
-    return code == kBeijing54 || code == kXian80 || code == kCgcs2000;
-}
+constexpr bool IsPlaneSystem(std::uint32_t code) { return code == kBeijing54 || code == kXian80 || code == kCgcs2000; }
 
 // ----- Directories -----
 
@@ -151,10 +147,9 @@ struct MeasureDirectoryLayout {
     std::size_t entries;      // 6-byte entries, delta count in bytes 2-3
     int room;
 };
-inline constexpr MeasureDirectoryLayout kAreaDirectory{kAreaDirectoryOffset, 0x195, 0x004, 0x0CC,
-                                                       0x196, kMaxAreaRecords};
-inline constexpr MeasureDirectoryLayout kLineDirectory{kLineDirectoryOffset, 0x55, 0x04, 0x2C, 0x56,
-                                                       kMaxLineRecords};
+inline constexpr MeasureDirectoryLayout kAreaDirectory{kAreaDirectoryOffset, 0x195, 0x004, 0x0CC, 0x196,
+                                                       kMaxAreaRecords};
+inline constexpr MeasureDirectoryLayout kLineDirectory{kLineDirectoryOffset, 0x55, 0x04, 0x2C, 0x56, kMaxLineRecords};
 inline constexpr std::size_t kDirectoryEntrySize = 6;
 inline constexpr std::size_t kPointCountAt = 0x004;
 inline constexpr std::size_t kPointSlotsAt = 0x00A;

@@ -19,8 +19,7 @@ locale_t CLocale() {
 // The ASCII prefix of text as bytes; a wider character would end any
 // number anyway, so it ends the copy.
 template <std::size_t N>
-const char* AsciiPrefix(const QString& text, qsizetype from, qsizetype to, char (&buf)[N],
-                        std::string& big) {
+const char* AsciiPrefix(const QString& text, qsizetype from, qsizetype to, char (&buf)[N], std::string& big) {
     const qsizetype n = to - from;
     char* out = buf;
     if (std::size_t(n) >= N) {
@@ -85,9 +84,9 @@ double TextToDouble(const QString& text) { return ToDouble(text, 0, text.size())
 bool RecordDetail::LoadRecordFile(const QString& path, RecordKind kind) {
     cursor = 0;
     pointCount = 0;
-    QString* const strings[] = {&slope,       &perimeter, &unitPrice, &areaSquareMetres, &areaMu,
-                                &totalPrice,  &areaBigMu, &areaHectares, &unitName,       &trackLength,
-                                &lonOrY,      &latOrX,    &altitude,  &longSide,         &shortSide};
+    QString* const strings[] = {&slope,      &perimeter, &unitPrice,    &areaSquareMetres, &areaMu,
+                                &totalPrice, &areaBigMu, &areaHectares, &unitName,         &trackLength,
+                                &lonOrY,     &latOrX,    &altitude,     &longSide,         &shortSide};
     for (QString* s : strings) *s = QStringLiteral(" ");
     mode = 2;
 
@@ -98,10 +97,9 @@ bool RecordDetail::LoadRecordFile(const QString& path, RecordKind kind) {
         int line;
         QString* value;
     };
-    const Kept areaKept[] = {{5, &slope},       {7, &unitName},          {9, &unitPrice},
-                             {11, &perimeter},  {13, &trackLength},      {17, &longSide},
-                             {19, &shortSide},  {21, &areaSquareMetres}, {23, &areaMu},
-                             {25, &areaBigMu},  {27, &areaHectares},     {29, &totalPrice}};
+    const Kept areaKept[] = {{5, &slope},        {7, &unitName},   {9, &unitPrice},     {11, &perimeter},
+                             {13, &trackLength}, {17, &longSide},  {19, &shortSide},    {21, &areaSquareMetres},
+                             {23, &areaMu},      {25, &areaBigMu}, {27, &areaHectares}, {29, &totalPrice}};
     const Kept lineKept[] = {{5, &trackLength}};
     const Kept pointKept[] = {{5, &altitude}, {7, &lonOrY}, {9, &latOrX}};
 
@@ -111,9 +109,7 @@ bool RecordDetail::LoadRecordFile(const QString& path, RecordKind kind) {
     QString line;
     file.ReadString(line);
     switch (kind) {
-    case kAreaRecord:
-        mode = MatchHeader(line, kAreaHeaders);
-        break;
+    case kAreaRecord: mode = MatchHeader(line, kAreaHeaders); break;
     case kLineRecord:
         mode = MatchHeader(line, kLineHeaders);
         kept = lineKept;
@@ -135,8 +131,10 @@ bool RecordDetail::LoadRecordFile(const QString& path, RecordKind kind) {
     }
     int count = TextToInt(line);
     file.ReadString(line);  // the rule under the count
-    if (kind == kPointRecord) count = 1;
-    else if (count > kMaxRecordPoints) count = kMaxRecordPoints;
+    if (kind == kPointRecord)
+        count = 1;
+    else if (count > kMaxRecordPoints)
+        count = kMaxRecordPoints;
 
     double lastLon = 0.0;
     for (int i = 0; i < count; ++i) {

@@ -41,9 +41,7 @@ struct RecordDetail {
     bool LoadRecordFile(const QString& path, RecordKind kind);
 
     // The point at cursor; (0, 0) when cursor lies outside the array.
-    PointPair CurrentPoint() const {
-        return cursor >= 0 && cursor < kMaxRecordPoints ? points[cursor] : PointPair{};
-    }
+    PointPair CurrentPoint() const { return cursor >= 0 && cursor < kMaxRecordPoints ? points[cursor] : PointPair{}; }
 };
 
 // Number conversions of the reader: leading white space skipped, the longest

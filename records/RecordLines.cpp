@@ -6,7 +6,6 @@
 namespace quenth {
 namespace {
 
-
 // GBK bytes of the fixed texts, encoded once.
 struct Texts {
     std::string areaHeader[7];  // modes 2..6 by index mode - 2, then unnamed
@@ -95,9 +94,7 @@ void ConvertedAreaLine(std::string& out, std::uint32_t squareMetres, double per)
     out.append(kRecordEol);
 }
 
-const std::string& AreaHeaderLine(std::uint8_t mode) {
-    return T().areaHeader[mode >= 2 && mode <= 6 ? mode - 2 : 5];
-}
+const std::string& AreaHeaderLine(std::uint8_t mode) { return T().areaHeader[mode >= 2 && mode <= 6 ? mode - 2 : 5]; }
 
 const std::string& UnitName(std::uint32_t code) {
     switch (code) {
@@ -241,6 +238,5 @@ void PointRecordText(std::string& s, const PointRecord& p) {
         s.append(kRecordEol);
     }
 }
-
 
 }  // namespace quenth

@@ -4,8 +4,7 @@ namespace quenth {
 namespace {
 
 QString TmpFile(const QString& folder, RecordKind kind, int r, const char* extension) {
-    return folder + QStringLiteral("/tmp/") + RecordLetter(kind) + QString::number(r) +
-           QLatin1String(extension);
+    return folder + QStringLiteral("/tmp/") + RecordLetter(kind) + QString::number(r) + QLatin1String(extension);
 }
 
 }  // namespace
@@ -19,18 +18,14 @@ QChar RecordLetter(RecordKind kind) {
     return QLatin1Char('P');
 }
 
-QString RecordFilePath(const QString& folder, RecordKind kind, int r) {
-    return TmpFile(folder, kind, r, ".tmp");
-}
+QString RecordFilePath(const QString& folder, RecordKind kind, int r) { return TmpFile(folder, kind, r, ".tmp"); }
 
-QString PointFilePath(const QString& folder, RecordKind kind, int r) {
-    return TmpFile(folder, kind, r, ".poi");
-}
+QString PointFilePath(const QString& folder, RecordKind kind, int r) { return TmpFile(folder, kind, r, ".poi"); }
 
 QString TrackFilePath(const QString& folder, RecordKind kind, int r, const RecordTime& t) {
     return folder + QString::asprintf("/nmea/TRACK-%03d_%s_20%02d-%02d-%02d_%02d%02d%02d.nmea", r,
-                                      kind == kAreaRecord ? "AREA" : "DISTANCE", t.year, t.month,
-                                      t.day, t.hour, t.minute, t.second);
+                                      kind == kAreaRecord ? "AREA" : "DISTANCE", t.year, t.month, t.day, t.hour,
+                                      t.minute, t.second);
 }
 
 QString AllPointsGpxPath(const QString& folder) { return folder + QStringLiteral("/tmp/all_points.gpx"); }

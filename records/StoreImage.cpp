@@ -20,9 +20,9 @@ DecodeResult StoreImage::DecodePointRecords(const QString& workingFolder) {
 DecodedRecords StoreImage::DecodeAllRecords(const QString& workingFolder,
                                             const std::function<void(const DecodeResult&)>& onFailure) {
     DecodedRecords d;
-    for (auto [result, decode] : {std::pair{&d.areas, &StoreImage::DecodeAreaRecords},
-                                  std::pair{&d.lines, &StoreImage::DecodeLineRecords},
-                                  std::pair{&d.points, &StoreImage::DecodePointRecords}}) {
+    for (auto [result, decode] :
+         {std::pair{&d.areas, &StoreImage::DecodeAreaRecords}, std::pair{&d.lines, &StoreImage::DecodeLineRecords},
+          std::pair{&d.points, &StoreImage::DecodePointRecords}}) {
         *result = (this->*decode)(workingFolder);
         if (!result->Ok() && onFailure) onFailure(*result);
     }

@@ -95,9 +95,8 @@ bool RecordStoreBuilder::BuildImage(std::uint8_t* image, std::size_t size) const
     Writer w(image, size);
 
     auto measures = [&](const MeasureDirectoryLayout& dir, const std::vector<MeasureSpec>& specs,
-                        const std::vector<std::uint16_t>& headers,
-                        const std::vector<std::uint16_t>& streams, std::optional<std::uint8_t> count,
-                        bool valid) {
+                        const std::vector<std::uint16_t>& headers, const std::vector<std::uint16_t>& streams,
+                        std::optional<std::uint8_t> count, bool valid) {
         w.U8(dir.offset + 1, count ? *count : std::uint8_t(specs.size()));
         w.U8(dir.offset + dir.markerAt, valid ? kValidMarker : 0);
         for (std::size_t i = 0; i < specs.size(); ++i) {

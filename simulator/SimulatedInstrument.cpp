@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kBlock = 256;
 constexpr int kReportsPerBlock = kBlock / kReportDataSize;
-constexpr std::size_t kHidrawBuffer = 64;      // reports a hidraw handle keeps
+constexpr std::size_t kHidrawBuffer = 64;          // reports a hidraw handle keeps
 constexpr std::uint32_t kMaxAnswerBlocks = 32768;  // the whole 8 MiB address range
 constexpr std::size_t kAreaDirectory = 0x2540u * kBlock;
 constexpr std::size_t kPointDirectory = 0x2550u * kBlock;
@@ -25,7 +25,8 @@ constexpr std::size_t kFirstFreeSlot = 0x3000 / kBlock;         // past the dire
 qsizetype Q(std::size_t at) { return static_cast<qsizetype>(at); }
 
 std::uint16_t GetU16(const QByteArray& s, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(s[Q(at)]) | static_cast<std::uint8_t>(s[Q(at + 1)]) << 8);
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(s[Q(at)]) | static_cast<std::uint8_t>(s[Q(at + 1)])
+                                                                                << 8);
 }
 
 void SetU16(QByteArray& s, std::size_t at, std::uint16_t v) {
@@ -139,37 +140,35 @@ void SimulatedInstrument::Answer(const CommandFrame& frame) {
     const GuardWords guards{FrameU32(frame, 2), FrameU32(frame, 6)};
     Clock::time_point at = std::max(Clock::now(), pending_.empty() ? Clock::time_point{} : pending_.back().ready);
     switch (FrameU16(frame, 0)) {
-        case kReadCode: {
-            const int number = readCommands_++;
-            if (number == options_.faults.lateRead) at += options_.faults.lateBy;
-            const std::uint32_t first = FrameU32(frame, 2);
-            const std::uint32_t count = std::min(FrameU32(frame, 6), kMaxAnswerBlocks);
-            const std::int64_t limit = number == options_.faults.truncateRead
-                                           ? options_.faults.truncatedReports
-                                           : std::int64_t{count} * kReportsPerBlock;
-            std::uint8_t data[kReportDataSize];
-            for (std::int64_t r = 0; r < limit; ++r) {
-                const auto report = static_cast<std::uint64_t>(r);
-                const std::uint64_t address = (std::uint64_t{first} + report / kReportsPerBlock) * kBlock +
-                                              (report % kReportsPerBlock) * kReportDataSize;
-                std::memset(data, 0, sizeof data);
-                if (address + kReportDataSize <= static_cast<std::uint64_t>(store_.size()))
-                    std::memcpy(data, store_.constData() + address, kReportDataSize);
-                QueueReport(data, at);
-            }
-            break;
+    case kReadCode: {
+        const int number = readCommands_++;
+        if (number == options_.faults.lateRead) at += options_.faults.lateBy;
+        const std::uint32_t first = FrameU32(frame, 2);
+        const std::uint32_t count = std::min(FrameU32(frame, 6), kMaxAnswerBlocks);
+        const std::int64_t limit = number == options_.faults.truncateRead ? options_.faults.truncatedReports
+                                                                          : std::int64_t{count} * kReportsPerBlock;
+        std::uint8_t data[kReportDataSize];
+        for (std::int64_t r = 0; r < limit; ++r) {
+            const auto report = static_cast<std::uint64_t>(r);
+            const std::uint64_t address = (std::uint64_t{first} + report / kReportsPerBlock) * kBlock +
+                                          (report % kReportsPerBlock) * kReportDataSize;
+            std::memset(data, 0, sizeof data);
+            if (address + kReportDataSize <= static_cast<std::uint64_t>(store_.size()))
+                std::memcpy(data, store_.constData() + address, kReportDataSize);
+            QueueReport(data, at);
         }
-        case kTestCode:
-            if (guards == options_.guards) QueueReport(frame.data(), at);
-            break;
-        case kAddPoiCode:
-            if (guards == options_.guards) AddWaypoint(frame);
-            break;
-        case kDelPoiCode:
-            if (guards == options_.guards) DeleteWaypoint(FrameU16(frame, 10));
-            break;
-        default:
-            break;
+        break;
+    }
+    case kTestCode:
+        if (guards == options_.guards) QueueReport(frame.data(), at);
+        break;
+    case kAddPoiCode:
+        if (guards == options_.guards) AddWaypoint(frame);
+        break;
+    case kDelPoiCode:
+        if (guards == options_.guards) DeleteWaypoint(FrameU16(frame, 10));
+        break;
+    default: break;
     }
 }
 
@@ -257,9 +256,9 @@ void SimulatedInstrument::AddWaypoint(const CommandFrame& frame) {
     const std::size_t at = std::size_t{*slot} * kBlock;
     std::memset(store_.data() + at, 0, kBlock);
     for (std::size_t i = 0; i < 6; ++i) store_[Q(at + i)] = static_cast<char>(frame[12 + i]);  // the frame's local time
-    SetU32(store_, at + 0x0C, FrameU32(frame, 20));  // latitude
-    SetU32(store_, at + 0x10, FrameU32(frame, 24));  // longitude
-    SetU32(store_, at + 0x2C, 1);                    // WGS84
+    SetU32(store_, at + 0x0C, FrameU32(frame, 20));                                            // latitude
+    SetU32(store_, at + 0x10, FrameU32(frame, 24));                                            // longitude
+    SetU32(store_, at + 0x2C, 1);                                                              // WGS84
     store_[kPointDirectory] = 0x5A;
     SetU16(store_, kPointDirectory + 0x0A + 2u * count, *slot);
     SetU16(store_, kPointDirectory + 4, static_cast<std::uint16_t>(count + 1));
@@ -309,8 +308,7 @@ void SimulatedTransport::CloseInstrument() {
 }
 
 ScopedSimulatedInstrument::ScopedSimulatedInstrument(std::shared_ptr<SimulatedInstrument> instrument)
-    : previous_(SetHidTransportFactory(
-          [instrument] { return std::make_unique<SimulatedTransport>(instrument); })) {}
+    : previous_(SetHidTransportFactory([instrument] { return std::make_unique<SimulatedTransport>(instrument); })) {}
 
 ScopedSimulatedInstrument::~ScopedSimulatedInstrument() { SetHidTransportFactory(std::move(previous_)); }
 

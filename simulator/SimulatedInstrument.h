@@ -21,18 +21,18 @@ namespace quenth {
 inline constexpr std::size_t kSimulatedStoreSize = 2042u * 4096u;  // pages 0..2041
 
 struct SimulatorFaults {
-    bool absent = false;          // not attached: every open fails
-    bool silent = false;          // takes frames, never answers
-    int dropReport = -1;          // the input report with this number (from 0, over the whole run) is lost
+    bool absent = false;  // not attached: every open fails
+    bool silent = false;  // takes frames, never answers
+    int dropReport = -1;  // the input report with this number (from 0, over the whole run) is lost
     // The read command with this number (from 0) answers only its first
     // `truncatedReports` reports, as an instrument that stops half-way.
     int truncateRead = -1;
     int truncatedReports = 0;
-    int lateRead = -1;            // the read command with this number answers late ...
+    int lateRead = -1;                      // the read command with this number answers late ...
     std::chrono::milliseconds lateBy{150};  // ... by this much before its first report
-    int vanishAfterReports = -1;  // unplugged once this many input reports have gone out
-    bool refuseFrames = false;    // opens, but no output report gets through
-    int refuseOpen = 0;           // found, but its node refuses the open with this errno
+    int vanishAfterReports = -1;            // unplugged once this many input reports have gone out
+    bool refuseFrames = false;              // opens, but no output report gets through
+    int refuseOpen = 0;                     // found, but its node refuses the open with this errno
 };
 
 struct SimulatorOptions {

@@ -23,8 +23,7 @@ CliRun Decode(const QStringList& args) {
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quenth-cli"),
             QStringList{QStringLiteral("decode")} + args);
     EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 class CliDecodeTest : public ::testing::Test {
@@ -51,7 +50,7 @@ TEST_F(CliDecodeTest, DecodesAnImageFileIntoAPreparedFolder) {
     const std::vector<std::uint8_t> image = test::FixtureStore().Image();
     // A short file: the rest of the image is zero.
     const CliRun run = Decode({WriteImage(QByteArray(reinterpret_cast<const char*>(image.data()), 0x100000)),
-                            QStringLiteral("--workdir"), work});
+                               QStringLiteral("--workdir"), work});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("6 3 6\n"));
     EXPECT_TRUE(run.err.isEmpty());
@@ -78,11 +77,11 @@ TEST_F(CliDecodeTest, RefusesBadArgumentsAndUnusableImages) {
     QFile::copy(image, fits);
     QFile(fits).resize(8'388'608);
     const QStringList cases[] = {
-        {image, QStringLiteral("--workdir"), work},                              // too long
+        {image, QStringLiteral("--workdir"), work},                                     // too long
         {dir.filePath(QStringLiteral("none.bin")), QStringLiteral("--workdir"), work},  // missing
-        {dir.path(), QStringLiteral("--workdir"), work},                         // a folder
-        {image},                                                                 // no folder
-        {QStringLiteral("--workdir"), work},                                     // no image
+        {dir.path(), QStringLiteral("--workdir"), work},                                // a folder
+        {image},                                                                        // no folder
+        {QStringLiteral("--workdir"), work},                                            // no image
         {fits, QStringLiteral("--workdir"), dir.filePath(QStringLiteral("nowhere"))},
         {fits, QStringLiteral("--workdir"), work, QStringLiteral("extra")},
     };

@@ -1,5 +1,5 @@
-#include "export/DxfFile.h"
 #include "ExportFixtures.h"
+#include "export/DxfFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,8 +24,8 @@ CliResult RunCli(const QStringList& args) {
     QProcess p;
     p.start(QCoreApplication::applicationDirPath() + "/quenth-cli", QStringList{"export"} + args);
     if (!p.waitForFinished(60000)) return {-1, {}, {}};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 QByteArray Read(const QString& path) {

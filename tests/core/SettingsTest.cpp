@@ -42,7 +42,7 @@ TEST(Settings, ReadsGroupsKeysAndComments) {
 TEST(Settings, MalformedFileIsReportedAndGivesDefaults) {
     QTemporaryDir dir;
     for (const QByteArray& text : {QByteArray("[map]\nhost=x\nthis is not a setting\n"),
-                                  QByteArray("host=outside-a-group\n"), QByteArray("[map\nhost=x\n")}) {
+                                   QByteArray("host=outside-a-group\n"), QByteArray("[map\nhost=x\n")}) {
         QString error;
         const Settings s = Settings::Load(Write(dir, text), &error);
         EXPECT_FALSE(error.isEmpty()) << text.constData();

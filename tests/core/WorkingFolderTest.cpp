@@ -41,8 +41,8 @@ TEST(WorkingFolder, CleanTempFilesDeletesOnlyRecordAndPointFiles) {
     const QString tmp = dir.path() + "/tmp";
     ASSERT_TRUE(QDir().mkpath(tmp + "/x.tmp"));
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/nmea"));
-    for (const char* name : {"A1.tmp", "L2.tmp", "P3.poi", "A1.poi", ".hidden.tmp", "all_points.gpx",
-                             "all_points.txt", "note.tmpx", "keep.txt"})
+    for (const char* name : {"A1.tmp", "L2.tmp", "P3.poi", "A1.poi", ".hidden.tmp", "all_points.gpx", "all_points.txt",
+                             "note.tmpx", "keep.txt"})
         Touch(tmp + "/" + name);
     Touch(dir.path() + "/nmea/track.txt");
     Touch(dir.path() + "/top.tmp");

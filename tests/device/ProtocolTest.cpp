@@ -1,13 +1,13 @@
 // Command frames byte for byte, and the five device commands against the
 // simulated instrument and against hidapi with no instrument attached.
+#include "HandStore.h"
+#include "core/Messages.h"
 #include "device/Clock.h"
 #include "device/CommandFrame.h"
-#include "core/Messages.h"
-#include "device/InstrumentCommands.h"
 #include "device/HidapiTransport.h"
+#include "device/InstrumentCommands.h"
 #include "simulator/SimulatedInstrument.h"
 #include "support/RecordingPrompts.h"
-#include "HandStore.h"
 
 #include <QElapsedTimer>
 
@@ -52,12 +52,21 @@ TEST(CommandFrame, GuardedFramesCarryCodeGuardsArgumentsAndChecksum) {
         // 113.980986 / 22.540691 typed: the digits as one integer each, latitude first.
         {"add 2021",
          BuildAddPoiFrame(kGuards, t, 22540691, 113980986),
-         {{0, {0x01, 0x3C}}, {12, {21, 3, 3, 9, 5, 7}}, {20, {0x93, 0xF1, 0x57, 0x01}}, {24, {0x3A, 0x36, 0xCB, 0x06}}}},
-        {"add 2000", BuildAddPoiFrame(kGuards, LocalTime{2000, 1, 1, 0, 0, 0}, 0, 0), {{0, {0x01, 0x3C}}, {12, {17, 1, 1}}}},
-        {"add 2100", BuildAddPoiFrame(kGuards, LocalTime{2100, 1, 1, 0, 0, 0}, 0, 0), {{0, {0x01, 0x3C}}, {12, {17, 1, 1}}}},
-        {"add 2099", BuildAddPoiFrame(kGuards, LocalTime{2099, 12, 31, 23, 59, 60}, 0, 0),
+         {{0, {0x01, 0x3C}},
+          {12, {21, 3, 3, 9, 5, 7}},
+          {20, {0x93, 0xF1, 0x57, 0x01}},
+          {24, {0x3A, 0x36, 0xCB, 0x06}}}},
+        {"add 2000",
+         BuildAddPoiFrame(kGuards, LocalTime{2000, 1, 1, 0, 0, 0}, 0, 0),
+         {{0, {0x01, 0x3C}}, {12, {17, 1, 1}}}},
+        {"add 2100",
+         BuildAddPoiFrame(kGuards, LocalTime{2100, 1, 1, 0, 0, 0}, 0, 0),
+         {{0, {0x01, 0x3C}}, {12, {17, 1, 1}}}},
+        {"add 2099",
+         BuildAddPoiFrame(kGuards, LocalTime{2099, 12, 31, 23, 59, 60}, 0, 0),
          {{0, {0x01, 0x3C}}, {12, {99, 12, 31, 23, 59, 60}}}},
-        {"add unknown time", BuildAddPoiFrame(kGuards, std::nullopt, 0, 0),
+        {"add unknown time",
+         BuildAddPoiFrame(kGuards, std::nullopt, 0, 0),
          {{0, {0x01, 0x3C}}, {12, {17, 0, 0, 0xFF, 0xFF, 0xFF}}}},
     };
     for (const Case& c : cases) {
@@ -130,8 +139,8 @@ TEST_F(DeviceCommands, ReadBlocksStopsAtTheFirstMissingReport) {
     late.lateRead = 0;
     SimulatorFaults vanish;
     vanish.vanishAfterReports = 2;
-    for (const Case& c : {Case{"3 of 4", threeOfFour, 192}, Case{"silent", silent, 0}, Case{"drop 2nd", dropSecond, 192},
-                          Case{"late", late, 0}, Case{"vanish", vanish, 128}}) {
+    for (const Case& c : {Case{"3 of 4", threeOfFour, 192}, Case{"silent", silent, 0},
+                          Case{"drop 2nd", dropSecond, 192}, Case{"late", late, 0}, Case{"vanish", vanish, 128}}) {
         SCOPED_TRACE(c.name);
         SimulatorOptions options;
         options.faults = c.faults;
@@ -189,8 +198,9 @@ TEST_F(DeviceCommands, NoInstrument) {
     EXPECT_EQ(SendAddWaypoint(DefaultGuardWords(), 1, 2), -1);
     EXPECT_EQ(SendDeleteWaypoint(DefaultGuardWords(), 0), -1);
     EXPECT_EQ(SendTestCommand(DefaultGuardWords()), TestCommandResult::NotSent);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't Open HID Device\nCan't Open HID Device\n"
-                                                           "Can't Open HID Device\nCan't Open HID Device\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Can't Open HID Device\nCan't Open HID Device\n"
+              "Can't Open HID Device\nCan't Open HID Device\n");
     testing::internal::CaptureStdout();
     EXPECT_EQ(ProbeInstrument(), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

@@ -1,9 +1,9 @@
 // The reader's fetch sequence, progress count and failures, against the
 // simulated instrument serving hand-made stores.
+#include "HandStore.h"
 #include "device/ReadOut.h"
 #include "records/StoreImage.h"
 #include "simulator/SimulatedInstrument.h"
-#include "HandStore.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +71,20 @@ TEST_F(Reader, FetchesHeadersThenStreamsThenPointSlots) {
     s.Put8(std::size_t{9004} * 256 + 5, 0xCD);
     const Outcome o = Read(s.bytes);
     EXPECT_EQ(o.result, 0);
-    EXPECT_EQ(o.fetches, (std::vector<Fetch>{kAreaDir, {600 * 16, 2}, {610 * 16, 2}, {601 * 16, 1}, {611 * 16, 3},
-                                             kLineDir, {620 * 16, 2}, {621 * 16, 1}, kPointDir, {9000, 1}, {9001, 1},
-                                             {9002, 1}, {9003, 1}, {9004, 1}}));
+    EXPECT_EQ(o.fetches, (std::vector<Fetch>{kAreaDir,
+                                             {600 * 16, 2},
+                                             {610 * 16, 2},
+                                             {601 * 16, 1},
+                                             {611 * 16, 3},
+                                             kLineDir,
+                                             {620 * 16, 2},
+                                             {621 * 16, 1},
+                                             kPointDir,
+                                             {9000, 1},
+                                             {9001, 1},
+                                             {9002, 1},
+                                             {9003, 1},
+                                             {9004, 1}}));
     EXPECT_EQ(data_->Image()[(611 - 596) * 4096 + 700], 0xAB);
     EXPECT_EQ(data_->Image()[9004 * 256 + 5], 0xCD);
 }

@@ -18,13 +18,13 @@ TEST(WaypointInput, RangeIsDecidedOnTheTruncatedProduct) {
         std::uint32_t max;
         bool inRange;
     } const cases[] = {
-        {0.0, kMaxLongitudeMillionths, true},          {180.0, kMaxLongitudeMillionths, true},
-        {180.000001, kMaxLongitudeMillionths, false},  {180.0000009, kMaxLongitudeMillionths, true},
-        {90.0, kMaxLatitudeMillionths, true},          {90.000001, kMaxLatitudeMillionths, false},
-        {-0.0000001, kMaxLongitudeMillionths, true},   {-0.000001, kMaxLongitudeMillionths, false},
-        {-0.5, kMaxLatitudeMillionths, false},         {1e300, kMaxLongitudeMillionths, false},
-        {-1e300, kMaxLongitudeMillionths, false},      {inf, kMaxLongitudeMillionths, false},
-        {-inf, kMaxLatitudeMillionths, false},         {nan, kMaxLatitudeMillionths, false},
+        {0.0, kMaxLongitudeMillionths, true},         {180.0, kMaxLongitudeMillionths, true},
+        {180.000001, kMaxLongitudeMillionths, false}, {180.0000009, kMaxLongitudeMillionths, true},
+        {90.0, kMaxLatitudeMillionths, true},         {90.000001, kMaxLatitudeMillionths, false},
+        {-0.0000001, kMaxLongitudeMillionths, true},  {-0.000001, kMaxLongitudeMillionths, false},
+        {-0.5, kMaxLatitudeMillionths, false},        {1e300, kMaxLongitudeMillionths, false},
+        {-1e300, kMaxLongitudeMillionths, false},     {inf, kMaxLongitudeMillionths, false},
+        {-inf, kMaxLatitudeMillionths, false},        {nan, kMaxLatitudeMillionths, false},
     };
     for (const Case& c : cases) EXPECT_EQ(MillionthsInRange(c.degrees, c.max), c.inRange) << c.degrees;
 }

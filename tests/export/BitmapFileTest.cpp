@@ -20,7 +20,8 @@ std::uint16_t U16(const QByteArray& b, int at) { return qFromLittleEndian<quint1
 struct TestPicture {
     TestPicture(int w, int h) : width(w), height(h), pixels(size_t(w) * h) {
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) pixels[size_t(y) * w + x] = 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x5A;
+            for (int x = 0; x < w; ++x)
+                pixels[size_t(y) * w + x] = 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x5A;
     }
     PixelBuffer Buffer() const { return {pixels.data(), width, height, width}; }
     int width, height;
@@ -30,9 +31,8 @@ struct TestPicture {
 TEST(BitmapFileTest, DepthChoosesBitsAndColourTable) {
     const struct {
         int depth, bits, table;
-    } rows[] = {{0, 1, 8},  {1, 1, 8},   {2, 4, 64},  {4, 4, 64},  {5, 8, 1024},
-                {8, 8, 1024}, {9, 24, 0}, {16, 24, 0}, {24, 24, 0}, {25, 32, 0},
-                {30, 32, 0}, {31, 32, 0}, {32, 32, 0}, {48, 32, 0}};
+    } rows[] = {{0, 1, 8},   {1, 1, 8},   {2, 4, 64},  {4, 4, 64},  {5, 8, 1024}, {8, 8, 1024}, {9, 24, 0},
+                {16, 24, 0}, {24, 24, 0}, {25, 32, 0}, {30, 32, 0}, {31, 32, 0},  {32, 32, 0},  {48, 32, 0}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.depth);
         EXPECT_EQ(BitmapFormatForDepth(r.depth).bitsPerPixel, r.bits);
@@ -51,11 +51,8 @@ TEST(BitmapFileTest, HeadersAndSizes) {
         int width, height, depth;
         int bits, tableBytes, rowBytes;
     } rows[] = {
-        {1000, 600, 32, 32, 0, 4000},
-        {1001, 3, 24, 24, 0, 3004},
-        {10, 2, 8, 8, 1024, 12},
-        {5, 2, 4, 4, 64, 4},
-        {40, 2, 1, 1, 8, 8},
+        {1000, 600, 32, 32, 0, 4000}, {1001, 3, 24, 24, 0, 3004}, {10, 2, 8, 8, 1024, 12},
+        {5, 2, 4, 4, 64, 4},          {40, 2, 1, 1, 8, 8},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.width << "x" << r.height << "@" << r.depth);
@@ -117,7 +114,8 @@ TEST(BitmapFileTest, QtReaderSeesThePicture) {
     const struct {
         int depth;
         std::vector<bool> exact;
-    } low[] = {{1, {true, true, false, false, false}}, {4, {true, true, true, true, true}},
+    } low[] = {{1, {true, true, false, false, false}},
+               {4, {true, true, true, true, true}},
                {8, {true, true, true, true, true}}};
     for (const auto& l : low) {
         SCOPED_TRACE(l.depth);
@@ -178,8 +176,8 @@ TEST(BitmapFileTest, PaletteIndexIsTheNearestColourOfTheTable) {
                 const int shift = (perByte - 1 - x % perByte) * depth;
                 const int index = (byte >> shift) & (entries - 1);
                 if (index != expected && ++wrong < 5)
-                    ADD_FAILURE() << "pixel " << x << "," << y << " colour " << std::hex << c << std::dec
-                                  << ": index " << index << ", nearest " << expected;
+                    ADD_FAILURE() << "pixel " << x << "," << y << " colour " << std::hex << c << std::dec << ": index "
+                                  << index << ", nearest " << expected;
             }
         }
         EXPECT_EQ(wrong, 0);

@@ -1,6 +1,6 @@
+#include "ExportFixtures.h"
 #include "core/Settings.h"
 #include "export/ConverterCommand.h"
-#include "ExportFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,9 +36,12 @@ GpxContent ReadGpx(const QString& path) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const auto a = xml.attributes();
         const PointPair p{a.value("lat").toDouble(), a.value("lon").toDouble()};
-        if (xml.name() == QLatin1String("trk")) ++g.tracks;
-        else if (xml.name() == QLatin1String("trkpt")) g.trackPoints.append(p);
-        else if (xml.name() == QLatin1String("wpt")) g.waypoints.append(p);
+        if (xml.name() == QLatin1String("trk"))
+            ++g.tracks;
+        else if (xml.name() == QLatin1String("trkpt"))
+            g.trackPoints.append(p);
+        else if (xml.name() == QLatin1String("wpt"))
+            g.waypoints.append(p);
     }
     return g;
 }
@@ -53,7 +56,7 @@ void ExpectSamePoints(const QList<PointPair>& got, const QList<PointPair>& want)
 
 TEST(ConverterCommandTest, ArgumentsByKind) {
     const QString p = "/w/tmp/A3.poi", g = "/out/面_1.gpx";
-    const QStringList track = {"-p", "", "-t", "-i", "garmin_poi", "-f", p, "-x", "transform,trk=wpt,del=y",
+    const QStringList track = {"-p", "",    "-t", "-i", "garmin_poi", "-f", p, "-x", "transform,trk=wpt,del=y",
                                "-o", "gpx", "-F", g};
     EXPECT_EQ(ConverterArguments(kAreaRecord, p, g), track);
     EXPECT_EQ(ConverterArguments(kLineRecord, p, g), track);

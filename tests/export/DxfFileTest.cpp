@@ -1,5 +1,5 @@
-#include "geo/EllipsoidOffsets.h"
 #include "export/DxfFile.h"
+#include "geo/EllipsoidOffsets.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -54,7 +54,8 @@ TEST_F(DxfFileTest, SkeletonIsCompleteAndClean) {
     ASSERT_TRUE(WriteDxfFile(path, one, 1));
     const QJsonObject d = ReadBack(path);
     EXPECT_EQ(d["version"].toString(), "AC1015");
-    EXPECT_TRUE(d["audit_errors"].toArray().isEmpty()) << QJsonDocument(d["audit_errors"].toArray()).toJson().toStdString();
+    EXPECT_TRUE(d["audit_errors"].toArray().isEmpty())
+        << QJsonDocument(d["audit_errors"].toArray()).toJson().toStdString();
     const QJsonObject linetypes = d["linetypes"].toObject();
     EXPECT_EQ(linetypes.keys(), (QStringList{"BYBLOCK", "BYLAYER", "CONTINUOUS"}));
     const QJsonObject layers = d["layers"].toObject();

@@ -58,7 +58,7 @@ TEST_F(ExportFilesTest, AllPointsTextTargetRule) {
         const char* text;
     } rows[] = {
         {"/out/points.gpx", "/out/points.txt"},
-        {"/out/points.dat", "/out/points.dat"},            // no ".gpx": the text copy replaces the GPX copy
+        {"/out/points.dat", "/out/points.dat"},              // no ".gpx": the text copy replaces the GPX copy
         {"/out/a.gpx/points.gpx", "/out/a.txt/points.txt"},  // every occurrence, folders too
         {"/out/points.GPX", "/out/points.GPX"},
     };

@@ -56,16 +56,18 @@ inline QString LineRecordText(const QList<PointPair>& points) {
 }
 
 inline QString PointRecordText(const PointPair& p) {
-    return QStringLiteral("--点记录(WGS84坐标系)--\r\n2024-05-01,10:15:30\r\n--------------------\r\n"
-                          "海拔（米）：\r\n12.5\r\n经度：\r\n%1\r\n纬度：\r\n%2\r\n")
+    return QStringLiteral(
+               "--点记录(WGS84坐标系)--\r\n2024-05-01,10:15:30\r\n--------------------\r\n"
+               "海拔（米）：\r\n12.5\r\n经度：\r\n%1\r\n纬度：\r\n%2\r\n")
                .arg(QString::asprintf("%.6f", p.lon), QString::asprintf("%.6f", p.lat)) +
            CountBlock(1) + PointLines({p});
 }
 
 // A point taken in a national system: Y and X, no point line.
 inline QString NationalPointRecordText() {
-    return QStringLiteral("--点记录(西安80坐标系))--\r\n2024-05-01,10:15:30\r\n--------------------\r\n"
-                          "海拔（米）：\r\n-12.5\r\nY：\r\n38512345\r\nX：\r\n2491234\r\n") +
+    return QStringLiteral(
+               "--点记录(西安80坐标系))--\r\n2024-05-01,10:15:30\r\n--------------------\r\n"
+               "海拔（米）：\r\n-12.5\r\nY：\r\n38512345\r\nX：\r\n2491234\r\n") +
            CountBlock(1);
 }
 

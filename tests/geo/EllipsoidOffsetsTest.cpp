@@ -43,15 +43,14 @@ TEST(GeodesyTest, LatitudeAndItsNegativeGiveMirroredOffsets) {
     for (double lat : {0.5, 22.5, 45.0, 67.0}) {
         SCOPED_TRACE(lat);
         EXPECT_DOUBLE_EQ(ParallelOffset(lat, 1.0, lat, 1.01), ParallelOffset(-lat, 1.0, -lat, 1.01));
-        EXPECT_DOUBLE_EQ(MeridianOffset(lat, 0.0, lat + 0.01, 0.0),
-                         MeridianOffset(-lat, 0.0, -lat - 0.01, 0.0));
+        EXPECT_DOUBLE_EQ(MeridianOffset(lat, 0.0, lat + 0.01, 0.0), MeridianOffset(-lat, 0.0, -lat - 0.01, 0.0));
     }
 }
 
 // The outline graph's scale example: three corners and the start again.
 TEST(GeodesyTest, AreaExtentGivesScaleThree) {
-    const double pts[][2] = {{22.540691, 113.980986}, {22.541691, 113.980986},
-                             {22.541691, 113.982986}, {22.540691, 113.980986}};
+    const double pts[][2] = {
+        {22.540691, 113.980986}, {22.541691, 113.980986}, {22.541691, 113.982986}, {22.540691, 113.980986}};
     double maxE = 0.0, maxN = 0.0;
     for (const auto& p : pts) {
         maxE = std::max(std::abs(ParallelOffset(pts[0][0], pts[0][1], p[0], p[1])), maxE);

@@ -4,12 +4,12 @@
 #include "BrowsingFixture.h"
 #include "MapStandIn.h"
 
-#include "gui/RecordListView.h"
-#include "gui/MainWindow.h"
-#include "core/WorkingFolder.h"
-#include "gui/MapView.h"
 #include "MainWindowFixture.h"
+#include "core/WorkingFolder.h"
+#include "gui/MainWindow.h"
+#include "gui/MapView.h"
 #include "gui/OutlineView.h"
+#include "gui/RecordListView.h"
 #include "support/RecordingPrompts.h"
 
 #include <QJsonDocument>
@@ -59,9 +59,8 @@ protected:
     // The log as lines "name arg1 arg2".
     QStringList Log() {
         QStringList lines;
-        const QVariantList log = QJsonDocument::fromJson(Evaluate("JSON.stringify(MapLog)").toString().toUtf8())
-                                     .toVariant()
-                                     .toList();
+        const QVariantList log =
+            QJsonDocument::fromJson(Evaluate("JSON.stringify(MapLog)").toString().toUtf8()).toVariant().toList();
         for (const QVariant& call : log) lines << call.toStringList().join(' ');
         return lines;
     }
@@ -86,14 +85,20 @@ TEST_F(BrowseMapTest, EachKindMakesItsCalls) {
         QStringList calls;
     };
     const Case cases[] = {
-        {"WGS84 point", kPointRecord, 0,
+        {"WGS84 point",
+         kPointRecord,
+         0,
          {"RuvoMap_Rst", "RuvoMap_PopPoints 22.540691 113.980986", "RuvoMap_Stack2PolyLine"}},
         {"Beijing 1954 point", kPointRecord, 1, {"RuvoMap_Rst"}},
-        {"area with three stream points", kAreaRecord, 2,
+        {"area with three stream points",
+         kAreaRecord,
+         2,
          {"RuvoMap_Rst", "RuvoMap_PopPoints 22.540691 113.980986", "RuvoMap_PopPoints 22.541091 113.980986",
           "RuvoMap_PopPoints 22.541091 113.981586", "RuvoMap_PopPoints 22.540691 113.981586",
           "RuvoMap_PopPoints 22.540691 113.980986", "RuvoMap_Stack2PolyLine"}},
-        {"line", kLineRecord, 0,
+        {"line",
+         kLineRecord,
+         0,
          {"RuvoMap_Rst", "RuvoMap_PopPoints 22.540691 113.980986", "RuvoMap_PopPoints 22.540791 113.981086",
           "RuvoMap_PopPoints 22.540991 113.981036", "RuvoMap_Stack2PolyLine"}},
     };

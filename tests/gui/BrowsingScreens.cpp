@@ -7,24 +7,24 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/browse_screens OUTDIR
 #include "MapStandIn.h"
 
-#include "gui/RecordListView.h"
 #include "core/Prompts.h"
-#include "records/RecordPaths.h"
+#include "core/WorkingFolder.h"
 #include "gui/BrowsingController.h"
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
-#include "gui/ReadOutController.h"
-#include "gui/WaypointController.h"
-#include "core/WorkingFolder.h"
 #include "gui/MapView.h"
+#include "gui/ReadOutController.h"
+#include "gui/RecordListView.h"
+#include "gui/WaypointController.h"
+#include "records/RecordPaths.h"
 #include "simulator/InstrumentChoice.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QStringDecoder>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -52,7 +52,8 @@ void Settle(int ms) {
 }
 
 bool Shoot(const QString& path) {
-    const int rc = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    const int rc =
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
     std::printf("%s %s\n", rc == 0 ? "wrote" : "FAILED", qPrintable(path));
     return rc == 0;
 }

@@ -2,13 +2,13 @@
 // the details dialog, on the main window over a decoded working folder.
 #include "BrowsingFixture.h"
 
-#include "gui/RecordListView.h"
-#include "gui/MainWindow.h"
-#include "core/WorkingFolder.h"
-#include "gui/RecordDetailsDialog.h"
-#include "records/GbkTextFile.h"
 #include "MainWindowFixture.h"
+#include "core/WorkingFolder.h"
+#include "gui/MainWindow.h"
 #include "gui/OutlineView.h"
+#include "gui/RecordDetailsDialog.h"
+#include "gui/RecordListView.h"
+#include "records/GbkTextFile.h"
 #include "support/RecordingPrompts.h"
 
 #include <QApplication>
@@ -137,19 +137,50 @@ TEST_F(BrowseTest, KindButtonsSetTheControlStates) {
         const char* filled[3];  // area, line, point
         const char* empty[3];
     };
-    const QList<ControlId> area = {ControlId::AreaLabel, ControlId::AreaSquareMetresField, ControlId::AreaSquareMetresUnit, ControlId::AreaMuField, ControlId::AreaMuUnit, ControlId::AreaBigMuField, ControlId::AreaBigMuUnit, ControlId::AreaHectaresField, ControlId::AreaHectaresUnit, ControlId::PerimeterLabel, ControlId::PerimeterField, ControlId::PerimeterUnit,
-                             ControlId::SlopeLabel, ControlId::SlopeField, ControlId::SlopeUnit, ControlId::UnitLabel, ControlId::UnitField, ControlId::UnitPriceLabel, ControlId::UnitPriceField, ControlId::UnitPriceUnit, ControlId::TotalPriceLabel, ControlId::TotalPriceField, ControlId::TotalPriceUnit};
-    const QList<ControlId> point = {ControlId::LongitudeLabel, ControlId::LongitudeOrYField, ControlId::LongitudeUnit, ControlId::LatitudeLabel, ControlId::LatitudeOrXField, ControlId::LatitudeUnit, ControlId::AltitudeLabel, ControlId::AltitudeField, ControlId::AltitudeUnit};
+    const QList<ControlId> area = {ControlId::AreaLabel,
+                                   ControlId::AreaSquareMetresField,
+                                   ControlId::AreaSquareMetresUnit,
+                                   ControlId::AreaMuField,
+                                   ControlId::AreaMuUnit,
+                                   ControlId::AreaBigMuField,
+                                   ControlId::AreaBigMuUnit,
+                                   ControlId::AreaHectaresField,
+                                   ControlId::AreaHectaresUnit,
+                                   ControlId::PerimeterLabel,
+                                   ControlId::PerimeterField,
+                                   ControlId::PerimeterUnit,
+                                   ControlId::SlopeLabel,
+                                   ControlId::SlopeField,
+                                   ControlId::SlopeUnit,
+                                   ControlId::UnitLabel,
+                                   ControlId::UnitField,
+                                   ControlId::UnitPriceLabel,
+                                   ControlId::UnitPriceField,
+                                   ControlId::UnitPriceUnit,
+                                   ControlId::TotalPriceLabel,
+                                   ControlId::TotalPriceField,
+                                   ControlId::TotalPriceUnit};
+    const QList<ControlId> point = {ControlId::LongitudeLabel, ControlId::LongitudeOrYField, ControlId::LongitudeUnit,
+                                    ControlId::LatitudeLabel,  ControlId::LatitudeOrXField,  ControlId::LatitudeUnit,
+                                    ControlId::AltitudeLabel,  ControlId::AltitudeField,     ControlId::AltitudeUnit};
     const Row rows[] = {
-        {{ControlId::DetailsButton, ControlId::ExportTextButton, ControlId::ExportBitmapButton, ControlId::ExportGpxButton}, {"D-", "D-", "D-"}, {"D-", "D-", "D-"}},
+        {{ControlId::DetailsButton, ControlId::ExportTextButton, ControlId::ExportBitmapButton,
+          ControlId::ExportGpxButton},
+         {"D-", "D-", "D-"},
+         {"D-", "D-", "D-"}},
         {{ControlId::ExportDxfButton}, {"D-", "D-", "D-"}, {"--", "D-", "D-"}},
         {{ControlId::ExportAllPointsButton}, {"DH", "DH", "ES"}, {"DH", "DH", "ES"}},
         {point, {"-H", "-H", "-S"}, {"-H", "-H", "-S"}},
         {{ControlId::PlaneYLabel, ControlId::PlaneXLabel}, {"-H", "-H", "--"}, {"-H", "-H", "--"}},
         {{ControlId::NewWaypointButton, ControlId::DeleteWaypointButton}, {"D-", "D-", "E-"}, {"D-", "D-", "E-"}},
-        {{ControlId::TrackLengthLabel, ControlId::TrackLengthField, ControlId::TrackLengthUnit}, {"-H", "-S", "-H"}, {"-H", "-S", "-H"}},
+        {{ControlId::TrackLengthLabel, ControlId::TrackLengthField, ControlId::TrackLengthUnit},
+         {"-H", "-S", "-H"},
+         {"-H", "-S", "-H"}},
         {area, {"-S", "-H", "-H"}, {"-S", "-H", "-H"}},
-        {{ControlId::LongSideLabel, ControlId::LongSideField, ControlId::LongSideUnit, ControlId::ShortSideLabel, ControlId::ShortSideField, ControlId::ShortSideUnit}, {"-S", "--", "-H"}, {"-S", "--", "-H"}},
+        {{ControlId::LongSideLabel, ControlId::LongSideField, ControlId::LongSideUnit, ControlId::ShortSideLabel,
+          ControlId::ShortSideField, ControlId::ShortSideUnit},
+         {"-S", "--", "-H"},
+         {"-S", "--", "-H"}},
     };
     for (bool filled : {true, false}) {
         for (int kind : {kAreaRecord, kLineRecord, kPointRecord}) {
@@ -164,7 +195,9 @@ TEST_F(BrowseTest, KindButtonsSetTheControlStates) {
                 browsing().SetCounts(filled ? RecordCounts{counts_.areas, counts_.lines, counts_.points}
                                             : RecordCounts{});
                 browsing().FillRecordList(kind);
-                EXPECT_EQ(window().focusWidget(), window().Control(kind == 1 ? ControlId::AreaListButton : kind == 2 ? ControlId::LineListButton : ControlId::PointListButton));
+                EXPECT_EQ(window().focusWidget(), window().Control(kind == 1   ? ControlId::AreaListButton
+                                                                   : kind == 2 ? ControlId::LineListButton
+                                                                               : ControlId::PointListButton));
                 for (const Row& row : rows) {
                     const char* want = (filled ? row.filled : row.empty)[kind - 1];
                     for (ControlId id : row.ids) {
@@ -189,7 +222,9 @@ TEST_F(BrowseTest, ClickSetsPathNameAndButtons) {
     EXPECT_EQ(browsing().detail().pointCount, 5);
     for (int kind : {kLineRecord, kPointRecord, kAreaRecord}) {
         Select(kind, 0);
-        for (ControlId id : {ControlId::DetailsButton, ControlId::ExportTextButton, ControlId::ExportBitmapButton, ControlId::ExportGpxButton, ControlId::ExportDxfButton, ControlId::ExportAllPointsButton}) EXPECT_TRUE(Enabled(id)) << kind << " " << ToInt(id);
+        for (ControlId id : {ControlId::DetailsButton, ControlId::ExportTextButton, ControlId::ExportBitmapButton,
+                             ControlId::ExportGpxButton, ControlId::ExportDxfButton, ControlId::ExportAllPointsButton})
+            EXPECT_TRUE(Enabled(id)) << kind << " " << ToInt(id);
         EXPECT_EQ(Visible(ControlId::ExportAllPointsButton), kind == kPointRecord);
     }
     EXPECT_EQ(browsing().selectedRecordName(), "面_20240430_080000");
@@ -207,18 +242,31 @@ TEST_F(BrowseTest, ClickBesideTheItemsDoesNothing) {
 TEST_F(BrowseTest, AreaPanelByMode) {
     // Area 1 is an auto-track area, area 2 one measured by length and width.
     Select(kAreaRecord, 1);
-    for (ControlId id : {ControlId::LongSideLabel, ControlId::LongSideField, ControlId::LongSideUnit, ControlId::ShortSideLabel, ControlId::ShortSideField, ControlId::ShortSideUnit}) EXPECT_TRUE(Visible(id)) << ToInt(id);
-    for (ControlId id : {ControlId::PerimeterLabel, ControlId::PerimeterField, ControlId::PerimeterUnit}) EXPECT_FALSE(Visible(id)) << ToInt(id);
+    for (ControlId id : {ControlId::LongSideLabel, ControlId::LongSideField, ControlId::LongSideUnit,
+                         ControlId::ShortSideLabel, ControlId::ShortSideField, ControlId::ShortSideUnit})
+        EXPECT_TRUE(Visible(id)) << ToInt(id);
+    for (ControlId id : {ControlId::PerimeterLabel, ControlId::PerimeterField, ControlId::PerimeterUnit})
+        EXPECT_FALSE(Visible(id)) << ToInt(id);
     EXPECT_EQ(window().ControlText(ControlId::LongSideField), "51.4\r");
     EXPECT_EQ(window().ControlText(ControlId::ShortSideField), "33.3\r");
 
     Select(kAreaRecord, 0);
-    for (ControlId id : {ControlId::LongSideLabel, ControlId::LongSideField, ControlId::LongSideUnit, ControlId::ShortSideLabel, ControlId::ShortSideField, ControlId::ShortSideUnit}) EXPECT_FALSE(Visible(id)) << ToInt(id);
-    for (ControlId id : {ControlId::PerimeterLabel, ControlId::PerimeterField, ControlId::PerimeterUnit}) EXPECT_TRUE(Visible(id)) << ToInt(id);
-    const std::pair<ControlId, QString> texts[] = {{ControlId::AreaSquareMetresField, "20573\r"}, {ControlId::AreaMuField, "30.84\r"}, {ControlId::AreaBigMuField, "20.57\r"},
-                                             {ControlId::AreaHectaresField, "2.06\r"},  {ControlId::PerimeterField, "600.0\r"}, {ControlId::SlopeField, "3\r"},
-                                             {ControlId::UnitField, "亩\r"},    {ControlId::UnitPriceField, "5\r"},     {ControlId::TotalPriceField, "154\r"},
-                                             {ControlId::LongSideField, " \r"},     {ControlId::ShortSideField, " \r"}};
+    for (ControlId id : {ControlId::LongSideLabel, ControlId::LongSideField, ControlId::LongSideUnit,
+                         ControlId::ShortSideLabel, ControlId::ShortSideField, ControlId::ShortSideUnit})
+        EXPECT_FALSE(Visible(id)) << ToInt(id);
+    for (ControlId id : {ControlId::PerimeterLabel, ControlId::PerimeterField, ControlId::PerimeterUnit})
+        EXPECT_TRUE(Visible(id)) << ToInt(id);
+    const std::pair<ControlId, QString> texts[] = {{ControlId::AreaSquareMetresField, "20573\r"},
+                                                   {ControlId::AreaMuField, "30.84\r"},
+                                                   {ControlId::AreaBigMuField, "20.57\r"},
+                                                   {ControlId::AreaHectaresField, "2.06\r"},
+                                                   {ControlId::PerimeterField, "600.0\r"},
+                                                   {ControlId::SlopeField, "3\r"},
+                                                   {ControlId::UnitField, "亩\r"},
+                                                   {ControlId::UnitPriceField, "5\r"},
+                                                   {ControlId::TotalPriceField, "154\r"},
+                                                   {ControlId::LongSideField, " \r"},
+                                                   {ControlId::ShortSideField, " \r"}};
     for (const auto& [id, text] : texts) EXPECT_EQ(window().ControlText(id), text) << ToInt(id);
 
     // The line button keeps the length/width row as the last area left it.
@@ -232,15 +280,23 @@ TEST_F(BrowseTest, PointPanelByCoordinateSystem) {
     Select(kPointRecord, 1);  // Beijing 1954
     EXPECT_EQ(window().ControlText(ControlId::LongitudeOrYField), "38500123\r");
     EXPECT_EQ(window().ControlText(ControlId::LatitudeOrXField), "2494345\r");
-    for (ControlId id : {ControlId::PlaneYLabel, ControlId::LongitudeOrYField, ControlId::PlaneXLabel, ControlId::LatitudeOrXField, ControlId::AltitudeLabel, ControlId::AltitudeField, ControlId::AltitudeUnit}) EXPECT_TRUE(Visible(id)) << ToInt(id);
-    for (ControlId id : {ControlId::LongitudeLabel, ControlId::LongitudeUnit, ControlId::LatitudeLabel, ControlId::LatitudeUnit}) EXPECT_FALSE(Visible(id)) << ToInt(id);
+    for (ControlId id :
+         {ControlId::PlaneYLabel, ControlId::LongitudeOrYField, ControlId::PlaneXLabel, ControlId::LatitudeOrXField,
+          ControlId::AltitudeLabel, ControlId::AltitudeField, ControlId::AltitudeUnit})
+        EXPECT_TRUE(Visible(id)) << ToInt(id);
+    for (ControlId id :
+         {ControlId::LongitudeLabel, ControlId::LongitudeUnit, ControlId::LatitudeLabel, ControlId::LatitudeUnit})
+        EXPECT_FALSE(Visible(id)) << ToInt(id);
     EXPECT_TRUE(Enabled(ControlId::NewWaypointButton));
     EXPECT_TRUE(Enabled(ControlId::DeleteWaypointButton));
 
     Select(kPointRecord, 0);  // WGS84
     EXPECT_EQ(window().ControlText(ControlId::LatitudeOrXField), "22.540691\r");
     EXPECT_EQ(window().ControlText(ControlId::AltitudeField), "12.5\r");
-    for (ControlId id : {ControlId::LongitudeLabel, ControlId::LongitudeOrYField, ControlId::LongitudeUnit, ControlId::LatitudeLabel, ControlId::LatitudeOrXField, ControlId::LatitudeUnit, ControlId::AltitudeLabel, ControlId::AltitudeField, ControlId::AltitudeUnit}) EXPECT_TRUE(Visible(id)) << ToInt(id);
+    for (ControlId id : {ControlId::LongitudeLabel, ControlId::LongitudeOrYField, ControlId::LongitudeUnit,
+                         ControlId::LatitudeLabel, ControlId::LatitudeOrXField, ControlId::LatitudeUnit,
+                         ControlId::AltitudeLabel, ControlId::AltitudeField, ControlId::AltitudeUnit})
+        EXPECT_TRUE(Visible(id)) << ToInt(id);
     for (ControlId id : {ControlId::PlaneYLabel, ControlId::PlaneXLabel}) EXPECT_FALSE(Visible(id)) << ToInt(id);
 }
 
@@ -257,7 +313,9 @@ TEST_F(BrowseTest, MissingFileAtSelectionStillEnablesTheButtons) {
     ASSERT_EQ(prompts_.MessageTexts(), QStringList{Tmp("A1.tmp") + " 打开失败！"});
     EXPECT_EQ(window().ControlText(ControlId::AreaSquareMetresField), " ");
     EXPECT_EQ(browsing().detail().pointCount, 0);
-    for (ControlId id : {ControlId::DetailsButton, ControlId::ExportTextButton, ControlId::ExportBitmapButton, ControlId::ExportGpxButton, ControlId::ExportDxfButton}) EXPECT_TRUE(Enabled(id)) << ToInt(id);
+    for (ControlId id : {ControlId::DetailsButton, ControlId::ExportTextButton, ControlId::ExportBitmapButton,
+                         ControlId::ExportGpxButton, ControlId::ExportDxfButton})
+        EXPECT_TRUE(Enabled(id)) << ToInt(id);
 }
 
 TEST_F(BrowseTest, KindButtonKeepsTheSelection) {

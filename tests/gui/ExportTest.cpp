@@ -1,10 +1,10 @@
-#include "gui/MainWindow.h"
-#include "core/WorkingFolder.h"
-#include "geo/EllipsoidOffsets.h"
-#include "export/DxfFile.h"
-#include "MainWindowFixture.h"
-#include "support/RecordingPrompts.h"
 #include "ExportFixtures.h"
+#include "MainWindowFixture.h"
+#include "core/WorkingFolder.h"
+#include "export/DxfFile.h"
+#include "geo/EllipsoidOffsets.h"
+#include "gui/MainWindow.h"
+#include "support/RecordingPrompts.h"
 
 #include <QDir>
 #include <QFile>

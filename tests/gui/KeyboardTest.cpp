@@ -2,18 +2,18 @@
 // the simulated instrument: Enter presses the push button that has the focus,
 // the default button only when none has it; and a window ended inside a
 // handler shows nothing more and cleans up only when it is destroyed.
-#include "gui/RecordListView.h"
-#include "gui/QtPrompts.h"
-#include "gui/MainWindow.h"
+#include "MainWindowFixture.h"
 #include "core/WorkingFolder.h"
 #include "device/CommandFrame.h"
 #include "device/ReadOut.h"
+#include "gui/MainWindow.h"
+#include "gui/NewWaypointDialog.h"
+#include "gui/QtPrompts.h"
+#include "gui/RecordListView.h"
 #include "records/RecordPaths.h"
 #include "simulator/RecordStoreBuilder.h"
 #include "simulator/SimulatedInstrument.h"
-#include "MainWindowFixture.h"
 #include "support/RecordingPrompts.h"
-#include "gui/NewWaypointDialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -178,8 +178,7 @@ TEST_F(Keyboard, EnterInTheMainWindowPressesTheFocusedButton) {
     testing::internal::CaptureStdout();
     Press(Qt::Key_Return);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(prompts.MessageTexts(),
-              QStringList{"从设备中读取记录成功！\n\n请点击左侧记录列表中的单条记录进行查看"});
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{"从设备中读取记录成功！\n\n请点击左侧记录列表中的单条记录进行查看"});
     EXPECT_EQ(window().recordList()->ItemCount(), 0);  // the demo-less store has no areas
     // 1022 was still disabled when it was given the focus: the focus stayed.
     EXPECT_EQ(window().focusWidget(), window().recordList());

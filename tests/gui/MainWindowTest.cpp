@@ -1,13 +1,13 @@
+#include "MainWindowFixture.h"
+#include "core/WorkingFolder.h"
 #include "gui/AboutDialog.h"
 #include "gui/ControlTable.h"
 #include "gui/DialogUnits.h"
-#include "gui/RecordListView.h"
 #include "gui/MainWindow.h"
-#include "core/WorkingFolder.h"
-#include "records/StoreImage.h"
 #include "gui/MapView.h"
 #include "gui/OutlineView.h"
-#include "MainWindowFixture.h"
+#include "gui/RecordListView.h"
+#include "records/StoreImage.h"
 #include "support/RecordingPrompts.h"
 
 #include <QApplication>
@@ -35,8 +35,8 @@ protected:
     void MakeWorkingFiles() {
         ASSERT_TRUE(QDir().mkpath(Tmp("x.tmp")));
         ASSERT_TRUE(QDir().mkpath(Folder() + "/nmea"));
-        for (const QString& p : {Tmp("A1.tmp"), Tmp("P1.poi"), Tmp("all_points.gpx"), Tmp("all_points.txt"),
-                                 Folder() + "/nmea/t.txt"}) {
+        for (const QString& p :
+             {Tmp("A1.tmp"), Tmp("P1.poi"), Tmp("all_points.gpx"), Tmp("all_points.txt"), Folder() + "/nmea/t.txt"}) {
             QFile f(p);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
@@ -129,7 +129,8 @@ TEST_F(MainWindowTest, ControlsAfterStartUp) {
         EXPECT_EQ(MainWindow::GroupOf(r.id), r.group);
     }
     EXPECT_EQ(window().Control(ControlId::None), nullptr);
-    EXPECT_TRUE(window().Control(ControlId::Map) != nullptr && window().Control(ControlId::Map) == static_cast<QWidget*>(window().mapView()));
+    EXPECT_TRUE(window().Control(ControlId::Map) != nullptr &&
+                window().Control(ControlId::Map) == static_cast<QWidget*>(window().mapView()));
     EXPECT_EQ(window().Control(ControlId::Outline), window().outlineView());
     // Every control of the table exists and carries its ID.
     for (const ControlSpec& c : MainControls()) {
@@ -141,15 +142,21 @@ TEST_F(MainWindowTest, ControlsAfterStartUp) {
 
 TEST_F(MainWindowTest, GeometryInDialogUnits) {
     const DialogBaseUnits u = BaseUnitsOf(window().font());
-    struct Row { ControlId id; int x, y, w, h; };
-    for (const Row& r : {Row{ControlId::ReadButton, 15, 20, 99, 20}, Row{ControlId::RecordList, 11, 93, 146, 120}, Row{ControlId::Map, 256, 26, 489, 328},
-                         Row{ControlId::Outline, 12, 236, 117, 115}, Row{ControlId::ExportAllPointsButton, 173, 153, 57, 15}, Row{ControlId::CancelButton, 610, 356, 50, 14}}) {
+    struct Row {
+        ControlId id;
+        int x, y, w, h;
+    };
+    for (const Row& r :
+         {Row{ControlId::ReadButton, 15, 20, 99, 20}, Row{ControlId::RecordList, 11, 93, 146, 120},
+          Row{ControlId::Map, 256, 26, 489, 328}, Row{ControlId::Outline, 12, 236, 117, 115},
+          Row{ControlId::ExportAllPointsButton, 173, 153, 57, 15}, Row{ControlId::CancelButton, 610, 356, 50, 14}}) {
         SCOPED_TRACE(ToInt(r.id));
         EXPECT_EQ(window().Control(r.id)->geometry(), QRect(u.X(r.x), u.Y(r.y), u.X(r.w), u.Y(r.h)));
     }
     // Every control lies inside its group box.
     for (const ControlSpec& c : MainControls()) {
-        if (c.group == kNoGroup || c.id == ControlId::ConnectButton) continue;  // 1003 sits on the group's frame, hidden
+        if (c.group == kNoGroup || c.id == ControlId::ConnectButton)
+            continue;  // 1003 sits on the group's frame, hidden
         const auto* box = window().findChild<QGroupBox*>(QStringLiteral("group_%1").arg(c.group));
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->geometry().adjusted(-1, -1, 1, 1).contains(window().Control(c.id)->geometry())) << ToInt(c.id);
@@ -182,8 +189,11 @@ TEST_F(MainWindowTest, RecordListColumns) {
     RecordListView* list = window().recordList();
     const int w = list->ClientWidth();
     ASSERT_EQ(list->columnCount(), 3);
-    const struct { const char* title; int width; Qt::Alignment align; } cols[] = {
-        {"序号", w / 5, Qt::AlignLeft}, {"时间", 3 * w / 5, Qt::AlignHCenter}, {"类型", w / 5, Qt::AlignLeft}};
+    const struct {
+        const char* title;
+        int width;
+        Qt::Alignment align;
+    } cols[] = {{"序号", w / 5, Qt::AlignLeft}, {"时间", 3 * w / 5, Qt::AlignHCenter}, {"类型", w / 5, Qt::AlignLeft}};
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(list->horizontalHeaderItem(k)->text(), cols[k].title);
@@ -199,8 +209,7 @@ TEST_F(MainWindowTest, RecordListColumns) {
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_TRUE(list->showGrid());
-    QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(list->columnWidth(0) / 2, 5));
+    QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(list->columnWidth(0) / 2, 5));
     EXPECT_EQ(list->ItemText(0, 0), "1");
     EXPECT_EQ(list->SelectedIndex(), -1);
 }

@@ -1,9 +1,9 @@
 // The map page in a real browser page, driven through the script bridge, with
 // the map interface replaced by the recording stand-in served from 127.0.0.1.
 #include "MapStandIn.h"
+#include "gui/MapScriptBridge.h"
 #include "gui/MapView.h"
 #include "map/MapPage.h"
-#include "gui/MapScriptBridge.h"
 #include "support/RecordingPrompts.h"
 
 #include <QJsonDocument>
@@ -107,7 +107,8 @@ TEST_F(MapBridge, CycleDrawsThePolylineAndCentresOnItsFirstPoint) {
 // over two cycles (the second replaces the first polyline).
 TEST_F(MapBridge, BatchedCallsLeaveThePageAsCallsOneByOne) {
     QList<ScriptCall> calls{{QStringLiteral("RuvoMap_Rst"), {}}};
-    for (int i = 0; i < 3; ++i) calls.append({QStringLiteral("RuvoMap_PopPoints"), {kLat, QString::number(113.98 + i)}});
+    for (int i = 0; i < 3; ++i)
+        calls.append({QStringLiteral("RuvoMap_PopPoints"), {kLat, QString::number(113.98 + i)}});
     calls.append({QStringLiteral("RuvoMap_Stack2PolyLine"), {}});
     calls.append({QStringLiteral("RuvoMap_Rst"), {}});
     calls.append({QStringLiteral("RuvoMap_PopPoints"), {QStringLiteral("22.5"), QStringLiteral("114.1")}});

@@ -5,10 +5,10 @@
 #include "gui/BrowsingController.h"
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
+#include "gui/MapScriptBridge.h"
+#include "gui/MapView.h"
 #include "gui/ReadOutController.h"
 #include "gui/WaypointController.h"
-#include "gui/MapView.h"
-#include "gui/MapScriptBridge.h"
 #include "support/RecordingPrompts.h"
 
 #include <QApplication>
@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     dialog->window().show();
     if (!test::WaitForLoad(dialog->window().mapView())) return 1;
     // Let the start-up RuvoMap_Init land before the selection's calls.
-    if (!QTest::qWaitFor([&] { return test::Evaluate(dialog->window().mapView()->page(), "FrstUse").value_or(1).toInt() == 0; }))
+    if (!QTest::qWaitFor(
+            [&] { return test::Evaluate(dialog->window().mapView()->page(), "FrstUse").value_or(1).toInt() == 0; }))
         return 1;
 
     // A field outline as a selection sends it: closed, latitude first.
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
                                  {22.539930, 113.981700}, {22.540010, 113.981020}, {22.540691, 113.980986}};
     QList<ScriptCall> calls{{QStringLiteral("RuvoMap_Rst"), {}}};
     for (const auto& p : outline)
-        calls.append({QStringLiteral("RuvoMap_PopPoints"), {QString::asprintf("%f", p[0]), QString::asprintf("%f", p[1])}});
+        calls.append(
+            {QStringLiteral("RuvoMap_PopPoints"), {QString::asprintf("%f", p[0]), QString::asprintf("%f", p[1])}});
     calls.append({QStringLiteral("RuvoMap_Stack2PolyLine"), {}});
     MapScriptBridge bridge;
     bridge.AttachDocument(dialog->window().mapView()->Document());
@@ -57,8 +59,9 @@ int main(int argc, char** argv) {
     if (!drawn) return 1;
     QTest::qWait(500);  // a few frames for the compositor to reach the screen
 
-    const QRect area(dialog->window().mapView()->mapTo(&dialog->window(), QPoint(0, 0)), dialog->window().mapView()->size());
-    const QPixmap shot = dialog->window().windowHandle()->screen()->grabWindow(dialog->window().winId(), area.x(), area.y(),
-                                                                      area.width(), area.height());
+    const QRect area(dialog->window().mapView()->mapTo(&dialog->window(), QPoint(0, 0)),
+                     dialog->window().mapView()->size());
+    const QPixmap shot = dialog->window().windowHandle()->screen()->grabWindow(dialog->window().winId(), area.x(),
+                                                                               area.y(), area.width(), area.height());
     return shot.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -5,10 +5,10 @@
 #include "gui/BrowsingController.h"
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
+#include "gui/MapScriptBridge.h"
+#include "gui/MapView.h"
 #include "gui/ReadOutController.h"
 #include "gui/WaypointController.h"
-#include "gui/MapView.h"
-#include "gui/MapScriptBridge.h"
 #include "support/RecordingPrompts.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 // Dialog 103: its controls as laid out, the tab order and first focus, what
 // OK takes from the fields, and the program's prompts running it.
 #include "gui/DialogUnits.h"
-#include "gui/QtPrompts.h"
 #include "gui/NewWaypointDialog.h"
+#include "gui/QtPrompts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -29,11 +29,16 @@ TEST(AddPoiDialog, ControlsSitAsTheTemplateSays) {
         const char* caption;  // nullptr: an edit box
         int x, y, w, h;
     } const specs[] = {
-        {NewWaypointControl::CreateButton, "新建", 98, 98, 50, 14},           {NewWaypointControl::GiveUpButton, "放弃", 160, 98, 50, 14},
-        {NewWaypointControl::LongitudeLabel, "输入经度:", 52, 29, 31, 8},     {NewWaypointControl::LatitudeLabel, "输入纬度:", 51, 60, 31, 8},
-        {NewWaypointControl::LongitudeUnit, "度", 146, 30, 8, 8},           {NewWaypointControl::LatitudeUnit, "度", 146, 59, 8, 8},
-        {NewWaypointControl::LongitudeEdit, nullptr, 88, 26, 53, 14},       {NewWaypointControl::LatitudeEdit, nullptr, 88, 56, 53, 14},
-        {NewWaypointControl::LongitudeExample, "例如:     113.980986", 65, 41, 82, 8}, {NewWaypointControl::LatitudeExample, "例如:     22.540691", 65, 71, 90, 8},
+        {NewWaypointControl::CreateButton, "新建", 98, 98, 50, 14},
+        {NewWaypointControl::GiveUpButton, "放弃", 160, 98, 50, 14},
+        {NewWaypointControl::LongitudeLabel, "输入经度:", 52, 29, 31, 8},
+        {NewWaypointControl::LatitudeLabel, "输入纬度:", 51, 60, 31, 8},
+        {NewWaypointControl::LongitudeUnit, "度", 146, 30, 8, 8},
+        {NewWaypointControl::LatitudeUnit, "度", 146, 59, 8, 8},
+        {NewWaypointControl::LongitudeEdit, nullptr, 88, 26, 53, 14},
+        {NewWaypointControl::LatitudeEdit, nullptr, 88, 56, 53, 14},
+        {NewWaypointControl::LongitudeExample, "例如:     113.980986", 65, 41, 82, 8},
+        {NewWaypointControl::LatitudeExample, "例如:     22.540691", 65, 71, 90, 8},
     };
     for (const Spec& s : specs) {
         QWidget* w = dlg.Control(s.id);
@@ -120,9 +125,9 @@ TEST(AddPoiDialog, PromptsReturnTheTextsOnOkAndNothingOnCancel) {
     EXPECT_EQ(ok->latitudeText, "22.540691");
 
     EXPECT_FALSE(Ask([](NewWaypointDialog& d) {
-        d.longitudeEdit->setText("1");
-        QTest::mouseClick(d.Control(NewWaypointControl::GiveUpButton), Qt::LeftButton);
-    }).has_value());
+                     d.longitudeEdit->setText("1");
+                     QTest::mouseClick(d.Control(NewWaypointControl::GiveUpButton), Qt::LeftButton);
+                 }).has_value());
     EXPECT_FALSE(Ask([](NewWaypointDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }).has_value());
     EXPECT_FALSE(Ask([](NewWaypointDialog& d) { d.close(); }).has_value());
 }

@@ -1,26 +1,26 @@
 // The read button and the read-out on the main window, through the simulated
 // instrument: success, the failure paths that end the program, the wait
 // dialog closed by the user, and the reader finishing before the dialog shows.
-#include "gui/AboutDialog.h"
-#include "gui/RecordListView.h"
-#include "gui/MainWindow.h"
+#include "HandStore.h"
+#include "MainWindowFixture.h"
 #include "core/WorkingFolder.h"
-#include "gui/RecordListFill.h"
 #include "device/CommandFrame.h"
+#include "gui/AboutDialog.h"
+#include "gui/MainWindow.h"
+#include "gui/ReadOutWaitDialog.h"
+#include "gui/RecordListFill.h"
+#include "gui/RecordListView.h"
 #include "records/GbkTextFile.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
-#include "MainWindowFixture.h"
-#include "gui/ReadOutWaitDialog.h"
 #include "support/RecordingPrompts.h"
-#include "HandStore.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -79,8 +79,12 @@ TEST_F(ReadOutTest, EmptyStoreSucceedsWithAnEmptyList) {
     EXPECT_FALSE(QFile::exists(Folder() + "/tmp/P2.poi"));
     EXPECT_TRUE(QFile::exists(Folder() + "/nmea/keep.nmea"));
     EXPECT_EQ(browsing().counts().areas + browsing().counts().lines + browsing().counts().points, 0);
-    for (ControlId id : {ControlId::AreaListButton, ControlId::LineListButton, ControlId::PointListButton}) EXPECT_TRUE(Enabled(id)) << ToInt(id);
-    for (ControlId id : {ControlId::DetailsButton, ControlId::ExportTextButton, ControlId::ExportBitmapButton, ControlId::ExportGpxButton, ControlId::ExportDxfButton, ControlId::ExportAllPointsButton, ControlId::NewWaypointButton, ControlId::DeleteWaypointButton}) EXPECT_FALSE(Enabled(id)) << ToInt(id);
+    for (ControlId id : {ControlId::AreaListButton, ControlId::LineListButton, ControlId::PointListButton})
+        EXPECT_TRUE(Enabled(id)) << ToInt(id);
+    for (ControlId id : {ControlId::DetailsButton, ControlId::ExportTextButton, ControlId::ExportBitmapButton,
+                         ControlId::ExportGpxButton, ControlId::ExportDxfButton, ControlId::ExportAllPointsButton,
+                         ControlId::NewWaypointButton, ControlId::DeleteWaypointButton})
+        EXPECT_FALSE(Enabled(id)) << ToInt(id);
     EXPECT_EQ(window().progressBar()->value(), 0);
     EXPECT_EQ(readOut().readOut().Status().Load(), ReadStatus::kSucceeded);
     // No worker outlives the read-out: nothing more reaches the instrument.
@@ -130,7 +134,8 @@ TEST_F(ReadOutTest, FailuresEndTheProgram) {
 
 TEST_F(ReadOutTest, ClosingTheWaitDialogEndsTheProgramPromptly) {
     test::HandStore s;
-    for (int i = 0; i < 20; ++i) s.Area(i, static_cast<std::uint16_t>(600 + 2 * i), static_cast<std::uint16_t>(601 + 2 * i), 1000);
+    for (int i = 0; i < 20; ++i)
+        s.Area(i, static_cast<std::uint16_t>(600 + 2 * i), static_cast<std::uint16_t>(601 + 2 * i), 1000);
     SimulatorOptions slow;
     slow.pacePerReport = std::chrono::milliseconds(1);
     Attach(s.bytes, slow);
@@ -166,8 +171,7 @@ TEST_F(ReadOutTest, ReaderFinishingBeforeTheDialogShowsStillEndsIt) {
     bool finishedFirst = false;
     QObject::connect(&readOut(), &ReadOutController::waitDialogShowing, [&](QDialog*) {
         // Hold the GUI thread until the worker has finished.
-        while (readOut().readOut().Status().Done() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (readOut().readOut().Status().Done() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         finishedFirst = readOut().readOut().Status().Load() == ReadStatus::kSucceeded;
     });
     EXPECT_FALSE(PressRead());

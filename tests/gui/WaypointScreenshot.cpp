@@ -3,18 +3,18 @@
 // frame and caption (ImageMagick's import takes the picture):
 //   xvfb-run -a -s "-screen 0 1600x1000x24" sh -c
 //     'openbox & wm=$!; sleep 1; waypoints_screenshot out.png; s=$?; kill $wm; exit $s'
-#include "gui/QtPrompts.h"
+#include "core/WorkingFolder.h"
 #include "gui/BrowsingController.h"
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
+#include "gui/NewWaypointDialog.h"
+#include "gui/QtPrompts.h"
 #include "gui/ReadOutController.h"
 #include "gui/WaypointController.h"
-#include "core/WorkingFolder.h"
 #include "records/RecordPaths.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
 #include "support/RecordingPrompts.h"
-#include "gui/NewWaypointDialog.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         add->longitudeEdit->setText(QStringLiteral("113.980986"));
         add->latitudeEdit->setText(QStringLiteral("22.540691"));
         QTimer::singleShot(700, add, [&status, add, out] {
-            status = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out});
+            status =
+                QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out});
             add->reject();
         });
     });

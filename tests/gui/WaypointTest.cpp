@@ -1,17 +1,17 @@
 // New and delete waypoint on the main window, through the simulated
 // instrument: what reaches the instrument (checked on the frames it
 // received), what the user is told, and the point list read afterwards.
-#include "gui/RecordListView.h"
-#include "gui/MainWindow.h"
+#include "MainWindowFixture.h"
 #include "core/WorkingFolder.h"
 #include "device/Clock.h"
 #include "device/CommandFrame.h"
 #include "device/ReadOut.h"
+#include "gui/MainWindow.h"
+#include "gui/RecordListView.h"
 #include "records/RecordDetail.h"
+#include "records/StoreImage.h"
 #include "simulator/RecordStoreBuilder.h"
 #include "simulator/SimulatedInstrument.h"
-#include "MainWindowFixture.h"
-#include "records/StoreImage.h"
 #include "support/RecordingPrompts.h"
 
 #include <QCoreApplication>
@@ -167,7 +167,8 @@ TEST_F(Waypoints, TypedPositionsReachTheInstrumentInMillionths) {
     ASSERT_EQ(listed.size(), 8u);
     EXPECT_DOUBLE_EQ(listed[2].lon, 113.980986);
     EXPECT_DOUBLE_EQ(listed[2].lat, 22.540691);
-    EXPECT_TRUE(window().recordList()->ItemText(2, 1).startsWith("2024-05-06")) << window().recordList()->ItemText(2, 1).toStdString();
+    EXPECT_TRUE(window().recordList()->ItemText(2, 1).startsWith("2024-05-06"))
+        << window().recordList()->ItemText(2, 1).toStdString();
 
     // Cancelling the dialog does nothing at all.
     const std::size_t framesBefore = sim_->Frames().size();
@@ -204,7 +205,8 @@ TEST_F(Waypoints, DeleteSendsTheSelectedRowAndTheRestStayInOrder) {
     const char* days[] = {"2024-03-01", "2024-03-02", "2024-03-04"};
     for (int i = 0; i < 3; ++i) {
         EXPECT_DOUBLE_EQ(listed[i].lat, expected[i]) << i;
-        EXPECT_TRUE(window().recordList()->ItemText(i, 1).startsWith(days[i])) << window().recordList()->ItemText(i, 1).toStdString();
+        EXPECT_TRUE(window().recordList()->ItemText(i, 1).startsWith(days[i]))
+            << window().recordList()->ItemText(i, 1).toStdString();
     }
 }
 
@@ -217,10 +219,8 @@ TEST_F(Waypoints, DeleteNeedsASelectedPointRecordBeforeTouchingTheInstrument) {
         int rows;
         int selected;
     } const cases[] = {
-        {"area list", kAreaRecord, 3, 3, 0},
-        {"line list", kLineRecord, 3, 3, 0},
-        {"no point records", kPointRecord, 0, 1, 0},
-        {"none selected", kPointRecord, 3, 3, -1},
+        {"area list", kAreaRecord, 3, 3, 0},         {"line list", kLineRecord, 3, 3, 0},
+        {"no point records", kPointRecord, 0, 1, 0}, {"none selected", kPointRecord, 3, 3, -1},
         {"empty list", kPointRecord, 3, 0, -1},
     };
     for (const Case& c : cases) {

@@ -52,11 +52,13 @@ TEST(MapPage, Line10CarriesHostAndKey) {
     const Case cases[] = {
         {QStringLiteral("127.0.0.1:8123"), kShippedKey,
          QStringLiteral("http://127.0.0.1:8123/api?v=3.0&tk=7f3a9c0e5d8b2f4a6c1e9d7b3a5f0c8e")},
-        {QStringLiteral("maps.example.org"), QStringLiteral("abc"), QStringLiteral("http://maps.example.org/api?v=3.0&tk=abc")},
+        {QStringLiteral("maps.example.org"), QStringLiteral("abc"),
+         QStringLiteral("http://maps.example.org/api?v=3.0&tk=abc")},
         // Neither setting may leave the attribute or the address's query.
         {QStringLiteral("evil.org\"></script><script>alert(1)//"), QStringLiteral("k"),
          QStringLiteral("http://api.tianditu.gov.cn/api?v=3.0&tk=k")},
-        {QStringLiteral("evil.org/x?"), QStringLiteral("k"), QStringLiteral("http://api.tianditu.gov.cn/api?v=3.0&tk=k")},
+        {QStringLiteral("evil.org/x?"), QStringLiteral("k"),
+         QStringLiteral("http://api.tianditu.gov.cn/api?v=3.0&tk=k")},
         {QString(), QStringLiteral("k"), QStringLiteral("http://api.tianditu.gov.cn/api?v=3.0&tk=k")},
         {QStringLiteral("example.org"), QStringLiteral("a\"b<c>&d e"),
          QStringLiteral("http://example.org/api?v=3.0&tk=a%22b%3Cc%3E%26d%20e")},
@@ -93,13 +95,13 @@ TEST(ScriptText, ArgumentsAreEscapedToAsciiAndCannotEndTheirLiteral) {
 }
 
 TEST(ScriptText, BatchCarriesEachNameOnceAndTheArgumentsInOrder) {
-    const QString script = BatchedCallScript({{QStringLiteral("RuvoMap_Rst"), {}},
-                                              {QStringLiteral("RuvoMap_PopPoints"),
-                                               {QStringLiteral("22.540691"), QStringLiteral("113.980986")}},
-                                              {QStringLiteral("RuvoMap_PopPoints"), {QStringLiteral("a'\\b")}}});
-    EXPECT_TRUE(script.endsWith(QStringLiteral(
-        "(JSON.parse('[[\"RuvoMap_Rst\",\"RuvoMap_PopPoints\"],"
-        "[0,0,1,2,\"22.540691\",\"113.980986\",1,1,\"a\\\\u0027\\\\u005cb\"]]'))")))
+    const QString script = BatchedCallScript(
+        {{QStringLiteral("RuvoMap_Rst"), {}},
+         {QStringLiteral("RuvoMap_PopPoints"), {QStringLiteral("22.540691"), QStringLiteral("113.980986")}},
+         {QStringLiteral("RuvoMap_PopPoints"), {QStringLiteral("a'\\b")}}});
+    EXPECT_TRUE(
+        script.endsWith(QStringLiteral("(JSON.parse('[[\"RuvoMap_Rst\",\"RuvoMap_PopPoints\"],"
+                                       "[0,0,1,2,\"22.540691\",\"113.980986\",1,1,\"a\\\\u0027\\\\u005cb\"]]'))")))
         << script.toStdString();
 }
 

@@ -21,9 +21,7 @@ MapStandInServer::MapStandInServer(Mode mode) : mode_(mode) {
     server_.listen(QHostAddress::LocalHost, 0);
 }
 
-QString MapStandInServer::Host() const {
-    return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort());
-}
+QString MapStandInServer::Host() const { return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort()); }
 
 void MapStandInServer::OnConnection() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
@@ -46,9 +44,10 @@ void MapStandInServer::OnReadable(QTcpSocket* socket) {
     requests << QString::fromLatin1(target);
     QByteArray response;
     if (requestLine.value(0) == "GET" && (target == "/api" || target.startsWith("/api?"))) {
-        response = "HTTP/1.1 200 OK\r\nContent-Type: application/javascript; charset=utf-8\r\n"
-                   "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
-                   QByteArray::number(script_.size()) + "\r\n\r\n" + script_;
+        response =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/javascript; charset=utf-8\r\n"
+            "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
+            QByteArray::number(script_.size()) + "\r\n\r\n" + script_;
     } else {
         response = "HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
     }

@@ -1,8 +1,8 @@
 // The decoders against golden files, and their error paths.
-#include "core/Messages.h"
-#include "records/StoreImage.h"
-#include "records/RecordPaths.h"
 #include "FixtureStore.h"
+#include "core/Messages.h"
+#include "records/RecordPaths.h"
+#include "records/StoreImage.h"
 #include "support/RecordingPrompts.h"
 
 #include <QDir>
@@ -31,9 +31,7 @@ protected:
         ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("tmp")));
         ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("nmea")));
     }
-    void Load(const sim::RecordStoreBuilder& b) {
-        ASSERT_TRUE(b.BuildImage(data->Image(), kImageSize));
-    }
+    void Load(const sim::RecordStoreBuilder& b) { ASSERT_TRUE(b.BuildImage(data->Image(), kImageSize)); }
     QByteArray Read(const QString& rel) const {
         QFile f(folder + QLatin1Char('/') + rel);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -123,7 +121,8 @@ TEST_F(DecoderTest, StopsAtTheFirstFileThatCannotBeCreated) {
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_TRUE(Read(QStringLiteral("tmp/A1.tmp")).endsWith("116.397129,39.916528\r\r\n116.397128,39.916527\r\r\n"));
     EXPECT_EQ(Read(QStringLiteral("tmp/A1.poi")).count('\n'), 3);
-    EXPECT_TRUE(Read(QStringLiteral("nmea/TRACK-001_AREA_2021-03-03_090507.nmea")).endsWith("TOTAL PRICE: 50 RMB\r\r\n"));
+    EXPECT_TRUE(
+        Read(QStringLiteral("nmea/TRACK-001_AREA_2021-03-03_090507.nmea")).endsWith("TOTAL PRICE: 50 RMB\r\r\n"));
     EXPECT_TRUE(Exists(QStringLiteral("tmp/A2.tmp")));
     EXPECT_EQ(Read(QStringLiteral("tmp/A2.tmp")), QByteArray());
     EXPECT_FALSE(Exists(QStringLiteral("tmp/A3.tmp")));
@@ -172,15 +171,15 @@ TEST_F(DecoderTest, CorruptDirectoriesStayInsideTheImage) {
     // running past the end: everything outside reads as zero.
     sim::RecordStoreBuilder b;
     auto outside = Area(2, {21, 1, 1, 0, 0, 0}, 4, {});
-    outside.headerPage = 100;            // below the first page
-    outside.streamPage = 2643;           // last page of the 8 MiB buffer ...
-    outside.deltaCount = 65535;          // ... with a stream running far past its end
+    outside.headerPage = 100;    // below the first page
+    outside.streamPage = 2643;   // last page of the 8 MiB buffer ...
+    outside.deltaCount = 65535;  // ... with a stream running far past its end
     b.AddArea(outside);
     auto far = Line(7, {}, 0, {});
     far.headerPage = 65535;
     b.AddLine(far);
     auto slot = Point(kWgs84, {});
-    slot.slot = 65535;                   // slot past the 8 MiB buffer
+    slot.slot = 65535;  // slot past the 8 MiB buffer
     b.AddPoint(slot);
     b.areaCount = 255;
     b.lineCount = 255;

@@ -22,15 +22,13 @@ sim::MeasureSpec Measure(std::uint8_t mode, RecordTime time, std::vector<sim::De
 
 }  // namespace
 
-sim::MeasureSpec Area(std::uint8_t mode, RecordTime time, std::uint32_t unit,
-                      std::vector<sim::DeltaWord> deltas) {
+sim::MeasureSpec Area(std::uint8_t mode, RecordTime time, std::uint32_t unit, std::vector<sim::DeltaWord> deltas) {
     sim::MeasureSpec m = Measure(mode, time, std::move(deltas));
     m.header.unitCode = unit;
     return m;
 }
 
-sim::MeasureSpec Line(std::uint8_t mode, RecordTime time, std::uint8_t slope,
-                      std::vector<sim::DeltaWord> deltas) {
+sim::MeasureSpec Line(std::uint8_t mode, RecordTime time, std::uint8_t slope, std::vector<sim::DeltaWord> deltas) {
     sim::MeasureSpec m = Measure(mode, time, std::move(deltas));
     m.header.trackLength = 1005;
     m.header.straightDistance = 300;

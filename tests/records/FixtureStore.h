@@ -8,10 +8,8 @@ namespace quenth::test {
 inline constexpr std::uint32_t kLat = 39'916'527;
 inline constexpr std::uint32_t kLon = 116'397'128;
 
-sim::MeasureSpec Area(std::uint8_t mode, RecordTime time, std::uint32_t unit,
-                      std::vector<sim::DeltaWord> deltas);
-sim::MeasureSpec Line(std::uint8_t mode, RecordTime time, std::uint8_t slope,
-                      std::vector<sim::DeltaWord> deltas);
+sim::MeasureSpec Area(std::uint8_t mode, RecordTime time, std::uint32_t unit, std::vector<sim::DeltaWord> deltas);
+sim::MeasureSpec Line(std::uint8_t mode, RecordTime time, std::uint8_t slope, std::vector<sim::DeltaWord> deltas);
 sim::PointSpec Point(std::uint32_t system, RecordTime time);
 sim::RecordStoreBuilder FixtureStore();
 

@@ -1,8 +1,8 @@
 // Reading record files back by line position.
-#include "records/StoreImage.h"
+#include "core/Messages.h"
 #include "records/GbkTextFile.h"
 #include "records/RecordDetail.h"
-#include "core/Messages.h"
+#include "records/StoreImage.h"
 #include "support/RecordingPrompts.h"
 
 #include <QDir>
@@ -50,9 +50,9 @@ TEST_F(ReaderTest, ReadsTheGoldenRecordFiles) {
         int points;
     };
     const Case cases[] = {
-        {"A1.tmp", kAreaRecord, 2, 2}, {"A2.tmp", kAreaRecord, 3, 5}, {"A3.tmp", kAreaRecord, 4, 3},
-        {"A4.tmp", kAreaRecord, 5, 3}, {"A5.tmp", kAreaRecord, 6, 3}, {"A6.tmp", kAreaRecord, 2, 2},
-        {"L1.tmp", kLineRecord, 7, 1}, {"L2.tmp", kLineRecord, 8, 3}, {"L3.tmp", kLineRecord, 2, 2},
+        {"A1.tmp", kAreaRecord, 2, 2},  {"A2.tmp", kAreaRecord, 3, 5},  {"A3.tmp", kAreaRecord, 4, 3},
+        {"A4.tmp", kAreaRecord, 5, 3},  {"A5.tmp", kAreaRecord, 6, 3},  {"A6.tmp", kAreaRecord, 2, 2},
+        {"L1.tmp", kLineRecord, 7, 1},  {"L2.tmp", kLineRecord, 8, 3},  {"L3.tmp", kLineRecord, 2, 2},
         {"P1.tmp", kPointRecord, 1, 1}, {"P2.tmp", kPointRecord, 2, 1}, {"P3.tmp", kPointRecord, 4, 1},
         {"P4.tmp", kPointRecord, 8, 1}, {"P5.tmp", kPointRecord, 1, 1}, {"P6.tmp", kPointRecord, 1, 1},
     };
@@ -85,8 +85,8 @@ TEST_F(ReaderTest, ReadsTheGoldenRecordFiles) {
     // A line record after an area record: the area strings go back to " ".
     detail->LoadRecordFile(kGolden + QStringLiteral("L1.tmp"), kLineRecord);
     EXPECT_EQ(detail->trackLength, QStringLiteral("100.5\r"));
-    for (const QString* s : {&detail->slope, &detail->unitName, &detail->perimeter, &detail->longSide,
-                             &detail->areaMu, &detail->totalPrice, &detail->lonOrY})
+    for (const QString* s : {&detail->slope, &detail->unitName, &detail->perimeter, &detail->longSide, &detail->areaMu,
+                             &detail->totalPrice, &detail->lonOrY})
         EXPECT_EQ(*s, QStringLiteral(" "));
 
     // Beijing 1954: Y and X, one point (0, 0) since the file has no point line.
@@ -112,15 +112,13 @@ TEST_F(ReaderTest, CountLineDecidesHowManyPointLinesAreRead) {
     EXPECT_EQ(detail->points[4].lat, 5.25);
 
     // 12,000 is cut to 10,000; the missing lines read as empty: (0, last lon).
-    detail->LoadRecordFile(WriteRecord(AreaHead(QStringLiteral("12000")) << QStringLiteral("1,2")),
-                           kAreaRecord);
+    detail->LoadRecordFile(WriteRecord(AreaHead(QStringLiteral("12000")) << QStringLiteral("1,2")), kAreaRecord);
     EXPECT_EQ(detail->pointCount, kMaxRecordPoints);
     EXPECT_EQ(detail->points[9999].lat, 0.0);
     EXPECT_EQ(detail->points[9999].lon, 1.0);
 
     for (const char* count : {"0", "-3", "abc"}) {
-        detail->LoadRecordFile(WriteRecord(AreaHead(QString::fromLatin1(count)) << QStringLiteral("1,2")),
-                               kAreaRecord);
+        detail->LoadRecordFile(WriteRecord(AreaHead(QString::fromLatin1(count)) << QStringLiteral("1,2")), kAreaRecord);
         EXPECT_EQ(detail->pointCount, 0) << count;
     }
     // A point record always has one point, whatever its count line says.
@@ -137,8 +135,8 @@ TEST_F(ReaderTest, CountLineDecidesHowManyPointLinesAreRead) {
 
 TEST_F(ReaderTest, PointLinesFollowTheCommaRule) {
     QStringList lines = AreaHead(QStringLiteral("6"));
-    lines << QStringLiteral("  3.5,x") << QStringLiteral("12.25") << QString()
-          << QStringLiteral("1e1,2,3") << QStringLiteral(",4") << QStringLiteral("-1.5abc,+2.5");
+    lines << QStringLiteral("  3.5,x") << QStringLiteral("12.25") << QString() << QStringLiteral("1e1,2,3")
+          << QStringLiteral(",4") << QStringLiteral("-1.5abc,+2.5");
     detail->LoadRecordFile(WriteRecord(lines), kAreaRecord);
     ASSERT_EQ(detail->pointCount, 6);
     const PointPair expected[] = {{0.0, 3.5}, {12.25, 3.5}, {0.0, 3.5}, {2.0, 10.0}, {4.0, 0.0}, {2.5, -1.5}};

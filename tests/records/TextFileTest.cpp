@@ -50,8 +50,8 @@ TEST(GbkTextFile, ReadsLinesBackAsTextModeDoes) {
     GbkTextFile f;
     ASSERT_TRUE(f.OpenRead(path));
     QString line;
-    const QStringList expected = {QStringLiteral("面\r"), QString(), QStringLiteral("lone\rcr"),
-                                  QString(), QStringLiteral("last")};
+    const QStringList expected = {QStringLiteral("面\r"), QString(), QStringLiteral("lone\rcr"), QString(),
+                                  QStringLiteral("last")};
     for (const QString& e : expected) {
         EXPECT_TRUE(f.ReadString(line));
         EXPECT_EQ(line, e);
@@ -98,10 +98,10 @@ TEST(RecordText, MatchesTheCConversions) {
 
 TEST(RecordText, TrackTimesBeforeMidnightComeFromTheDayBefore) {
     EXPECT_EQ(NormaliseTrackTime(43'192), 43'192);
-    EXPECT_EQ(NormaliseTrackTime(-3), 86'397);              // 23:59:57
+    EXPECT_EQ(NormaliseTrackTime(-3), 86'397);  // 23:59:57
     EXPECT_EQ(NormaliseTrackTime(-86'400), 0);
-    EXPECT_EQ(NormaliseTrackTime(-131'072), 41'728);        // two days back
-    EXPECT_EQ(NormaliseTrackTime(100'000), 100'000);        // hour bytes above 23 stay as stored
+    EXPECT_EQ(NormaliseTrackTime(-131'072), 41'728);  // two days back
+    EXPECT_EQ(NormaliseTrackTime(100'000), 100'000);  // hour bytes above 23 stay as stored
 }
 
 }  // namespace

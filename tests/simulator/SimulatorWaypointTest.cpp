@@ -93,8 +93,8 @@ TEST_F(SimulatorWaypoints, AddedPointLandsClearOfTheRecordsInTheImage) {
     EXPECT_EQ(added.lon, 113'980'986u);
     EXPECT_EQ(added.system, kWgs84);
     EXPECT_EQ(added.altitude, 0);
-    EXPECT_EQ((std::array<int, 6>{added.time.year, added.time.month, added.time.day, added.time.hour,
-                                  added.time.minute, added.time.second}),
+    EXPECT_EQ((std::array<int, 6>{added.time.year, added.time.month, added.time.day, added.time.hour, added.time.minute,
+                                  added.time.second}),
               (std::array<int, 6>{24, 5, 6, 7, 8, 9}));
 }
 

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QStringList>
 
-
 namespace quenth::test {
 
 struct RecordedMessage {

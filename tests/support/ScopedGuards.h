@@ -16,9 +16,7 @@ public:
 
 class ScopedSettings {
 public:
-    explicit ScopedSettings(const Settings& settings) : previous_(CurrentSettings()) {
-        SetCurrentSettings(settings);
-    }
+    explicit ScopedSettings(const Settings& settings) : previous_(CurrentSettings()) { SetCurrentSettings(settings); }
     ~ScopedSettings() { SetCurrentSettings(previous_); }
     ScopedSettings(const ScopedSettings&) = delete;
     ScopedSettings& operator=(const ScopedSettings&) = delete;
