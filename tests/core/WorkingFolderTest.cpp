@@ -18,7 +18,7 @@ TEST(WorkingFolder, ProgramFolderHasNoTrailingSeparatorAndHoldsThisProgram) {
     const QString folder = ProgramFolder();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_FALSE(folder.endsWith('/'));
-    EXPECT_TRUE(QFile::exists(folder + "/app_core_test"));
+    EXPECT_TRUE(QFile::exists(folder + "/core_test"));
     // The build folder is writable, so the working folder is the program's own.
     SetWorkingFolderOverride({});
     EXPECT_EQ(WorkingFolder(), folder);
