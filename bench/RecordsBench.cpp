@@ -1,6 +1,7 @@
 // Decoding a large record store against writing the same bytes plainly, and
 // reading back a 10,000-point area file.  Compare the figures of one run.
 #include "core/Prompts.h"
+#include "records/GbkTextFile.h"
 #include "records/RecordDetail.h"
 #include "records/StoreImage.h"
 #include "simulator/RecordStoreBuilder.h"
@@ -131,6 +132,27 @@ void BM_LoadRecordFile10000Points(benchmark::State& state) {
     if (detail->pointCount != 10'000) std::abort();
 }
 BENCHMARK(BM_LoadRecordFile10000Points)->Unit(benchmark::kMillisecond);
+
+// The lines of a file that is Chinese throughout, as the details dialog and
+// the fuzzers read them: every line needs the GBK decoder.
+void BM_ReadGbkLines10000(benchmark::State& state) {
+    Folder folder;
+    const QString path = folder.Path() + QStringLiteral("/tmp/gbk.tmp");
+    {
+        GbkTextFile f;
+        if (!f.Create(path)) std::abort();
+        for (int i = 0; i < 10'000; ++i) f.WriteString(QStringLiteral("面积（平方米）：%1\n").arg(i));
+    }
+    for (auto _ : state) {
+        GbkTextFile f;
+        if (!f.OpenRead(path)) std::abort();
+        QString line;
+        int lines = 0;
+        while (f.ReadString(line)) ++lines;
+        if (lines != 10'000) std::abort();
+    }
+}
+BENCHMARK(BM_ReadGbkLines10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

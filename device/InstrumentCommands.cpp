@@ -28,6 +28,11 @@ struct Exchange {
 
 void Line(const char* text) { LogLine(text); }
 
+std::atomic<int>& ReadPauseMs() {
+    static std::atomic<int> pause{kReadPauseMs};
+    return pause;
+}
+
 std::string Formatted(const char* format, int a, int b) {
     char line[96];
     std::snprintf(line, sizeof line, format, a, b);
@@ -86,7 +91,7 @@ std::int32_t ReadBlocks(std::uint8_t* destination, std::uint32_t firstBlock, std
         }
         cmd.io->CloseInstrument();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kReadPauseMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ReadPauseMs().load()));
     return static_cast<std::int32_t>(copied);
 }
 
@@ -128,6 +133,8 @@ int SendDeleteWaypoint(GuardWords guards, std::uint16_t pointIndex) {
     }
     return 0;
 }
+
+void SetReadPause(std::chrono::milliseconds pause) { ReadPauseMs().store(static_cast<int>(pause.count())); }
 
 int ProbeInstrument() {
     Exchange cmd;

@@ -7,6 +7,7 @@
 #include "device/HidTransport.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,10 @@ namespace quenth {
 
 inline constexpr int kBlockSize = 256;
 inline constexpr int kReadPauseMs = 20;  // after every ReadBlocks, so reads stay apart
+
+// The pause after every ReadBlocks (kReadPauseMs unless changed).  Only a
+// simulated instrument, in the fuzzers, goes without it.
+void SetReadPause(std::chrono::milliseconds pause);
 
 // Copies blockCount blocks from firstBlock to destination, which must hold
 // blockCount * 256 bytes.  Returns the bytes copied: blockCount * 256 on a

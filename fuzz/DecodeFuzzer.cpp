@@ -1,49 +1,71 @@
-// Arbitrary bytes as the data image (byte i of the input is byte i of the
-// image, the rest zero), decoded by all three decoders.
+// A store image built from a structured input (StoreLayout), decoded by all
+// three decoders into memory.  Checks: the counts stay within the room of
+// the tables, each count equals the record files made, and every record
+// file reads back with the record file reader to the points it must hold.
 #include "FuzzSupport.h"
+#include "StoreLayout.h"
+#include "records/FileSink.h"
+#include "records/RecordDetail.h"
+#include "records/RecordPaths.h"
 #include "records/StoreImage.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 using namespace quenth;
 
 namespace {
 
-// Outlines cost time, not coverage: inputs that ask for more than this many
-// delta words in all are skipped so the fuzzer keeps its pace.
-constexpr std::uint64_t kMaxDeltaWords = 200'000;
+int FilesOfKind(const MemoryFileSink& sink, const QString& folder, RecordKind kind) {
+    int n = 0;
+    while (sink.files.count(RecordFilePath(folder, kind, n + 1))) ++n;
+    return n;
+}
 
-std::uint64_t TotalDeltaWords(const ImageView& v) {
-    std::uint64_t total = 0;
-    for (const MeasureDirectoryLayout& layout : {kAreaDirectory, kLineDirectory}) {
-        const MeasureDirectory dir{v, layout};
-        if (!dir.Valid()) continue;
-        for (int i = 0, n = std::min(dir.Count(), layout.room); i < n; ++i) total += dir.DeltaCount(i);
+// A decoded area or line record holds its start point, its deltas and (an
+// area) the start point again; a point record one point.
+void CheckRecordFiles(const MemoryFileSink& sink, const QString& folder, const StoreImage& image, RecordKind kind,
+                      int count, RecordDetail& detail) {
+    const ImageView view = image.View();
+    // The first records and the last: the reader's paths, at a fuzzer's pace.
+    for (int r = 1; r <= count; r = (r == 8 && count > 9) ? count : r + 1) {
+        const auto it = sink.files.find(RecordFilePath(folder, kind, r));
+        if (it == sink.files.end()) __builtin_trap();
+        detail.LoadRecordBytes(QByteArray::fromRawData(it->second.data(), qsizetype(it->second.size())), kind);
+        int expected = 1;
+        if (kind != kPointRecord) {
+            const MeasureDirectory dir{view, kind == kAreaRecord ? kAreaDirectory : kLineDirectory};
+            expected = std::min<int>(int(dir.DeltaCount(r - 1)) + (kind == kAreaRecord ? 2 : 1), kMaxRecordPoints);
+        }
+        if (detail.pointCount != expected) __builtin_trap();
     }
-    return total;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static auto image = std::make_unique<StoreImage>();
-    static std::size_t dirty = 0;
-    size = std::min(size, kImageBufferSize);
-    std::memset(image->Image(), 0, dirty);
-    if (size) std::memcpy(image->Image(), data, size);
-    dirty = size;
-    if (TotalDeltaWords(image->View()) > kMaxDeltaWords) return 0;
+    static auto detail = std::make_unique<RecordDetail>();
+    static std::vector<std::pair<std::size_t, std::size_t>> dirty;
+    static const QString folder = QStringLiteral("/fuzz");
 
-    fuzz::QuietPrompts prompts;
-    IPrompts* previous = SetPrompts(&prompts);
-    const QString& folder = fuzz::ScratchFolder();
-    const int areas = image->DecodeAreaRecords(folder).Code();
-    const int lines = image->DecodeLineRecords(folder).Code();
-    const int points = image->DecodePointRecords(folder).Code();
-    SetPrompts(previous);
-    // Written records never exceed the room of the tables.
-    if (areas > kMaxAreaRecords || lines > kMaxLineRecords || points > kMaxPointRecords) __builtin_trap();
+    const fuzz::StoreLayout layout(data, size);
+    layout.WriteImage(image->Image(), kImageBufferSize, dirty);
+    MemoryFileSink sink;  // fresh files for every input
+    const DecodedRecords d = image->DecodeAllRecords(folder, nullptr, sink);
+
+    const struct {
+        const DecodeResult& result;
+        RecordKind kind;
+        int room;
+    } kinds[] = {{d.areas, kAreaRecord, kMaxAreaRecords},
+                 {d.lines, kLineRecord, kMaxLineRecords},
+                 {d.points, kPointRecord, kMaxPointRecords}};
+    for (const auto& k : kinds) {
+        if (!k.result.Ok()) continue;
+        if (k.result.count < 0 || k.result.count > k.room) __builtin_trap();
+        if (FilesOfKind(sink, folder, k.kind) != k.result.count) __builtin_trap();
+        CheckRecordFiles(sink, folder, *image, k.kind, k.result.count, *detail);
+    }
     return 0;
 }

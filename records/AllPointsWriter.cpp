@@ -1,5 +1,6 @@
 #include "records/AllPointsWriter.h"
 
+#include "records/FileSink.h"
 #include "records/GbkTextFile.h"
 #include "records/RecordLines.h"
 #include "records/RecordPaths.h"
@@ -9,11 +10,11 @@
 
 namespace quenth {
 
-DecodeResult WriteAllPointsFiles(const PointRecord* pointRecords, int count, const QString& folder) {
+DecodeResult WriteAllPointsFiles(const PointRecord* pointRecords, int count, const QString& folder, FileSink& sink) {
     // The all-points failures name the last record file written.
     const QString lastRecordPath = RecordFilePath(folder, kPointRecord, count);
     GbkTextFile gpx;
-    if (!gpx.Create(AllPointsGpxPath(folder))) {
+    if (!sink.Create(gpx, AllPointsGpxPath(folder))) {
         return DecodeResult::Failed(DecodeError::AllPointsGpxNotCreated, lastRecordPath);
     }
     std::string text =
@@ -44,7 +45,7 @@ DecodeResult WriteAllPointsFiles(const PointRecord* pointRecords, int count, con
     gpx.Close();
 
     GbkTextFile txt;
-    if (!txt.Create(AllPointsTxtPath(folder))) {
+    if (!sink.Create(txt, AllPointsTxtPath(folder))) {
         return DecodeResult::Failed(DecodeError::AllPointsTxtNotCreated, lastRecordPath);
     }
     text.clear();

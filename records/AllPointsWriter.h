@@ -6,9 +6,11 @@
 
 namespace quenth {
 
+class FileSink;
+
 // Writes both files for the first count point records; plane-coordinate
 // points are left out.  The count on success, a failure naming the last
 // record file otherwise.
-DecodeResult WriteAllPointsFiles(const PointRecord* pointRecords, int count, const QString& folder);
+DecodeResult WriteAllPointsFiles(const PointRecord* pointRecords, int count, const QString& folder, FileSink& sink);
 
 }  // namespace quenth

@@ -1,5 +1,6 @@
 #include "records/AreaLineDecoder.h"
 
+#include "records/FileSink.h"
 #include "records/GbkTextFile.h"
 #include "records/RecordLines.h"
 #include "records/RecordPaths.h"
@@ -63,7 +64,7 @@ private:
 
 }  // namespace
 
-DecodeResult DecodeMeasureRecords(StoreImage& data, const QString& folder, RecordKind kind) {
+DecodeResult DecodeMeasureRecords(StoreImage& data, const QString& folder, RecordKind kind, FileSink& sink) {
     const bool area = kind == kAreaRecord;
     const ImageView image = data.View();
     const MeasureDirectory dir{image, area ? kAreaDirectory : kLineDirectory};
@@ -93,12 +94,13 @@ DecodeResult DecodeMeasureRecords(StoreImage& data, const QString& folder, Recor
         const QString recordPath = RecordFilePath(folder, kind, r);
 
         GbkTextFile record;
-        if (!record.Create(recordPath)) {
+        if (!sink.Create(record, recordPath)) {
             return DecodeResult::Failed(DecodeError::RecordFileNotCreated, recordPath);
         }
         GbkTextFile points;
         GbkTextFile track;
-        if (!points.Create(PointFilePath(folder, kind, r)) || !track.Create(TrackFilePath(folder, kind, r, h.time))) {
+        if (!sink.Create(points, PointFilePath(folder, kind, r)) ||
+            !sink.Create(track, TrackFilePath(folder, kind, r, h.time))) {
             record.Close();
             return DecodeResult::Failed(DecodeError::PointFileNotCreated, recordPath);
         }

@@ -5,10 +5,11 @@
 
 namespace quenth {
 
+class FileSink;
 class StoreImage;
 
 // Writes A<r>.tmp / A<r>.poi (or L...) under folder/tmp and one track file
 // per record under folder/nmea, and keeps the header copies in image.
-DecodeResult DecodeMeasureRecords(StoreImage& image, const QString& folder, RecordKind kind);
+DecodeResult DecodeMeasureRecords(StoreImage& image, const QString& folder, RecordKind kind, FileSink& sink);
 
 }  // namespace quenth

@@ -32,6 +32,12 @@ bool GbkTextFile::Create(const QString& path) {
     return file_.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered);
 }
 
+void GbkTextFile::CreateInMemory(std::string* bytes) {
+    Close();
+    memory_ = bytes;
+    memory_->clear();
+}
+
 bool GbkTextFile::OpenRead(const QString& path) {
     Close();
     file_.setFileName(path);
@@ -39,6 +45,13 @@ bool GbkTextFile::OpenRead(const QString& path) {
     in_ = file_.readAll();
     inPos_ = 0;
     return true;
+}
+
+void GbkTextFile::OpenBytes(const QByteArray& bytes) {
+    Close();
+    in_ = bytes;
+    inPos_ = 0;
+    readingBytes_ = true;
 }
 
 void GbkTextFile::WriteString(const QString& text) {
@@ -84,26 +97,32 @@ bool GbkTextFile::ReadString(QString& line) {
     if (IsAscii(begin, length)) {
         line = QString::fromLatin1(begin, length);
     } else {
-        QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-        line = decoder.decode(QByteArrayView(begin, length));
+        if (!gbk_) gbk_.emplace("GBK", QStringConverter::Flag::Stateless);
+        line = gbk_->decode(QByteArrayView(begin, length));
     }
     return true;
 }
 
 void GbkTextFile::Drain() {
-    if (!out_.empty() && file_.isOpen()) file_.write(out_.data(), qint64(out_.size()));
+    if (out_.empty()) return;
+    if (memory_)
+        memory_->append(out_);
+    else if (file_.isOpen())
+        file_.write(out_.data(), qint64(out_.size()));
     out_.clear();
 }
 
 void GbkTextFile::Flush() {
     Drain();
-    file_.flush();
+    if (file_.isOpen()) file_.flush();
 }
 
 void GbkTextFile::Close() {
-    if (!file_.isOpen()) return;
+    if (!IsOpen()) return;
     Drain();
-    file_.close();
+    if (file_.isOpen()) file_.close();
+    memory_ = nullptr;
+    readingBytes_ = false;
     in_.clear();
     inPos_ = 0;
 }

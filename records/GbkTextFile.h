@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,9 +23,14 @@ public:
 
     // Creates the file anew (an existing one is truncated); false on failure.
     bool Create(const QString& path);
+    // Writes into *bytes instead of a file (the bytes a file would hold);
+    // *bytes is emptied first and must outlive the writing.
+    void CreateInMemory(std::string* bytes);
     // Opens an existing file for reading; false on failure.
     bool OpenRead(const QString& path);
-    bool IsOpen() const { return file_.isOpen(); }
+    // Reads bytes as the content of a file.
+    void OpenBytes(const QByteArray& bytes);
+    bool IsOpen() const { return file_.isOpen() || memory_ || readingBytes_; }
 
     // Writes text as GBK.
     void WriteString(const QString& text);
@@ -41,9 +48,12 @@ private:
     void Drain();
 
     QFile file_;
+    std::string* memory_ = nullptr;  // the in-memory target, when writing there
+    bool readingBytes_ = false;
     std::string out_;  // pending bytes, line ends already converted
     QByteArray in_;    // whole file while reading
     qsizetype inPos_ = 0;
+    std::optional<QStringDecoder> gbk_;  // made at the first non-ASCII line of a file
 };
 
 // GBK bytes of a text, for text written many times (labels of record files).

@@ -1,6 +1,7 @@
 #include "records/PointDecoder.h"
 
 #include "records/AllPointsWriter.h"
+#include "records/FileSink.h"
 #include "records/GbkTextFile.h"
 #include "records/RecordLines.h"
 #include "records/RecordPaths.h"
@@ -12,7 +13,7 @@
 
 namespace quenth {
 
-DecodeResult DecodePointRecords(StoreImage& data, const QString& folder) {
+DecodeResult DecodePointRecords(StoreImage& data, const QString& folder, FileSink& sink) {
     const ImageView image = data.View();
     const PointDirectory dir{image};
     data.pointDirectory = data.Image() + kPointDirectoryOffset;
@@ -31,11 +32,11 @@ DecodeResult DecodePointRecords(StoreImage& data, const QString& folder) {
         const PointRecord& p = data.pointRecords[i];
         const QString recordPath = RecordFilePath(folder, kPointRecord, r);
         GbkTextFile record;
-        if (!record.Create(recordPath)) {
+        if (!sink.Create(record, recordPath)) {
             return DecodeResult::Failed(DecodeError::RecordFileNotCreated, recordPath);
         }
         GbkTextFile points;
-        if (!points.Create(PointFilePath(folder, kPointRecord, r))) {
+        if (!sink.Create(points, PointFilePath(folder, kPointRecord, r))) {
             record.Close();
             return DecodeResult::Failed(DecodeError::PointFileNotCreated, recordPath);
         }
@@ -56,7 +57,7 @@ DecodeResult DecodePointRecords(StoreImage& data, const QString& folder) {
         }
     }
 
-    if (const DecodeResult all = WriteAllPointsFiles(data.pointRecords, count, folder); !all.Ok()) return all;
+    if (const DecodeResult all = WriteAllPointsFiles(data.pointRecords, count, folder, sink); !all.Ok()) return all;
     return DecodeResult::Decoded(count);
 }
 

@@ -5,8 +5,9 @@
 
 namespace quenth {
 
+class FileSink;
 class StoreImage;
 
-DecodeResult DecodePointRecords(StoreImage& image, const QString& folder);
+DecodeResult DecodePointRecords(StoreImage& image, const QString& folder, FileSink& sink);
 
 }  // namespace quenth

@@ -82,6 +82,21 @@ int TextToInt(const QString& text) {
 double TextToDouble(const QString& text) { return ToDouble(text, 0, text.size()); }
 
 bool RecordDetail::LoadRecordFile(const QString& path, RecordKind kind) {
+    Clear();
+    GbkTextFile file;
+    if (!file.OpenRead(path)) return false;
+    Parse(file, kind);
+    return true;
+}
+
+void RecordDetail::LoadRecordBytes(const QByteArray& bytes, RecordKind kind) {
+    Clear();
+    GbkTextFile file;
+    file.OpenBytes(bytes);
+    Parse(file, kind);
+}
+
+void RecordDetail::Clear() {
     cursor = 0;
     pointCount = 0;
     QString* const strings[] = {&slope,      &perimeter, &unitPrice,    &areaSquareMetres, &areaMu,
@@ -89,10 +104,9 @@ bool RecordDetail::LoadRecordFile(const QString& path, RecordKind kind) {
                                 &lonOrY,     &latOrX,    &altitude,     &longSide,         &shortSide};
     for (QString* s : strings) *s = QStringLiteral(" ");
     mode = 2;
+}
 
-    GbkTextFile file;
-    if (!file.OpenRead(path)) return false;
-
+void RecordDetail::Parse(GbkTextFile& file, RecordKind kind) {
     struct Kept {
         int line;
         QString* value;
@@ -151,7 +165,6 @@ bool RecordDetail::LoadRecordFile(const QString& path, RecordKind kind) {
         lastLon = p.lon;
     }
     pointCount = count > 0 ? count : 0;
-    return true;
 }
 
 }  // namespace quenth

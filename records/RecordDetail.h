@@ -2,9 +2,12 @@
 // The record on show, as read back from its record file.
 #include "records/RecordPaths.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace quenth {
+
+class GbkTextFile;
 
 struct PointPair {
     double lat = 0.0;
@@ -39,9 +42,15 @@ struct RecordDetail {
     // fill hold one space.  A file that cannot be opened gives false and
     // leaves the holder empty (no points, mode 2).
     bool LoadRecordFile(const QString& path, RecordKind kind);
+    // The same for bytes that a record file would hold.
+    void LoadRecordBytes(const QByteArray& bytes, RecordKind kind);
 
     // The point at cursor; (0, 0) when cursor lies outside the array.
     PointPair CurrentPoint() const { return cursor >= 0 && cursor < kMaxRecordPoints ? points[cursor] : PointPair{}; }
+
+private:
+    void Clear();
+    void Parse(GbkTextFile& file, RecordKind kind);
 };
 
 // Number conversions of the reader: leading white space skipped, the longest

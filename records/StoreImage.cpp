@@ -5,25 +5,25 @@
 
 namespace quenth {
 
-DecodeResult StoreImage::DecodeAreaRecords(const QString& workingFolder) {
-    return DecodeMeasureRecords(*this, workingFolder, kAreaRecord);
+DecodeResult StoreImage::DecodeAreaRecords(const QString& workingFolder, FileSink& sink) {
+    return DecodeMeasureRecords(*this, workingFolder, kAreaRecord, sink);
 }
 
-DecodeResult StoreImage::DecodeLineRecords(const QString& workingFolder) {
-    return DecodeMeasureRecords(*this, workingFolder, kLineRecord);
+DecodeResult StoreImage::DecodeLineRecords(const QString& workingFolder, FileSink& sink) {
+    return DecodeMeasureRecords(*this, workingFolder, kLineRecord, sink);
 }
 
-DecodeResult StoreImage::DecodePointRecords(const QString& workingFolder) {
-    return quenth::DecodePointRecords(*this, workingFolder);
+DecodeResult StoreImage::DecodePointRecords(const QString& workingFolder, FileSink& sink) {
+    return quenth::DecodePointRecords(*this, workingFolder, sink);
 }
 
 DecodedRecords StoreImage::DecodeAllRecords(const QString& workingFolder,
-                                            const std::function<void(const DecodeResult&)>& onFailure) {
+                                            const std::function<void(const DecodeResult&)>& onFailure, FileSink& sink) {
     DecodedRecords d;
     for (auto [result, decode] :
          {std::pair{&d.areas, &StoreImage::DecodeAreaRecords}, std::pair{&d.lines, &StoreImage::DecodeLineRecords},
           std::pair{&d.points, &StoreImage::DecodePointRecords}}) {
-        *result = (this->*decode)(workingFolder);
+        *result = (this->*decode)(workingFolder, sink);
         if (!result->Ok() && onFailure) onFailure(*result);
     }
     return d;

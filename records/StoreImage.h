@@ -3,6 +3,7 @@
 // the header copies the decoders take from it, and the decoders that turn
 // it into record, point, track and all-points files.
 #include "records/DecodeResult.h"
+#include "records/FileSink.h"
 #include "records/ImageLayout.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace quenth {
 
@@ -26,25 +28,29 @@ public:
     StoreImage(const StoreImage&) = delete;
     StoreImage& operator=(const StoreImage&) = delete;
 
-    std::uint8_t* Image() { return image_; }
-    const std::uint8_t* Image() const { return image_; }
+    std::uint8_t* Image() { return image_.get(); }
+    const std::uint8_t* Image() const { return image_.get(); }
     // Bounds-checked reads over the whole buffer.
-    ImageView View() const { return ImageView(image_, kImageBufferSize); }
+    ImageView View() const { return ImageView(image_.get(), kImageBufferSize); }
 
     // Each decoder writes its files under workingFolder (tmp/ and nmea/ must
     // exist) and returns the number of records written (0 when the directory
     // lists none) or why it stopped.  A count above the room of the tables
     // is cut to the room.
-    DecodeResult DecodeAreaRecords(const QString& workingFolder);
-    DecodeResult DecodeLineRecords(const QString& workingFolder);
-    DecodeResult DecodePointRecords(const QString& workingFolder);
+    // The files go to sink: to disk unless the caller says otherwise.
+    DecodeResult DecodeAreaRecords(const QString& workingFolder, FileSink& sink = DiskFiles());
+    DecodeResult DecodeLineRecords(const QString& workingFolder, FileSink& sink = DiskFiles());
+    DecodeResult DecodePointRecords(const QString& workingFolder, FileSink& sink = DiskFiles());
     // The three in their order (areas, lines, points); onFailure hears each
     // failure as soon as its decoder has returned.
     DecodedRecords DecodeAllRecords(const QString& workingFolder,
-                                    const std::function<void(const DecodeResult&)>& onFailure);
+                                    const std::function<void(const DecodeResult&)>& onFailure,
+                                    FileSink& sink = DiskFiles());
 
 private:
-    std::uint8_t image_[kImageBufferSize]{};
+    // An allocation of its own, exactly the buffer's size, made once: an
+    // overrun is the first byte past it, where AddressSanitizer looks.
+    std::unique_ptr<std::uint8_t[]> image_ = std::make_unique<std::uint8_t[]>(kImageBufferSize);
 
 public:
     // Set by the read-out as it fetches and again by the decoders.

@@ -178,11 +178,13 @@ int SimulatedInstrument::NextReport(std::uint8_t (&report)[kReportSize], std::ch
     const Clock::time_point now = Clock::now();
     // Reports that came while the handle already held a full buffer are lost
     // (only at a real pace: an unpaced answer is a test convenience).
-    std::size_t ready = 0;
-    while (ready < pending_.size() && pending_[ready].ready <= now) ++ready;
-    if (options_.pacePerReport.count() > 0 && ready > kHidrawBuffer)
-        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(kHidrawBuffer),
-                       pending_.begin() + static_cast<std::ptrdiff_t>(ready));
+    if (options_.pacePerReport.count() > 0) {
+        std::size_t ready = 0;
+        while (ready < pending_.size() && pending_[ready].ready <= now) ++ready;
+        if (ready > kHidrawBuffer)
+            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(kHidrawBuffer),
+                           pending_.begin() + static_cast<std::ptrdiff_t>(ready));
+    }
     if (pending_.empty() || pending_.front().ready > now + wait) {
         lock.unlock();
         std::this_thread::sleep_for(wait);
@@ -299,7 +301,7 @@ bool SimulatedTransport::WriteReport(const std::uint8_t (&report)[kReportSize]) 
 
 int SimulatedTransport::ReadReport(std::uint8_t (&report)[kReportSize]) {
     if (!open_) return -1;
-    return instrument_->NextReport(report, std::chrono::milliseconds(kTransferWaitMs));
+    return instrument_->NextReport(report, instrument_->MissingReportWait());
 }
 
 void SimulatedTransport::CloseInstrument() {

@@ -37,7 +37,10 @@ struct SimulatorFaults {
 
 struct SimulatorOptions {
     std::chrono::microseconds pacePerReport{0};  // 1 ms is full-speed USB
-    GuardWords guards = DefaultGuardWords();     // the pair this instrument accepts
+    // How long a read waits for a report that is not there: as long as with
+    // the real instrument, or nothing (the fuzzers).
+    std::chrono::milliseconds missingReportWait{kTransferWaitMs};
+    GuardWords guards = DefaultGuardWords();  // the pair this instrument accepts
     SimulatorFaults faults;
 };
 
@@ -69,6 +72,7 @@ public:
     int OpenRefusalError() const;  // the refuseOpen fault, 0 when none
     void Close();
     bool Receive(const std::uint8_t (&report)[kReportSize]);
+    std::chrono::milliseconds MissingReportWait() const { return options_.missingReportWait; }
     int NextReport(std::uint8_t (&report)[kReportSize], std::chrono::milliseconds wait);
 
 private:

@@ -1,0 +1,10 @@
+#include "records/FileSink.h"
+
+namespace quenth {
+
+FileSink& DiskFiles() {
+    static DiskFileSink disk;
+    return disk;
+}
+
+}  // namespace quenth
