@@ -40,12 +40,12 @@ def chunk(kind, which, data):
 def layout(areas=(), lines=(), points=(), flags=0, extra=b""):
     """areas/lines: (header page index, stream page index, deltas); points: slot numbers."""
     def count8(n):
-        return bytes([n]) if n < 4 else bytes([0xF8, n])
+        return bytes([n]) if n < 4 else bytes([0xFF, n])
 
     def deltas(n):
-        return u16(n) if n < 64 else u16(0xFC00 + n // 64)
+        return u16(n) if n < 32 else u16(0xFF00 + n // 64)
 
-    points_field = len(points) if len(points) < 8 else 0xF800 + (len(points) + 1) // 2
+    points_field = len(points) if len(points) < 4 else 0xFF00 + (len(points) + 7) // 8
     out = bytes([flags]) + count8(len(areas)) + count8(len(lines)) + u16(points_field)
     for hp, sp, n in list(areas) + list(lines):
         out += u16(hp) + u16(sp) + deltas(n)
@@ -65,7 +65,7 @@ SEEDS = {
     "many-high": layout(areas=[(1400 - i, 1300 - i, i) for i in range(30)],
                         lines=[(900 + i, 950 + i, 64 + i) for i in range(10)],
                         points=[20000 + 7 * i for i in range(50)]),
-    "long-stream": layout(areas=[(5, 6, 65000)], lines=[(7, 8, 30000)]),
+    "long-stream": layout(areas=[(5, 6, 16000)], lines=[(7, 8, 10000)]),
     "bad-markers": layout(areas=[(10, 11, 3)], flags=7),
     "out-of-range": layout(areas=[(0xF100, 0xFFFF, 100)], points=[0xF123]),
 }
