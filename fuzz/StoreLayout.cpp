@@ -13,6 +13,9 @@ constexpr std::uint64_t kPointDirectoryAddress = 0x2550u * 256u;
 constexpr std::uint64_t kLineDirectoryAddress = 0x2560u * 256u;
 constexpr int kPointRoom = 1019;                // slots the point directory holds
 constexpr std::uint32_t kDeltaBudget = 16'384;  // delta words of one input, in all
+// The byte that asks for a large count or a long stream: none of the values
+// a fuzzer likes to try (0, 0xFF, 0x7F, 0x80, ...), so large work stays rare.
+constexpr unsigned kLarge = 0xA7;
 constexpr std::uint32_t kImageSlots = 23136;
 
 class Input {
@@ -61,13 +64,13 @@ StoreLayout::StoreLayout(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t flags = in.U8();
     const auto count8 = [&in] {
         const std::uint8_t v = in.U8();
-        return v == 0xFF ? in.U8() : static_cast<std::uint8_t>(v % 4);
+        return v == kLarge ? in.U8() : static_cast<std::uint8_t>(v % 4);
     };
     const std::uint8_t areaCount = count8();
     const std::uint8_t lineCount = count8();
     const std::uint16_t pointField = in.U16();
     const auto pointCount =
-        static_cast<std::uint16_t>(pointField >= 0xFF00 ? (pointField - 0xFF00) * 8 : pointField % 4);
+        static_cast<std::uint16_t>(pointField >> 8 == kLarge ? (pointField & 0xFF) * 8 : pointField % 4);
     std::uint32_t budget = kDeltaBudget;
 
     auto measure = [&](const MeasureDirectoryLayout& layout, std::size_t size, std::uint64_t address,
@@ -80,7 +83,7 @@ StoreLayout::StoreLayout(const std::uint8_t* data, std::size_t size) {
             const std::uint16_t header = Page(in.U16());
             const std::uint16_t stream = Page(in.U16());
             const std::uint16_t field = in.U16();
-            std::uint32_t deltas = field >= 0xFF00 ? (field - 0xFF00u) * 64u : field % 32u;
+            std::uint32_t deltas = field >> 8 == kLarge ? (field & 0xFFu) * 64u : field % 32u;
             deltas = std::min(deltas, budget);
             budget -= deltas;
             Put16(dir, layout.headerPages + 2u * static_cast<std::size_t>(i), header);

@@ -4,11 +4,11 @@
 //
 // Input, little-endian, zeros past its end:
 //   u8  flags        bit 0/1/2: area/line/point directory marker wrong
-//   u8  area count, u8 line count: v % 4, or the next byte when v is 0xFF
-//   u16 point count: v % 4, or (v - 0xFF00) * 8 when v >= 0xFF00 (may pass the room)
+//   u8  area count, u8 line count: v % 4, or the next byte when v is 0xA7
+//   u16 point count: v % 4, or low byte * 8 when the high byte is 0xA7 (may pass the room)
 //   per area and line entry (up to the room): u16 header page, u16 stream
 //       page, u16 delta words (pages: 596 + v % 2100 below 0xF000, else v
-//       as it stands; deltas: v % 32, or (v - 0xFF00) * 64 when v >= 0xFF00,
+//       as it stands; deltas: v % 32, or low byte * 64 when the high byte is 0xA7,
 //       all entries sharing a budget)
 //   per point entry (up to 1019): u16 slot (v % 23136 below 0xF000, else v)
 //   then chunks until the end: u8 kind (even: page, odd: slot), u16 which,

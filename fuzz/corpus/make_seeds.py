@@ -39,13 +39,15 @@ def chunk(kind, which, data):
 
 def layout(areas=(), lines=(), points=(), flags=0, extra=b""):
     """areas/lines: (header page index, stream page index, deltas); points: slot numbers."""
+    large = 0xA7
+
     def count8(n):
-        return bytes([n]) if n < 4 else bytes([0xFF, n])
+        return bytes([n]) if n < 4 else bytes([large, n])
 
     def deltas(n):
-        return u16(n) if n < 32 else u16(0xFF00 + n // 64)
+        return u16(n) if n < 32 else u16(large << 8 | n // 64)
 
-    points_field = len(points) if len(points) < 4 else 0xFF00 + (len(points) + 7) // 8
+    points_field = len(points) if len(points) < 4 else large << 8 | (len(points) + 7) // 8
     out = bytes([flags]) + count8(len(areas)) + count8(len(lines)) + u16(points_field)
     for hp, sp, n in list(areas) + list(lines):
         out += u16(hp) + u16(sp) + deltas(n)
