@@ -1,4 +1,5 @@
 // quenth-cli: the headless tool over the program's core.
+#include "cli/ArchiveCommand.h"
 #include "cli/DecodeCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ReadCommands.h"
@@ -24,6 +25,10 @@ void PrintUsage(std::FILE* out) {
                  "             decode a raw data image file into DIR/tmp and DIR/nmea\n"
                  "  export RECORD_FILE (--txt|--gpx|--dxf) OUT\n"
                  "             export one record file as text, GPX or DXF\n"
+                 "  archive import --workdir DIR [--archive URL]\n"
+                 "             keep the record files of a read-out in the parcel archive\n"
+                 "  archive (list [--csv] | totals) [--from DATE] [--to DATE] [--kind K] [--archive URL]\n"
+                 "             list or sum the archived records\n"
                  "  help       show this text\n"
                  "  version    show the version\n");
 }
@@ -43,6 +48,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     quenth::LoadProgramSettings();
+    if (args[0] == QLatin1String("archive")) return quenth::cli::RunArchive(args.mid(1));
     if (args[0] == QLatin1String("decode")) return quenth::cli::RunDecode(args.mid(1));
     if (args[0] == QLatin1String("export")) return quenth::RunExportCommand(args.mid(1));
     if (args[0] == QLatin1String("read")) return quenth::cli::RunRead(args.mid(1));

@@ -16,8 +16,9 @@ SEES = {
     "simulator": {"core", "records", "device", "simulator"},
     "export": {"core", "records", "geo", "export"},
     "map": {"core", "records", "map"},
+    "archive": {"core", "records", "geo", "archive"},
     "gui": {"core", "records", "geo", "device", "simulator", "export", "map", "gui"},
-    "cli": {"core", "records", "geo", "device", "simulator", "export", "map", "cli"},
+    "cli": {"core", "records", "geo", "device", "simulator", "export", "map", "archive", "cli"},
     "app": {"core", "records", "geo", "device", "simulator", "export", "map", "gui", "app"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -1,0 +1,122 @@
+#include "cli/ArchiveCommand.h"
+
+#include "archive/ParcelArchive.h"
+#include "cli/CommandArguments.h"
+#include "core/Settings.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+namespace quenth::cli {
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "archive (import --workdir DIR | list [--csv] | totals) [--from DATE] [--to DATE] "
+    "[--kind area|line|point] [--archive URL]");
+
+void Out(const QString& line) { std::printf("%s\n", line.toUtf8().constData()); }
+void Err(const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); }
+
+// The archive named on the command line, in the settings, or the default.
+QString ArchiveLocation(const CommandLine& line) {
+    if (line.Has(QStringLiteral("--archive"))) return line.Value(QStringLiteral("--archive"));
+    const QString configured = CurrentSettings().Value(QStringLiteral("archive/url"));
+    return configured.isEmpty() ? ParcelArchive::DefaultLocation() : configured;
+}
+
+const char* KindWord(RecordKind kind) { return kind == kAreaRecord ? "area" : kind == kLineRecord ? "line" : "point"; }
+
+// A CSV field: quoted when it holds a separator, a quote or a line break.
+QString Csv(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace
+
+int RunArchive(const QStringList& args) {
+    CommandLineSpec spec;
+    spec.valueOptions = {QStringLiteral("--workdir"), QStringLiteral("--from"), QStringLiteral("--to"),
+                         QStringLiteral("--kind"), QStringLiteral("--archive")};
+    spec.flags = {QStringLiteral("--csv")};
+    spec.maxPlainArguments = 1;
+    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("archive"), kUsage, args, spec);
+    if (!line) return kUsageExitCode;
+    const QString action = line->plainArguments.value(0);
+    if (action != QLatin1String("import") && action != QLatin1String("list") && action != QLatin1String("totals"))
+        return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("import, list or totals is needed"));
+
+    ArchiveFilter filter;
+    for (const auto& [option, target] :
+         {std::pair{QStringLiteral("--from"), &filter.from}, std::pair{QStringLiteral("--to"), &filter.to}}) {
+        if (!line->Has(option)) continue;
+        const QDate date = QDate::fromString(line->Value(option), Qt::ISODate);
+        if (!date.isValid())
+            return UsageError(QStringLiteral("archive"), kUsage,
+                              QStringLiteral("'%1' is not a date (YYYY-MM-DD)").arg(line->Value(option)));
+        *target = date;
+    }
+    if (line->Has(QStringLiteral("--kind"))) {
+        const QString kind = line->Value(QStringLiteral("--kind"));
+        if (kind == QLatin1String("area"))
+            filter.kind = kAreaRecord;
+        else if (kind == QLatin1String("line"))
+            filter.kind = kLineRecord;
+        else if (kind == QLatin1String("point"))
+            filter.kind = kPointRecord;
+        else
+            return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("unknown kind '%1'").arg(kind));
+    }
+
+    ParcelArchive archive;
+    QString error;
+    if (!archive.Open(ArchiveLocation(*line), &error)) {
+        Err(error);
+        return 1;
+    }
+
+    if (action == QLatin1String("import")) {
+        const QString workdir = line->Value(QStringLiteral("--workdir"));
+        if (workdir.isEmpty())
+            return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("--workdir DIR is needed"));
+        QStringList problems;
+        const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(QDir(workdir).absolutePath(), &problems);
+        for (const QString& p : problems) Err(p);
+        const std::optional<ParcelArchive::ImportResult> result = archive.Import(records, &error);
+        if (!result) {
+            Err(error);
+            return 1;
+        }
+        Out(QStringLiteral("%1 added, %2 already archived").arg(result->added).arg(result->known));
+        return problems.isEmpty() ? 0 : 1;
+    }
+
+    const std::vector<ArchiveRow> rows = archive.List(filter);
+    if (action == QLatin1String("totals")) {
+        const ArchiveTotals t = ParcelArchive::Totals(rows);
+        Out(QStringLiteral("records %1").arg(t.records));
+        Out(QStringLiteral("area_m2 %1").arg(t.areaSquareMetres, 0, 'f', 0));
+        Out(QStringLiteral("area_mu %1").arg(t.areaMu, 0, 'f', 2));
+        Out(QStringLiteral("area_ha %1").arg(t.areaHectares, 0, 'f', 2));
+        Out(QStringLiteral("total_price %1").arg(t.totalPrice, 0, 'f', 0));
+        return 0;
+    }
+    const QString separator = line->Has(QStringLiteral("--csv")) ? QStringLiteral(",") : QStringLiteral("\t");
+    Out(QStringList{QStringLiteral("time"), QStringLiteral("kind"), QStringLiteral("area_m2"),
+                    QStringLiteral("area_mu"), QStringLiteral("perimeter_m"), QStringLiteral("unit"),
+                    QStringLiteral("unit_price"), QStringLiteral("total_price")}
+            .join(separator));
+    for (const ArchiveRow& r : rows) {
+        Out(QStringList{Csv(r.time), QString::fromLatin1(KindWord(r.kind)), QString::number(r.areaSquareMetres),
+                        QString::number(r.areaMu, 'f', 2), QString::number(r.perimeter, 'f', 1), Csv(r.unit),
+                        QString::number(r.unitPrice), QString::number(r.totalPrice)}
+                .join(separator));
+    }
+    return 0;
+}
+
+}  // namespace quenth::cli
