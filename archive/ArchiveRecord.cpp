@@ -11,11 +11,13 @@
 namespace quenth {
 namespace {
 
-QString Value(const QStringList& lines, int lineNumber) {
-    QString v = lines.value(lineNumber - 1);
+// A record-file value without the CR of its line end and outer blanks.
+QString Trimmed(QString v) {
     if (v.endsWith(QLatin1Char('\r'))) v.chop(1);
     return v.trimmed();
 }
+
+QString Value(const QStringList& lines, int lineNumber) { return Trimmed(lines.value(lineNumber - 1)); }
 
 }  // namespace
 
@@ -42,24 +44,20 @@ std::optional<ArchiveRecord> ReadArchiveRecord(const QString& path, RecordKind k
     hash.addData(QByteArray::number(int(kind)) + '|' + r.time.toUtf8() + '|');
     hash.addData(bytes);
     r.key = QString::fromLatin1(hash.result().toHex());
-    const auto trimmed = [](QString s) {
-        if (s.endsWith(QLatin1Char('\r'))) s.chop(1);
-        return s.trimmed();
-    };
-    r.slope = trimmed(detail->slope);
-    r.unit = trimmed(detail->unitName);
-    r.unitPrice = trimmed(detail->unitPrice);
-    r.perimeter = trimmed(detail->perimeter);
-    r.trackLength = trimmed(detail->trackLength);
+    r.slope = Trimmed(detail->slope);
+    r.unit = Trimmed(detail->unitName);
+    r.unitPrice = Trimmed(detail->unitPrice);
+    r.perimeter = Trimmed(detail->perimeter);
+    r.trackLength = Trimmed(detail->trackLength);
     r.straightDistance = kind == kAreaRecord ? Value(lines, 15) : kind == kLineRecord ? Value(lines, 7) : QString();
-    r.longSide = trimmed(detail->longSide);
-    r.shortSide = trimmed(detail->shortSide);
-    r.areaSquareMetres = trimmed(detail->areaSquareMetres);
-    r.areaMu = trimmed(detail->areaMu);
-    r.totalPrice = trimmed(detail->totalPrice);
-    r.altitude = trimmed(detail->altitude);
-    r.lonOrY = trimmed(detail->lonOrY);
-    r.latOrX = trimmed(detail->latOrX);
+    r.longSide = Trimmed(detail->longSide);
+    r.shortSide = Trimmed(detail->shortSide);
+    r.areaSquareMetres = Trimmed(detail->areaSquareMetres);
+    r.areaMu = Trimmed(detail->areaMu);
+    r.totalPrice = Trimmed(detail->totalPrice);
+    r.altitude = Trimmed(detail->altitude);
+    r.lonOrY = Trimmed(detail->lonOrY);
+    r.latOrX = Trimmed(detail->latOrX);
     r.planeCoordinates = kind == kPointRecord && detail->mode != 1;
     const int count = kind == kPointRecord && r.planeCoordinates ? 0 : detail->pointCount;
     r.points.assign(detail->points, detail->points + count);
