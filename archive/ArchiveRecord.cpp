@@ -61,6 +61,7 @@ std::optional<ArchiveRecord> ReadArchiveRecord(const QString& path, RecordKind k
     r.planeCoordinates = kind == kPointRecord && detail->mode != 1;
     const int count = kind == kPointRecord && r.planeCoordinates ? 0 : detail->pointCount;
     r.points.assign(detail->points, detail->points + count);
+    r.fileBytes = bytes;
     return r;
 }
 

@@ -4,6 +4,7 @@
 // again (kind, measure time and the record file's bytes).
 #include "records/RecordDetail.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -20,6 +21,7 @@ struct ArchiveRecord {
     QString areaSquareMetres, areaMu, totalPrice, altitude, lonOrY, latOrX;
     bool planeCoordinates = false;  // a point in plane coordinates: no geometry
     std::vector<PointPair> points;
+    QByteArray fileBytes;  // the record file as read, to open the record again
 };
 
 // Reads the record file at path; nothing (and a message) when it cannot be read.

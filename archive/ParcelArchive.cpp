@@ -1,10 +1,14 @@
 #include "archive/ParcelArchive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <gdal_priv.h>
 #include <ogr_feature.h>
@@ -12,7 +16,11 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <chrono>
+#include <cmath>
 #include <mutex>
+#include <set>
+#include <thread>
 
 namespace quenth {
 namespace {
@@ -38,7 +46,7 @@ constexpr FieldSpec kFields[] = {
     {"long_side_m", OFTReal},    {"short_side_m", OFTReal},   {"slope", OFTString},
     {"unit", OFTString},         {"unit_price", OFTReal},     {"total_price", OFTReal},
     {"altitude_m", OFTReal},     {"lon_or_y", OFTString},     {"lat_or_x", OFTString},
-    {"point_count", OFTInteger},
+    {"point_count", OFTInteger}, {"record_file", OFTBinary},
 };
 
 void RegisterDriversOnce() {
@@ -54,6 +62,25 @@ QString MeasureTime(const QString& recordTime) {
 }
 
 double Number(const QString& text) { return text.trimmed().toDouble(); }
+
+QString LastGdalError() { return QString::fromUtf8(CPLGetLastErrorMsg()); }
+
+bool IsHexKey(const QString& key) {
+    if (key.isEmpty()) return false;
+    for (QChar c : key)
+        if (!c.isDigit() && (c < QLatin1Char('a') || c > QLatin1Char('f'))) return false;
+    return true;
+}
+
+// A filter on one record identity; the key is hex digits only, so it cannot
+// change the filter.
+QByteArray KeyFilter(const QString& key) { return QStringLiteral("record_key = '%1'").arg(key).toLatin1(); }
+
+// Rounded as the ledger shows it, so the files hold what the table shows.
+double Rounded(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
 
 std::unique_ptr<OGRGeometry> Geometry(const ArchiveRecord& r) {
     if (r.points.empty() || r.planeCoordinates) return nullptr;
@@ -112,8 +139,22 @@ bool ParcelArchive::Open(const QString& location, QString* error) {
     OGRSpatialReference wgs84;
     wgs84.importFromEPSG(4326);
     wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    if (!postgres) {
+        // Another program archiving at the same time holds the file for a
+        // moment: wait for it rather than fail.
+        if (OGRLayer* r = dataset_->ExecuteSQL("PRAGMA busy_timeout = 10000", nullptr, nullptr))
+            dataset_->ReleaseResultSet(r);
+    }
     for (const LayerSpec& spec : kLayers) {
-        if (dataset_->GetLayerByName(spec.name)) continue;
+        if (OGRLayer* existing = dataset_->GetLayerByName(spec.name)) {
+            // An archive made before a field existed gets it now.
+            for (const FieldSpec& f : kFields) {
+                if (existing->GetLayerDefn()->GetFieldIndex(f.name) >= 0) continue;
+                OGRFieldDefn field(f.name, f.type);
+                if (existing->CreateField(&field) != OGRERR_NONE) return fail(LastGdalError());
+            }
+            continue;
+        }
         OGRLayer* layer = dataset_->CreateLayer(spec.name, &wgs84, spec.geometry, nullptr);
         if (!layer) return fail(QString::fromUtf8(CPLGetLastErrorMsg()));
         for (const FieldSpec& f : kFields) {
@@ -131,19 +172,38 @@ bool ParcelArchive::Open(const QString& location, QString* error) {
 
 std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vector<ArchiveRecord>& records,
                                                                  QString* error) {
-    const auto fail = [&](const QString& what) -> std::optional<ImportResult> {
-        if (dataset_) dataset_->RollbackTransaction();
-        if (error) *error = QStringLiteral("档案写入失败（%1）：%2").arg(location_, what);
+    QString what;
+    if (!dataset_) {
+        what = QStringLiteral("档案未打开");
+    } else {
+        // A concurrent writer can make a transaction fail (SQLite gives up
+        // at once where waiting could deadlock; PostgreSQL refuses a key that
+        // the other committed first): start again, seeing its rows.
+        constexpr int kAttempts = 5;
+        for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+            if (auto result = ImportOnce(records, &what)) return result;
+            if (attempt < kAttempts) std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
+        }
+    }
+    if (error) *error = QStringLiteral("档案写入失败（%1）：%2").arg(location_, what);
+    return std::nullopt;
+}
+
+std::optional<ParcelArchive::ImportResult> ParcelArchive::ImportOnce(const std::vector<ArchiveRecord>& records,
+                                                                     QString* what) {
+    const auto fail = [&](const QString& message) -> std::optional<ImportResult> {
+        dataset_->RollbackTransaction();
+        *what = message;
         return std::nullopt;
     };
-    if (!dataset_) return fail(QStringLiteral("档案未打开"));
-    if (dataset_->StartTransaction() != OGRERR_NONE) return fail(QString::fromUtf8(CPLGetLastErrorMsg()));
+    CPLErrorReset();
+    if (dataset_->StartTransaction() != OGRERR_NONE) return fail(LastGdalError());
     ImportResult result;
     for (const ArchiveRecord& r : records) {
         OGRLayer* layer = dataset_->GetLayerByName(kLayers[r.kind - 1].name);
         if (!layer) return fail(QStringLiteral("缺少图层 %1").arg(QString::fromLatin1(kLayers[r.kind - 1].name)));
-        // The key is hex digits only, so it cannot change the filter.
-        layer->SetAttributeFilter(QStringLiteral("record_key = '%1'").arg(r.key).toLatin1().constData());
+        if (!IsHexKey(r.key)) return fail(QStringLiteral("记录标识无效"));
+        layer->SetAttributeFilter(KeyFilter(r.key).constData());
         layer->ResetReading();
         const bool known = std::unique_ptr<OGRFeature>(layer->GetNextFeature()) != nullptr;
         layer->SetAttributeFilter(nullptr);
@@ -177,11 +237,13 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vect
         text("lon_or_y", r.lonOrY);
         text("lat_or_x", r.latOrX);
         feature->SetField("point_count", static_cast<int>(r.points.size()));
+        feature->SetField(feature->GetFieldIndex("record_file"), static_cast<int>(r.fileBytes.size()),
+                          reinterpret_cast<const GByte*>(r.fileBytes.constData()));
         if (std::unique_ptr<OGRGeometry> g = Geometry(r)) feature->SetGeometryDirectly(g.release());
-        if (layer->CreateFeature(feature.get()) != OGRERR_NONE) return fail(QString::fromUtf8(CPLGetLastErrorMsg()));
+        if (layer->CreateFeature(feature.get()) != OGRERR_NONE) return fail(LastGdalError());
         ++result.added;
     }
-    if (dataset_->CommitTransaction() != OGRERR_NONE) return fail(QString::fromUtf8(CPLGetLastErrorMsg()));
+    if (dataset_->CommitTransaction() != OGRERR_NONE) return fail(LastGdalError());
     return result;
 }
 
@@ -192,10 +254,14 @@ std::vector<ArchiveRow> ParcelArchive::List(const ArchiveFilter& filter) const {
         if (filter.kind && *filter.kind != spec.kind) continue;
         OGRLayer* layer = dataset_->GetLayerByName(spec.name);
         if (!layer) continue;
+        // The ledger needs neither the outline nor the file.
+        const char* ignored[] = {"record_file", "OGR_GEOMETRY", nullptr};
+        layer->SetIgnoredFields(ignored);
         layer->ResetReading();
         for (auto& feature : *layer) {
             ArchiveRow row;
             row.kind = spec.kind;
+            row.key = QString::fromLatin1(feature->GetFieldAsString("record_key"));
             row.time = QString::fromUtf8(feature->GetFieldAsString("measure_time"));
             const QDate date = QDate::fromString(row.time.left(10), Qt::ISODate);
             if (filter.from && (!date.isValid() || date < *filter.from)) continue;
@@ -211,9 +277,152 @@ std::vector<ArchiveRow> ParcelArchive::List(const ArchiveFilter& filter) const {
             row.pointCount = feature->GetFieldAsInteger("point_count");
             rows.push_back(row);
         }
+        layer->SetIgnoredFields(nullptr);
     }
     std::sort(rows.begin(), rows.end(), [](const ArchiveRow& a, const ArchiveRow& b) { return a.time < b.time; });
     return rows;
+}
+
+QString ParcelArchive::ConfiguredLocation(const Settings& settings) {
+    const QString configured = settings.Value(QStringLiteral("archive/url")).trimmed();
+    return configured.isEmpty() ? DefaultLocation() : configured;
+}
+
+QByteArray ParcelArchive::RecordFile(RecordKind kind, const QString& key) const {
+    if (!dataset_ || !IsHexKey(key)) return {};
+    OGRLayer* layer = dataset_->GetLayerByName(kLayers[kind - 1].name);
+    if (!layer) return {};
+    layer->SetAttributeFilter(KeyFilter(key).constData());
+    layer->ResetReading();
+    QByteArray bytes;
+    if (auto feature = std::unique_ptr<OGRFeature>(layer->GetNextFeature())) {
+        int size = 0;
+        const GByte* data = feature->GetFieldAsBinary(feature->GetFieldIndex("record_file"), &size);
+        if (data && size > 0) bytes = QByteArray(reinterpret_cast<const char*>(data), size);
+    }
+    layer->SetAttributeFilter(nullptr);
+    return bytes;
+}
+
+std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error) {
+    const auto fail = [&](const QString& what) -> std::optional<int> {
+        if (dataset_) dataset_->RollbackTransaction();
+        if (error) *error = QStringLiteral("档案删除失败（%1）：%2").arg(location_, what);
+        return std::nullopt;
+    };
+    if (!dataset_) return fail(QStringLiteral("档案未打开"));
+    CPLErrorReset();
+    if (dataset_->StartTransaction() != OGRERR_NONE) return fail(LastGdalError());
+    int removed = 0;
+    for (const auto& [kind, key] : records) {
+        OGRLayer* layer = dataset_->GetLayerByName(kLayers[kind - 1].name);
+        if (!layer || !IsHexKey(key)) continue;
+        layer->SetAttributeFilter(KeyFilter(key).constData());
+        layer->ResetReading();
+        std::vector<GIntBig> ids;
+        for (auto& feature : *layer) ids.push_back(feature->GetFID());
+        layer->SetAttributeFilter(nullptr);
+        for (GIntBig id : ids) {
+            if (layer->DeleteFeature(id) != OGRERR_NONE) return fail(LastGdalError());
+            ++removed;
+        }
+    }
+    if (dataset_->CommitTransaction() != OGRERR_NONE) return fail(LastGdalError());
+    return removed;
+}
+
+bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& path,
+                           QString* error) const {
+    RegisterDriversOnce();
+    const auto fail = [&](const QString& what) {
+        if (error) *error = QStringLiteral("无法导出到 %1：%2").arg(path, what);
+        return false;
+    };
+    if (!dataset_) return fail(QStringLiteral("档案未打开"));
+    const char* driverName = format == ExportFormat::GeoPackage ? "GPKG" : format == ExportFormat::Csv ? "CSV" : "XLSX";
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driverName);
+    if (!driver) return fail(QStringLiteral("GDAL 没有 %1 驱动").arg(QString::fromLatin1(driverName)));
+
+    // Written beside the target under a temporary name, renamed when complete.
+    const QFileInfo target(path);
+    const QString partial =
+        target.absolutePath() + QStringLiteral("/.%1.part.%2").arg(target.completeBaseName(), target.suffix());
+    QFile::remove(partial);
+    CPLErrorReset();
+    GDALDataset* out = driver->Create(partial.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr);
+    if (!out) return fail(LastGdalError());
+    bool written = true;
+    if (format == ExportFormat::GeoPackage) {
+        std::set<QString> keys;
+        for (const ArchiveRow& r : rows) keys.insert(r.key);
+        for (const LayerSpec& spec : kLayers) {
+            OGRLayer* source = dataset_->GetLayerByName(spec.name);
+            if (!source) continue;
+            OGRLayer* layer = out->CreateLayer(spec.name, source->GetSpatialRef(), spec.geometry, nullptr);
+            if (!layer) {
+                written = false;
+                break;
+            }
+            for (const FieldSpec& f : kFields) {
+                OGRFieldDefn field(f.name, f.type);
+                written = written && layer->CreateField(&field) == OGRERR_NONE;
+            }
+            written = written && out->StartTransaction() == OGRERR_NONE;
+            source->ResetReading();
+            for (auto& feature : *source) {
+                if (!written) break;
+                if (!keys.count(QString::fromLatin1(feature->GetFieldAsString("record_key")))) continue;
+                auto copy = std::unique_ptr<OGRFeature>(OGRFeature::CreateFeature(layer->GetLayerDefn()));
+                copy->SetFrom(feature.get());
+                written = layer->CreateFeature(copy.get()) == OGRERR_NONE;
+            }
+            written = written && out->CommitTransaction() == OGRERR_NONE;
+            if (!written) break;
+        }
+    } else {
+        char** options = nullptr;
+        if (format == ExportFormat::Csv) options = CSLSetNameValue(options, "WRITE_BOM", "YES");
+        OGRLayer* layer = out->CreateLayer("ledger", nullptr, wkbNone, options);
+        CSLDestroy(options);
+        const QStringList titles = LedgerColumnTitles();
+        const OGRFieldType types[] = {OFTString, OFTString, OFTReal, OFTReal, OFTReal, OFTString, OFTReal, OFTReal};
+        written = layer != nullptr;
+        for (int i = 0; written && i < titles.size(); ++i) {
+            OGRFieldDefn field(titles[i].toUtf8().constData(), types[i]);
+            written = layer->CreateField(&field) == OGRERR_NONE;
+        }
+        for (const ArchiveRow& r : rows) {
+            if (!written) break;
+            auto feature = std::unique_ptr<OGRFeature>(OGRFeature::CreateFeature(layer->GetLayerDefn()));
+            feature->SetField(0, r.time.toUtf8().constData());
+            feature->SetField(1, LedgerKindText(r.kind).toUtf8().constData());
+            if (r.kind == kAreaRecord) {
+                feature->SetField(2, Rounded(r.areaSquareMetres, 1));
+                feature->SetField(3, Rounded(r.areaMu, 2));
+                feature->SetField(4, Rounded(r.perimeter, 1));
+                feature->SetField(5, r.unit.toUtf8().constData());
+                feature->SetField(6, r.unitPrice);
+                feature->SetField(7, Rounded(r.totalPrice, 2));
+            } else if (r.kind == kLineRecord) {
+                feature->SetField(4, Rounded(r.trackLength, 1));
+            }
+            written = layer->CreateFeature(feature.get()) == OGRERR_NONE;
+        }
+    }
+    const QString what = LastGdalError();
+    CPLErrorReset();
+    GDALClose(out);  // writes what is still buffered
+    if (CPLGetLastErrorType() >= CE_Failure) written = false;
+    if (!written) {
+        QFile::remove(partial);
+        return fail(what.isEmpty() ? LastGdalError() : what);
+    }
+    // rename(2) replaces the target in one step.
+    if (std::rename(partial.toUtf8().constData(), path.toUtf8().constData()) != 0) {
+        QFile::remove(partial);
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return true;
 }
 
 ArchiveTotals ParcelArchive::Totals(const std::vector<ArchiveRow>& rows) {
@@ -227,6 +436,37 @@ ArchiveTotals ParcelArchive::Totals(const std::vector<ArchiveRow>& rows) {
     t.areaMu = t.areaSquareMetres / 667.0;  // the instrument's own mu, as in the record files
     t.areaHectares = t.areaSquareMetres / 10000.0;
     return t;
+}
+
+std::optional<ParcelArchive::ImportResult> ArchiveRecords(const std::vector<ArchiveRecord>& records,
+                                                          const QString& location, QString* error) {
+    ParcelArchive archive;
+    if (!archive.Open(location, error)) return std::nullopt;
+    return archive.Import(records, error);
+}
+
+std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const QString& folder, const QString& location,
+                                                          QString* error) {
+    QStringList problems;
+    const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(folder, &problems);
+    if (!problems.isEmpty()) {
+        // A read-out is archived whole or not at all.
+        if (error) *error = QStringLiteral("档案未写入（%1）：%2").arg(location, problems.join(QLatin1Char(' ')));
+        return std::nullopt;
+    }
+    return ArchiveRecords(records, location, error);
+}
+
+QStringList LedgerColumnTitles() {
+    return {QStringLiteral("时间"),     QStringLiteral("类型"),          QStringLiteral("面积(平方米)"),
+            QStringLiteral("面积(亩)"), QStringLiteral("周长/长度(米)"), QStringLiteral("单位"),
+            QStringLiteral("单价"),     QStringLiteral("总价")};
+}
+
+QString LedgerKindText(RecordKind kind) {
+    return kind == kAreaRecord   ? QStringLiteral("面记录")
+           : kind == kLineRecord ? QStringLiteral("线记录")
+                                 : QStringLiteral("点记录");
 }
 
 }  // namespace quenth

@@ -5,6 +5,7 @@
 // (line strings) and "points" (points; plane-coordinate points without a
 // geometry).  A record is stored once, by its identity (ArchiveRecord::key).
 #include "archive/ArchiveRecord.h"
+#include "core/Settings.h"
 
 #include <QDate>
 #include <QString>
@@ -24,7 +25,7 @@ struct ArchiveFilter {
 
 struct ArchiveRow {
     RecordKind kind = kAreaRecord;
-    QString time, mode, unit;
+    QString key, time, mode, unit;
     double areaSquareMetres = 0, areaMu = 0, perimeter = 0, trackLength = 0, unitPrice = 0, totalPrice = 0;
     int pointCount = 0;
 };
@@ -43,6 +44,8 @@ public:
 
     // ~/.local/share/quenth/archive.gpkg, XDG_DATA_HOME respected.
     static QString DefaultLocation();
+    // [archive] url from the settings, or the default.
+    static QString ConfiguredLocation(const Settings& settings);
 
     // Opens the archive at location (a file path, or "PG:..." for PostGIS),
     // creating a GeoPackage and the layers when missing.  false and a
@@ -53,15 +56,49 @@ public:
         int added = 0;
         int known = 0;  // already in the archive
     };
-    // Adds the records in one transaction: all of them or none.
+    // Adds the records in one transaction: all of them or none.  A
+    // transaction that another writer makes fail (a busy file, a key that
+    // went in meanwhile) is tried again from the start.
     std::optional<ImportResult> Import(const std::vector<ArchiveRecord>& records, QString* error);
 
+    // The records whose measure date and kind pass the filter, by time.
     std::vector<ArchiveRow> List(const ArchiveFilter& filter) const;
     static ArchiveTotals Totals(const std::vector<ArchiveRow>& rows);
 
+    // The record file as it was read; empty when the key is unknown.
+    QByteArray RecordFile(RecordKind kind, const QString& key) const;
+
+    // Removes the records with these keys, in one transaction; the number removed.
+    std::optional<int> Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error);
+
+    enum class ExportFormat { GeoPackage, Csv, Xlsx };
+    // Writes the rows to a new file at path: a GeoPackage with the archive's
+    // three layers (the rows' features, all their fields and geometries), or
+    // a table of the ledger's columns (CSV in UTF-8 with a byte-order mark,
+    // or an XLSX workbook).  An existing file is replaced only once the new
+    // one is complete.
+    bool Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& path, QString* error) const;
+
+    const QString& location() const { return location_; }
+
 private:
+    std::optional<ImportResult> ImportOnce(const std::vector<ArchiveRecord>& records, QString* what);
+
     GDALDataset* dataset_ = nullptr;
     QString location_;
 };
+
+// Reads the record files of a read-out in folder and adds them to the
+// archive at location.  Nothing (and one message saying what failed and
+// where the archive is) when a file cannot be read or the archive cannot be
+// opened or written.
+std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const QString& folder, const QString& location,
+                                                          QString* error);
+std::optional<ParcelArchive::ImportResult> ArchiveRecords(const std::vector<ArchiveRecord>& records,
+                                                          const QString& location, QString* error);
+
+// The ledger's column heads and a row's texts as the ledger shows them.
+QStringList LedgerColumnTitles();
+QString LedgerKindText(RecordKind kind);
 
 }  // namespace quenth

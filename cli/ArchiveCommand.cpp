@@ -12,8 +12,8 @@ namespace quenth::cli {
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "archive (import --workdir DIR | list [--csv] | totals) [--from DATE] [--to DATE] "
-    "[--kind area|line|point] [--archive URL]");
+    "archive (import --workdir DIR | list [--csv] | totals | export (--gpkg|--csv|--xlsx) OUT) [--from DATE] "
+    "[--to DATE] [--kind area|line|point] [--archive URL]");
 
 void Out(const QString& line) { std::printf("%s\n", line.toUtf8().constData()); }
 void Err(const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); }
@@ -21,8 +21,7 @@ void Err(const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().const
 // The archive named on the command line, in the settings, or the default.
 QString ArchiveLocation(const CommandLine& line) {
     if (line.Has(QStringLiteral("--archive"))) return line.Value(QStringLiteral("--archive"));
-    const QString configured = CurrentSettings().Value(QStringLiteral("archive/url"));
-    return configured.isEmpty() ? ParcelArchive::DefaultLocation() : configured;
+    return ParcelArchive::ConfiguredLocation(CurrentSettings());
 }
 
 const char* KindWord(RecordKind kind) { return kind == kAreaRecord ? "area" : kind == kLineRecord ? "line" : "point"; }
@@ -42,13 +41,30 @@ int RunArchive(const QStringList& args) {
     CommandLineSpec spec;
     spec.valueOptions = {QStringLiteral("--workdir"), QStringLiteral("--from"), QStringLiteral("--to"),
                          QStringLiteral("--kind"), QStringLiteral("--archive")};
-    spec.flags = {QStringLiteral("--csv")};
-    spec.maxPlainArguments = 1;
+    spec.flags = {QStringLiteral("--csv"), QStringLiteral("--gpkg"), QStringLiteral("--xlsx")};
+    spec.maxPlainArguments = 2;
     const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("archive"), kUsage, args, spec);
     if (!line) return kUsageExitCode;
     const QString action = line->plainArguments.value(0);
-    if (action != QLatin1String("import") && action != QLatin1String("list") && action != QLatin1String("totals"))
-        return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("import, list or totals is needed"));
+    if (action != QLatin1String("import") && action != QLatin1String("list") && action != QLatin1String("totals") &&
+        action != QLatin1String("export"))
+        return UsageError(QStringLiteral("archive"), kUsage,
+                          QStringLiteral("import, list, totals or export is needed"));
+    const bool exporting = action == QLatin1String("export");
+    if (line->plainArguments.size() != (exporting ? 2 : 1))
+        return UsageError(QStringLiteral("archive"), kUsage,
+                          exporting ? QStringLiteral("export needs one output file")
+                                    : QStringLiteral("unexpected argument '%1'").arg(line->plainArguments.last()));
+    std::optional<ParcelArchive::ExportFormat> format;
+    for (const auto& [flag, f] : {std::pair{QStringLiteral("--gpkg"), ParcelArchive::ExportFormat::GeoPackage},
+                                  std::pair{QStringLiteral("--csv"), ParcelArchive::ExportFormat::Csv},
+                                  std::pair{QStringLiteral("--xlsx"), ParcelArchive::ExportFormat::Xlsx}}) {
+        if (!exporting || !line->Has(flag)) continue;
+        if (format) return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("one format only"));
+        format = f;
+    }
+    if (exporting && !format)
+        return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("--gpkg, --csv or --xlsx is needed"));
 
     ArchiveFilter filter;
     for (const auto& [option, target] :
@@ -96,6 +112,14 @@ int RunArchive(const QStringList& args) {
     }
 
     const std::vector<ArchiveRow> rows = archive.List(filter);
+    if (exporting) {
+        if (!archive.Export(rows, *format, line->plainArguments[1], &error)) {
+            Err(error);
+            return 1;
+        }
+        Out(QStringLiteral("%1 records exported").arg(rows.size()));
+        return 0;
+    }
     if (action == QLatin1String("totals")) {
         const ArchiveTotals t = ParcelArchive::Totals(rows);
         Out(QStringLiteral("records %1").arg(t.records));

@@ -1,5 +1,6 @@
 #include "cli/ReadCommands.h"
 
+#include "archive/ParcelArchive.h"
 #include "cli/CommandArguments.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -28,14 +29,15 @@ void Err(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().
 // What the window would show in a box: "<caption>: <text>".
 void Tell(const QString& text) { Err(messages::Caption() + QStringLiteral(": ") + text.trimmed()); }
 
-const QString kReadUsage = QStringLiteral("read --workdir DIR [--simulator[=STORE]]");
+const QString kReadUsage = QStringLiteral("read --workdir DIR [--simulator[=STORE]] [--archive URL | --no-archive]");
 const QString kStoreUsage = QStringLiteral("store --demo FILE");
 
 }  // namespace
 
 int RunRead(const QStringList& args) {
     CommandLineSpec spec;
-    spec.valueOptions = {QStringLiteral("--workdir")};
+    spec.valueOptions = {QStringLiteral("--workdir"), QStringLiteral("--archive")};
+    spec.flags = {QStringLiteral("--no-archive")};
     spec.optionalValues = {QStringLiteral("--simulator")};
     const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("read"), kReadUsage, args, spec);
     if (!line) return kUsageExitCode;
@@ -83,6 +85,21 @@ int RunRead(const QStringList& args) {
                 image->DecodeAllRecords(folder, [](const DecodeResult& failure) { Tell(DecodeErrorText(failure)); });
             std::printf("%d %d %d\n", d.areas.Code(), d.lines.Code(), d.points.Code());
             exitCode = d.Ok() ? 0 : 1;
+            std::fflush(stdout);
+            // The records go into the archive; a failure there is told and
+            // leaves the read-out and its files as they are.
+            if (d.Ok() && !line->Has(QStringLiteral("--no-archive"))) {
+                const QString location = line->Has(QStringLiteral("--archive"))
+                                             ? line->Value(QStringLiteral("--archive"))
+                                             : ParcelArchive::ConfiguredLocation(CurrentSettings());
+                QString archiveError;
+                if (const auto archived = ArchiveReadOut(folder, location, &archiveError))
+                    Err(QStringLiteral("archived %1 new, %2 already archived")
+                            .arg(archived->added)
+                            .arg(archived->known));
+                else
+                    Tell(messages::ArchiveFailed(archiveError));
+            }
         }
     }
     std::fflush(stdout);

@@ -22,5 +22,6 @@ QString InvalidCoordinates() { return QStringLiteral("输入的坐标无效，�
 QString ChoosePointRecord() { return QStringLiteral("请先选定想要操作的点记录"); }
 QString AddWaypointFailed() { return QStringLiteral("新建失败！"); }
 QString DeleteWaypointFailed() { return QStringLiteral("删除失败！"); }
+QString ArchiveFailed(const QString& error) { return QStringLiteral("数据已读取，但未能存入档案。\n%1").arg(error); }
 
 }  // namespace quenth::messages

@@ -20,5 +20,8 @@ QString InvalidCoordinates();
 QString ChoosePointRecord();
 QString AddWaypointFailed();
 QString DeleteWaypointFailed();
+// The read-out is kept in its record files, but the archive could not take
+// it; error says what failed and where the archive is.
+QString ArchiveFailed(const QString& error);
 
 }  // namespace quenth::messages

@@ -31,6 +31,13 @@ public:
     virtual std::optional<QString> SaveFile(const SaveRequest& request) = 0;
     // Dialog 103: the two typed texts on OK, nothing on cancel.
     virtual std::optional<WaypointInput> AskWaypoint() = 0;
+    // A yes/no question ("是" / "否"); true only when the user said yes.
+    // Prompts that cannot ask answer no.
+    virtual bool Confirm(const QString& text, const QString& caption) {
+        (void)text;
+        (void)caption;
+        return false;
+    }
 };
 
 // The prompts in force.  Never null: before anything is installed a silent

@@ -157,8 +157,13 @@ void BrowsingController::ShowSelectedRecord(int index) {
     RecordListView& list = *window_.recordList();
     const QString number = list.ItemText(index, 0);
     const QString time = list.ItemText(index, 1);
-    selectedRecordName_ = SelectedRecordName(kind, time);
-    selectedRecordPath_ = SelectedRecordPath(WorkingFolder(), kind, number);
+    ShowRecord(kind, SelectedRecordPath(WorkingFolder(), kind, number), SelectedRecordName(kind, time));
+}
+
+void BrowsingController::ShowRecord(RecordKind kind, const QString& recordPath, const QString& recordName) {
+    currentKind_ = kind;
+    selectedRecordName_ = recordName;
+    selectedRecordPath_ = recordPath;
     RecordDetail& d = *detail_;
     if (!d.LoadRecordFile(selectedRecordPath_, kind)) ShowMessage(messages::OpenFailed(selectedRecordPath_));
 

@@ -51,6 +51,10 @@ public slots:
     void FillRecordList(int kind);
     // A click on row index (-1: no row hit, nothing happens).
     void ShowSelectedRecord(int index);
+    // Shows the record file at recordPath in the value panel, the outline
+    // graph and on the map, and makes it the selection (the list click's
+    // work once it knows the file).
+    void ShowRecord(RecordKind kind, const QString& recordPath, const QString& recordName);
     // The details button and a double click.
     void ShowRecordDetails();
     // The selection without a click: the kind, the record file and its

@@ -1,5 +1,6 @@
 #include "gui/MainSession.h"
 
+#include "gui/ArchiveController.h"
 #include "gui/BrowsingController.h"
 #include "gui/ExportController.h"
 #include "gui/MainWindow.h"
@@ -16,13 +17,15 @@ MainSession::MainSession(const Settings& settings)
       browsing_(std::make_unique<BrowsingController>(*window_, settings)),
       readOut_(std::make_unique<ReadOutController>(*window_, settings)),
       exports_(std::make_unique<ExportController>(*window_, *browsing_, settings)),
-      waypoints_(std::make_unique<WaypointController>(*window_, *readOut_, *browsing_, settings)) {
+      waypoints_(std::make_unique<WaypointController>(*window_, *readOut_, *browsing_, settings)),
+      archive_(std::make_unique<ArchiveController>(*window_, *browsing_, settings)) {
     RouteNotifications();
     browsing_->UpdateMapCentre(false);
     browsing_->InitMap();
 }
 
 MainSession::~MainSession() {
+    archive_.reset();
     waypoints_.reset();
     exports_.reset();
     readOut_.reset();
@@ -61,6 +64,8 @@ void MainSession::RouteNotifications() {
 
     QObject::connect(readOut_.get(), &ReadOutController::recordsDecoded, browsing_.get(),
                      &BrowsingController::SetCounts);
+    QObject::connect(readOut_.get(), &ReadOutController::recordsDecoded, archive_.get(),
+                     &ArchiveController::ArchiveReadOut);
     QObject::connect(readOut_.get(), &ReadOutController::kindReset, browsing_.get(),
                      &BrowsingController::SetCurrentKind);
 }

@@ -8,6 +8,7 @@
 
 namespace quenth {
 
+class ArchiveController;
 class BrowsingController;
 class ExportController;
 class MainWindow;
@@ -28,6 +29,7 @@ public:
     BrowsingController& browsing() { return *browsing_; }
     ExportController& exports() { return *exports_; }
     WaypointController& waypoints() { return *waypoints_; }
+    ArchiveController& archive() { return *archive_; }
 
 private:
     void RouteNotifications();
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<ReadOutController> readOut_;
     std::unique_ptr<ExportController> exports_;
     std::unique_ptr<WaypointController> waypoints_;
+    std::unique_ptr<ArchiveController> archive_;
 };
 
 }  // namespace quenth

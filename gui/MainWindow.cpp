@@ -223,7 +223,15 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* about = menu.addAction(QStringLiteral("关于 Quenth_Proj(&A)..."));
     connect(about, &QAction::triggered, this, [this] { OnSysCommand(kAboutCommand); });
+    for (QAction* action : menuActions_) menu.addAction(action);
     menu.exec(event->globalPos());
+}
+
+void MainWindow::AddMenuAction(QAction* action) {
+    action->setParent(this);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    menuActions_.push_back(action);
 }
 
 void MainWindow::done(int result) {

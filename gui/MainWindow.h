@@ -6,7 +6,9 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QList>
 
+class QAction;
 class QProgressBar;
 class QPushButton;
 
@@ -48,6 +50,11 @@ public:
     // The window's About item (command 16; the low four bits are ignored).
     void OnSysCommand(unsigned command);
 
+    // An item of the context menu, after the About item; its shortcut works
+    // anywhere in the window.  The window takes it over.
+    void AddMenuAction(QAction* action);
+    const QList<QAction*>& menuActions() const { return menuActions_; }
+
     // True once the window has been ended (退出, Escape, close box, a failed
     // read-out); the handler that ended it still runs to its end.
     bool IsClosing() const { return closing_; }
@@ -66,6 +73,7 @@ private:
     MapView* mapView_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     bool closing_ = false;
+    QList<QAction*> menuActions_;
 };
 
 // The program icon, drawn once.

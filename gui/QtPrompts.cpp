@@ -2,6 +2,7 @@
 
 #include "gui/NewWaypointDialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -61,6 +62,18 @@ std::optional<WaypointInput> QtPrompts::AskWaypoint() {
     NewWaypointDialog dialog(mainWindow_.data());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return WaypointInput{dialog.longitudeText, dialog.latitudeText};
+}
+
+bool QtPrompts::Confirm(const QString& text, const QString& caption) {
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner ? owner : mainWindow_.data());
+    QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 }  // namespace quenth

@@ -15,6 +15,7 @@ public:
     void Message(const QString& text, const QString& caption, PromptOwner owner) override;
     std::optional<QString> SaveFile(const SaveRequest& request) override;
     std::optional<WaypointInput> AskWaypoint() override;
+    bool Confirm(const QString& text, const QString& caption) override;
 
 private:
     QPointer<QWidget> mainWindow_;

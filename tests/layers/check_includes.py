@@ -17,9 +17,9 @@ SEES = {
     "export": {"core", "records", "geo", "export"},
     "map": {"core", "records", "map"},
     "archive": {"core", "records", "geo", "archive"},
-    "gui": {"core", "records", "geo", "device", "simulator", "export", "map", "gui"},
+    "gui": {"core", "records", "geo", "device", "simulator", "export", "map", "archive", "gui"},
     "cli": {"core", "records", "geo", "device", "simulator", "export", "map", "archive", "cli"},
-    "app": {"core", "records", "geo", "device", "simulator", "export", "map", "gui", "app"},
+    "app": {"core", "records", "geo", "device", "simulator", "export", "map", "archive", "gui", "app"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # Widget and browser modules may appear only in gui/ and app/.

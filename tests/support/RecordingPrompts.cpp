@@ -19,6 +19,11 @@ std::optional<WaypointInput> RecordingPrompts::AskWaypoint() {
     return waypointAnswers.isEmpty() ? std::nullopt : waypointAnswers.takeFirst();
 }
 
+bool RecordingPrompts::Confirm(const QString& text, const QString&) {
+    questions << text;
+    return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
+}
+
 QStringList RecordingPrompts::MessageTexts() const {
     QStringList texts;
     for (const auto& m : messages) texts << m.text;

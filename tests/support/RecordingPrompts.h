@@ -25,12 +25,15 @@ public:
     void Message(const QString& text, const QString& caption, PromptOwner owner) override;
     std::optional<QString> SaveFile(const SaveRequest& request) override;
     std::optional<WaypointInput> AskWaypoint() override;
+    bool Confirm(const QString& text, const QString& caption) override;
 
     QList<RecordedMessage> messages;
     QList<SaveRequest> saveRequests;
     int waypointRequests = 0;
     QList<std::optional<QString>> saveAnswers;
     QList<std::optional<WaypointInput>> waypointAnswers;
+    QStringList questions;       // every Confirm text
+    QList<bool> confirmAnswers;  // "no" when empty
 
     QStringList MessageTexts() const;
 

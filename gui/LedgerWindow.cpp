@@ -1,0 +1,303 @@
+#include "gui/LedgerWindow.h"
+
+#include "core/Prompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <set>
+
+namespace quenth {
+namespace {
+
+enum Column { kTime, kKind, kAreaSquareMetres, kAreaMu, kLength, kUnit, kUnitPrice, kTotalPrice, kColumns };
+
+QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+}  // namespace
+
+void LedgerModel::SetRows(std::vector<ArchiveRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+int LedgerModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+int LedgerModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+QVariant LedgerModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
+    const ArchiveRow& r = rows_[size_t(index.row())];
+    const bool area = r.kind == kAreaRecord;
+    const int column = index.column();
+    if (role == Qt::TextAlignmentRole)
+        return column == kTime || column == kKind || column == kUnit ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                                                     : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::UserRole) {
+        switch (column) {
+        case kTime: return r.time;
+        case kKind: return int(r.kind);
+        case kAreaSquareMetres: return area ? r.areaSquareMetres : -1.0;
+        case kAreaMu: return area ? r.areaMu : -1.0;
+        case kLength: return r.kind == kLineRecord ? r.trackLength : area ? r.perimeter : -1.0;
+        case kUnit: return r.unit;
+        case kUnitPrice: return area ? r.unitPrice : -1.0;
+        case kTotalPrice: return area ? r.totalPrice : -1.0;
+        }
+        return {};
+    }
+    if (role != Qt::DisplayRole) return {};
+    switch (column) {
+    case kTime: return r.time;
+    case kKind: return LedgerKindText(r.kind);
+    case kAreaSquareMetres: return area ? Fixed(r.areaSquareMetres, 1) : QString();
+    case kAreaMu: return area ? Fixed(r.areaMu, 2) : QString();
+    case kLength: return r.kind == kLineRecord ? Fixed(r.trackLength, 1) : area ? Fixed(r.perimeter, 1) : QString();
+    case kUnit: return area ? r.unit : QString();
+    case kUnitPrice: return area ? QString::number(r.unitPrice) : QString();
+    case kTotalPrice: return area ? Fixed(r.totalPrice, 2) : QString();
+    }
+    return {};
+}
+
+QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    return LedgerColumnTitles().value(section);
+}
+
+QString LedgerTotalsText(const ArchiveTotals& t) {
+    return QStringLiteral("共 %1 条　面积 %2 平方米 = %3 亩 = %4 公顷　总价 %5")
+        .arg(t.records)
+        .arg(Fixed(t.areaSquareMetres, 1), Fixed(t.areaMu, 2), Fixed(t.areaHectares, 4), Fixed(t.totalPrice, 2));
+}
+
+bool RunWithProgress(QWidget* parent, const QString& text, const std::function<bool()>& work) {
+    QFutureWatcher<bool> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
+    QProgressDialog progress(text, QString(), 0, 0, parent);
+    progress.setWindowTitle(QStringLiteral("请稍候"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.reset();  // not shown until the timer says so
+    QTimer showLater;
+    showLater.setSingleShot(true);
+    QObject::connect(&showLater, &QTimer::timeout, &progress, [&progress] {
+        progress.setRange(0, 0);
+        progress.show();
+    });
+    // No input reaches the window while its archive is in use elsewhere.
+    const bool wasEnabled = parent && parent->isEnabled();
+    if (parent) parent->setEnabled(false);
+    watcher.setFuture(QtConcurrent::run(work));
+    showLater.start(1000);
+    if (!watcher.isFinished()) loop.exec();
+    showLater.stop();
+    progress.hide();
+    if (parent) parent->setEnabled(wasEnabled);
+    return watcher.result();
+}
+
+LedgerWindow::LedgerWindow(ParcelArchive& archive, QWidget* parent) : QDialog(parent), archive_(archive) {
+    setWindowTitle(QStringLiteral("作业台账"));
+    setObjectName(QStringLiteral("ledger"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    resize(860, 520);
+
+    auto* filters = new QHBoxLayout;
+    fromCheck_ = new QCheckBox(QStringLiteral("从(&F)"), this);
+    fromEdit_ = new QDateEdit(QDate::currentDate().addMonths(-1), this);
+    toCheck_ = new QCheckBox(QStringLiteral("到(&T)"), this);
+    toEdit_ = new QDateEdit(QDate::currentDate(), this);
+    for (QDateEdit* edit : {fromEdit_, toEdit_}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        edit->setEnabled(false);
+    }
+    kindCombo_ = new QComboBox(this);
+    kindCombo_->addItem(QStringLiteral("全部记录"), 0);
+    for (RecordKind kind : {kAreaRecord, kLineRecord, kPointRecord}) kindCombo_->addItem(LedgerKindText(kind), kind);
+    auto* kindLabel = new QLabel(QStringLiteral("类型(&K)"), this);
+    kindLabel->setBuddy(kindCombo_);
+    filters->addWidget(fromCheck_);
+    filters->addWidget(fromEdit_);
+    filters->addWidget(toCheck_);
+    filters->addWidget(toEdit_);
+    filters->addSpacing(16);
+    filters->addWidget(kindLabel);
+    filters->addWidget(kindCombo_);
+    filters->addStretch();
+
+    model_ = new LedgerModel(this);
+    sorted_ = new QSortFilterProxyModel(this);
+    sorted_->setSourceModel(model_);
+    sorted_->setSortRole(Qt::UserRole);
+    table_ = new QTableView(this);
+    table_->setModel(sorted_);
+    table_->setSortingEnabled(true);
+    table_->sortByColumn(kTime, Qt::AscendingOrder);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setAlternatingRowColors(true);
+    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setColumnWidth(kTime, 150);
+
+    totals_ = new QLabel(this);
+    totals_->setObjectName(QStringLiteral("ledgerTotals"));
+    totals_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    openButton_ = new QPushButton(QStringLiteral("打开(&O)"), this);
+    removeButton_ = new QPushButton(QStringLiteral("删除(&D)..."), this);
+    auto* csvButton = new QPushButton(QStringLiteral("导出CSV(&C)..."), this);
+    auto* xlsxButton = new QPushButton(QStringLiteral("导出XLSX(&X)..."), this);
+    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    for (QPushButton* b : {openButton_, removeButton_, csvButton, xlsxButton, closeButton}) b->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(openButton_);
+    buttons->addWidget(removeButton_);
+    buttons->addStretch();
+    buttons->addWidget(csvButton);
+    buttons->addWidget(xlsxButton);
+    buttons->addWidget(closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(table_, 1);
+    layout->addWidget(totals_);
+    layout->addLayout(buttons);
+
+    const auto reload = [this] { Reload(); };
+    connect(fromCheck_, &QCheckBox::toggled, fromEdit_, &QWidget::setEnabled);
+    connect(toCheck_, &QCheckBox::toggled, toEdit_, &QWidget::setEnabled);
+    connect(fromCheck_, &QCheckBox::toggled, this, reload);
+    connect(toCheck_, &QCheckBox::toggled, this, reload);
+    connect(fromEdit_, &QDateEdit::dateChanged, this, reload);
+    connect(toEdit_, &QDateEdit::dateChanged, this, reload);
+    connect(kindCombo_, &QComboBox::currentIndexChanged, this, reload);
+    connect(table_, &QTableView::doubleClicked, this, [this] { OpenSelected(); });
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateButtons(); });
+    connect(openButton_, &QPushButton::clicked, this, [this] { OpenSelected(); });
+    connect(removeButton_, &QPushButton::clicked, this, [this] { RemoveSelected(); });
+    connect(csvButton, &QPushButton::clicked, this, [this] { ExportShown(ParcelArchive::ExportFormat::Csv); });
+    connect(xlsxButton, &QPushButton::clicked, this, [this] { ExportShown(ParcelArchive::ExportFormat::Xlsx); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+
+    Reload();
+}
+
+LedgerWindow::~LedgerWindow() = default;
+
+ArchiveFilter LedgerWindow::Filter() const {
+    ArchiveFilter filter;
+    if (fromCheck_->isChecked()) filter.from = fromEdit_->date();
+    if (toCheck_->isChecked()) filter.to = toEdit_->date();
+    if (const int kind = kindCombo_->currentData().toInt()) filter.kind = static_cast<RecordKind>(kind);
+    return filter;
+}
+
+void LedgerWindow::SetDateRange(std::optional<QDate> from, std::optional<QDate> to) {
+    const QSignalBlocker blockFrom(fromCheck_), blockTo(toCheck_), blockFromEdit(fromEdit_), blockToEdit(toEdit_);
+    fromCheck_->setChecked(from.has_value());
+    fromEdit_->setEnabled(from.has_value());
+    if (from) fromEdit_->setDate(*from);
+    toCheck_->setChecked(to.has_value());
+    toEdit_->setEnabled(to.has_value());
+    if (to) toEdit_->setDate(*to);
+    Reload();
+}
+
+void LedgerWindow::SetKindFilter(std::optional<RecordKind> kind) {
+    const QSignalBlocker block(kindCombo_);
+    kindCombo_->setCurrentIndex(kind ? int(*kind) : 0);
+    Reload();
+}
+
+void LedgerWindow::Reload() {
+    model_->SetRows(archive_.List(Filter()));
+    totals_->setText(LedgerTotalsText(ParcelArchive::Totals(model_->rows())));
+    UpdateButtons();
+}
+
+QString LedgerWindow::TotalsText() const { return totals_->text(); }
+
+std::vector<ArchiveRow> LedgerWindow::ShownRows() const {
+    std::vector<ArchiveRow> rows;
+    rows.reserve(size_t(sorted_->rowCount()));
+    for (int i = 0; i < sorted_->rowCount(); ++i)
+        rows.push_back(model_->rows()[size_t(sorted_->mapToSource(sorted_->index(i, 0)).row())]);
+    return rows;
+}
+
+std::vector<ArchiveRow> LedgerWindow::SelectedRows() const {
+    std::set<int> sourceRows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+        sourceRows.insert(sorted_->mapToSource(index).row());
+    std::vector<ArchiveRow> rows;
+    for (int row : sourceRows) rows.push_back(model_->rows()[size_t(row)]);
+    return rows;
+}
+
+void LedgerWindow::UpdateButtons() {
+    const qsizetype selected = table_->selectionModel()->selectedRows().size();
+    openButton_->setEnabled(selected == 1);
+    removeButton_->setEnabled(selected > 0);
+}
+
+void LedgerWindow::OpenSelected() {
+    const std::vector<ArchiveRow> rows = SelectedRows();
+    if (rows.size() != 1) return;
+    const QByteArray bytes = archive_.RecordFile(rows[0].kind, rows[0].key);
+    if (bytes.isEmpty()) {
+        ShowMessage(QStringLiteral("档案中没有这条记录的数据文件。"));
+        return;
+    }
+    emit openRecord(rows[0].kind, bytes, rows[0].time);
+}
+
+void LedgerWindow::RemoveSelected() {
+    const std::vector<ArchiveRow> rows = SelectedRows();
+    if (rows.empty()) return;
+    const QString question = QStringLiteral("确定从档案中删除所选的 %1 条记录吗？删除后无法恢复。").arg(rows.size());
+    if (!Prompts().Confirm(question, QStringLiteral("作业台账"))) return;
+    std::vector<std::pair<RecordKind, QString>> keys;
+    for (const ArchiveRow& r : rows) keys.emplace_back(r.kind, r.key);
+    QString error;
+    const bool removed = RunWithProgress(this, QStringLiteral("正在从档案中删除记录…"),
+                                         [&] { return archive_.Remove(keys, &error).has_value(); });
+    if (!removed) ShowMessage(error);
+    Reload();
+}
+
+void LedgerWindow::ExportShown(ParcelArchive::ExportFormat format) {
+    const bool csv = format == ParcelArchive::ExportFormat::Csv;
+    const QString extension = csv ? QStringLiteral("csv") : QStringLiteral("xlsx");
+    const std::optional<QString> path = Prompts().SaveFile(
+        {extension, QStringLiteral("作业台账.") + extension,
+         csv ? QStringLiteral("CSV 文件(*.csv)|*.csv||") : QStringLiteral("Excel 工作簿(*.xlsx)|*.xlsx||")});
+    if (!path) return;
+    const std::vector<ArchiveRow> rows = ShownRows();
+    QString error;
+    if (!RunWithProgress(this, QStringLiteral("正在导出…"),
+                         [&] { return archive_.Export(rows, format, *path, &error); }))
+        ShowMessage(error);
+}
+
+}  // namespace quenth
