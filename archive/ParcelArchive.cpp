@@ -22,6 +22,8 @@
 #include <set>
 #include <thread>
 
+#include <unistd.h>
+
 namespace quenth {
 namespace {
 
@@ -117,57 +119,102 @@ QString ParcelArchive::DefaultLocation() {
     return data + QStringLiteral("/quenth/archive.gpkg");
 }
 
+namespace {
+
+// Makes the three layers with their fields and unique keys where missing,
+// and the fields a layer of an older archive lacks.
+bool SetUpLayers(GDALDataset& dataset, QString* what) {
+    OGRSpatialReference wgs84;
+    wgs84.importFromEPSG(4326);
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    for (const LayerSpec& spec : kLayers) {
+        OGRLayer* layer = dataset.GetLayerByName(spec.name);
+        const bool made = layer == nullptr;
+        if (made) layer = dataset.CreateLayer(spec.name, &wgs84, spec.geometry, nullptr);
+        if (!layer) {
+            *what = LastGdalError();
+            return false;
+        }
+        for (const FieldSpec& f : kFields) {
+            if (layer->GetLayerDefn()->GetFieldIndex(f.name) >= 0) continue;
+            OGRFieldDefn field(f.name, f.type);
+            if (layer->CreateField(&field) != OGRERR_NONE) {
+                *what = LastGdalError();
+                return false;
+            }
+        }
+        if (!made) continue;
+        // One row per record identity, whoever imports it.
+        const QByteArray index = QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_record_key ON %1(record_key)")
+                                     .arg(QString::fromLatin1(spec.name))
+                                     .toLatin1();
+        if (OGRLayer* r = dataset.ExecuteSQL(index.constData(), nullptr, nullptr)) dataset.ReleaseResultSet(r);
+    }
+    return true;
+}
+
+// A new GeoPackage at path, made complete under another name and then
+// linked into place, so that a program starting at the same moment finds
+// either no archive or a whole one.  False only when it could not be made;
+// an archive another program made first counts as made.
+bool CreateGeoPackage(const QString& path, QString* what) {
+    GDALDriver* gpkg = GetGDALDriverManager()->GetDriverByName("GPKG");
+    if (!gpkg) {
+        *what = QStringLiteral("GDAL 没有 GeoPackage 驱动");
+        return false;
+    }
+    const QFileInfo target(path);
+    if (!QDir().mkpath(target.absolutePath())) {
+        *what = QStringLiteral("无法建立文件夹 %1").arg(target.absolutePath());
+        return false;
+    }
+    const QString fresh = target.absolutePath() + QStringLiteral("/.%1.new.%2").arg(target.fileName()).arg(::getpid());
+    const QByteArray freshPath = QFile::encodeName(fresh);
+    QFile::remove(fresh);
+    GDALDataset* dataset = gpkg->Create(freshPath.constData(), 0, 0, 0, GDT_Unknown, nullptr);
+    bool made = dataset != nullptr && SetUpLayers(*dataset, what);
+    if (!dataset) *what = LastGdalError();
+    if (dataset) GDALClose(dataset);
+    if (made && ::link(freshPath.constData(), QFile::encodeName(path).constData()) != 0 && errno != EEXIST) {
+        *what = QString::fromLocal8Bit(std::strerror(errno));
+        made = false;
+    }
+    QFile::remove(fresh);
+    return made;
+}
+
+}  // namespace
+
 bool ParcelArchive::Open(const QString& location, QString* error) {
     RegisterDriversOnce();
     location_ = location;
     const auto fail = [&](const QString& what) {
+        if (dataset_) GDALClose(dataset_);
+        dataset_ = nullptr;
         if (error) *error = QStringLiteral("档案无法使用（%1）：%2").arg(location, what);
         return false;
     };
     const QByteArray path = location.toUtf8();
     const bool postgres = location.startsWith(QLatin1String("PG:"));
+    QString what;
     CPLErrorReset();
-    dataset_ = GDALDataset::Open(path.constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr);
-    if (!dataset_ && !postgres && !QFileInfo::exists(location)) {
-        QDir().mkpath(QFileInfo(location).absolutePath());
-        GDALDriver* gpkg = GetGDALDriverManager()->GetDriverByName("GPKG");
-        if (!gpkg) return fail(QStringLiteral("GDAL 没有 GeoPackage 驱动"));
-        dataset_ = gpkg->Create(path.constData(), 0, 0, 0, GDT_Unknown, nullptr);
-    }
-    if (!dataset_) return fail(QString::fromUtf8(CPLGetLastErrorMsg()));
-
-    OGRSpatialReference wgs84;
-    wgs84.importFromEPSG(4326);
-    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    if (!postgres) {
-        // Another program archiving at the same time holds the file for a
-        // moment: wait for it rather than fail.
-        if (OGRLayer* r = dataset_->ExecuteSQL("PRAGMA busy_timeout = 10000", nullptr, nullptr))
-            dataset_->ReleaseResultSet(r);
-    }
-    for (const LayerSpec& spec : kLayers) {
-        if (OGRLayer* existing = dataset_->GetLayerByName(spec.name)) {
-            // An archive made before a field existed gets it now.
-            for (const FieldSpec& f : kFields) {
-                if (existing->GetLayerDefn()->GetFieldIndex(f.name) >= 0) continue;
-                OGRFieldDefn field(f.name, f.type);
-                if (existing->CreateField(&field) != OGRERR_NONE) return fail(LastGdalError());
-            }
-            continue;
+    if (!postgres && !QFileInfo::exists(location) && !CreateGeoPackage(location, &what)) return fail(what);
+    // A server's first use by two programs at once: one of them makes the
+    // tables, the other finds them on its second look.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        if (dataset_) GDALClose(dataset_);
+        CPLErrorReset();
+        dataset_ = GDALDataset::Open(path.constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr);
+        if (!dataset_) return fail(LastGdalError());
+        if (!postgres) {
+            // Another program archiving at the same time holds the file for
+            // a moment: wait for it rather than fail.
+            if (OGRLayer* r = dataset_->ExecuteSQL("PRAGMA busy_timeout = 2000", nullptr, nullptr))
+                dataset_->ReleaseResultSet(r);
         }
-        OGRLayer* layer = dataset_->CreateLayer(spec.name, &wgs84, spec.geometry, nullptr);
-        if (!layer) return fail(QString::fromUtf8(CPLGetLastErrorMsg()));
-        for (const FieldSpec& f : kFields) {
-            OGRFieldDefn field(f.name, f.type);
-            if (layer->CreateField(&field) != OGRERR_NONE) return fail(QString::fromUtf8(CPLGetLastErrorMsg()));
-        }
-        // One row per record identity, whoever imports it.
-        const QByteArray index = QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_record_key ON %1(record_key)")
-                                     .arg(QString::fromLatin1(spec.name))
-                                     .toLatin1();
-        if (OGRLayer* r = dataset_->ExecuteSQL(index.constData(), nullptr, nullptr)) dataset_->ReleaseResultSet(r);
+        if (SetUpLayers(*dataset_, &what)) return true;
     }
-    return true;
+    return fail(what);
 }
 
 std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vector<ArchiveRecord>& records,
@@ -179,7 +226,7 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vect
         // A concurrent writer can make a transaction fail (SQLite gives up
         // at once where waiting could deadlock; PostgreSQL refuses a key that
         // the other committed first): start again, seeing its rows.
-        constexpr int kAttempts = 5;
+        constexpr int kAttempts = 4;
         for (int attempt = 1; attempt <= kAttempts; ++attempt) {
             if (auto result = ImportOnce(records, &what)) return result;
             if (attempt < kAttempts) std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));

@@ -2,17 +2,23 @@
 // back with GDAL's own tools, keeps hostile text as it is, and a file that is
 // no archive is refused with its name.
 #include "FixtureStore.h"
+#include "LargeReadOut.h"
 #include "archive/ParcelArchive.h"
 #include "records/GbkTextFile.h"
 #include "records/StoreImage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <csignal>
 #include <memory>
 
 namespace quenth {
@@ -23,6 +29,47 @@ QString Output(const QString& program, const QStringList& args) {
     p.start(program, args);
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct CliRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+// quenth-cli beside the test; as the unprivileged user when asked (root
+// writes files whatever their mode says).
+CliRun Cli(const QStringList& args, bool unprivileged = false) {
+    QString program = QCoreApplication::applicationDirPath() + "/quenth-cli";
+    QStringList all = args;
+    if (unprivileged && ::geteuid() == 0) {
+        all = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program} + args;
+        program = "setpriv";
+    }
+    QProcess p;
+    p.start(program, all);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file of a working folder's tmp/ and its bytes.
+QMap<QString, QByteArray> RecordFiles(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder + "/tmp").entryList(QDir::Files))
+        files[name] = Contents(folder + "/tmp/" + name);
+    return files;
+}
+
+int FeatureCount(const QString& info, const QString& layer) {
+    const qsizetype at = info.indexOf(QStringLiteral("Layer name: %1").arg(layer));
+    if (at < 0) return -1;
+    const qsizetype count = info.indexOf(QStringLiteral("Feature Count: "), at);
+    return count < 0 ? -1 : info.mid(count + 15, 12).section(QLatin1Char('\n'), 0, 0).toInt();
 }
 
 class ArchiveTest : public ::testing::Test {
@@ -118,6 +165,197 @@ TEST_F(ArchiveTest, AFileThatIsNoArchiveIsRefusedWithItsName) {
     QFile still(location_);
     ASSERT_TRUE(still.open(QIODevice::ReadOnly));
     EXPECT_EQ(still.readAll(), QByteArray("this is not a GeoPackage"));  // nothing was written into it
+}
+
+TEST_F(ArchiveTest, ExportsHoldTheRowsGivenAndNeverAPartialFile) {
+    ParcelArchive archive;
+    QString error;
+    ASSERT_TRUE(archive.Open(location_, &error));
+    ASSERT_TRUE(archive.Import(ReadWorkingFolderRecords(work_), &error));
+    ArchiveFilter areasOnly;
+    areasOnly.kind = kAreaRecord;
+    const std::vector<ArchiveRow> areas = archive.List(areasOnly);
+
+    // CSV: UTF-8 with a byte-order mark, the ledger's heads, one line a row.
+    const QString csv = dir_.path() + "/ledger.csv";
+    ASSERT_TRUE(archive.Export(areas, ParcelArchive::ExportFormat::Csv, csv, &error)) << error.toStdString();
+    const QByteArray bytes = Contents(csv);
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), counts_.areas + 1);
+    EXPECT_EQ(lines[0], LedgerColumnTitles().join(','));
+    EXPECT_TRUE(lines[1].startsWith(areas[0].time + QStringLiteral(",面记录,"))) << lines[1].toStdString();
+
+    // XLSX and GeoPackage read back with GDAL's own reader.
+    const QString xlsx = dir_.path() + "/ledger.xlsx";
+    ASSERT_TRUE(archive.Export(areas, ParcelArchive::ExportFormat::Xlsx, xlsx, &error)) << error.toStdString();
+    EXPECT_EQ(FeatureCount(Output("ogrinfo", {"--config", "OGR_XLSX_HEADERS", "FORCE", "-so", "-al", xlsx}), "ledger"),
+              counts_.areas);
+    const QString gpkg = dir_.path() + "/areas.gpkg";
+    ASSERT_TRUE(archive.Export(areas, ParcelArchive::ExportFormat::GeoPackage, gpkg, &error)) << error.toStdString();
+    const QString info = Output("ogrinfo", {"-so", "-al", gpkg});
+    EXPECT_EQ(FeatureCount(info, "areas"), counts_.areas);
+    EXPECT_EQ(FeatureCount(info, "lines"), 0);
+
+    // A folder that is not there: a message naming the path, no file left.
+    const QString missing = dir_.path() + "/no/such/folder/ledger.csv";
+    EXPECT_FALSE(archive.Export(areas, ParcelArchive::ExportFormat::Csv, missing, &error));
+    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+    const QStringList left = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_FALSE(left.join(' ').contains(".part")) << left.join(' ').toStdString();
+}
+
+TEST_F(ArchiveTest, AnArchivedRecordOpensAsItWasReadAndRemovedRowsGo) {
+    ParcelArchive archive;
+    QString error;
+    ASSERT_TRUE(archive.Open(location_, &error));
+    const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(work_);
+    ASSERT_TRUE(archive.Import(records, &error));
+    EXPECT_EQ(archive.RecordFile(kAreaRecord, records[0].key), Contents(work_ + "/tmp/A1.tmp"));
+    EXPECT_TRUE(archive.RecordFile(kAreaRecord, QStringLiteral("' OR 1=1 --")).isEmpty());
+
+    // Keys that are no keys remove nothing; two real ones go, in one step.
+    auto removed = archive.Remove({{kAreaRecord, QStringLiteral("x' OR '1'='1")}}, &error);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(*removed, 0);
+    removed = archive.Remove({{kAreaRecord, records[0].key}, {kAreaRecord, records[1].key}}, &error);
+    ASSERT_TRUE(removed) << error.toStdString();
+    EXPECT_EQ(*removed, 2);
+    ArchiveFilter areas;
+    areas.kind = kAreaRecord;
+    EXPECT_EQ(int(archive.List(areas).size()), counts_.areas - 2);
+    // A removed record comes back with the next read-out that holds it.
+    auto again = archive.Import(records, &error);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->added, 2);
+}
+
+// Whatever is wrong with the archive, the read-out and its files are as
+// without one, and one message says what failed and where the archive is.
+TEST_F(ArchiveTest, AnArchiveThatCannotBeWrittenLeavesTheReadOutAsItIs) {
+    // Readable by the unprivileged user for the read-only case.
+    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                           QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    const auto workFolder = [&](const QString& name) {
+        const QString folder = dir_.path() + "/" + name;
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::Permissions(0x7777));
+        return folder;
+    };
+    const QString plain = workFolder("plain");
+    const CliRun baseline = Cli({"read", "--workdir", plain, "--simulator", "--no-archive"});
+    ASSERT_EQ(baseline.exitCode, 0) << baseline.err.toStdString();
+
+    // A sound archive to spoil.
+    const QString sound = dir_.path() + "/sound.gpkg";
+    ASSERT_EQ(Cli({"read", "--workdir", workFolder("first"), "--simulator", "--archive", sound}).exitCode, 0);
+    const QByteArray soundBytes = Contents(sound);
+    const auto writeFile = [&](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
+    };
+
+    struct Case {
+        const char* name;
+        QString location;
+        bool unprivileged = false;
+    };
+    const QString truncated = dir_.path() + "/truncated.gpkg";
+    writeFile(truncated, soundBytes.left(soundBytes.size() / 3));
+    const QString junk = dir_.path() + "/junk.gpkg";
+    writeFile(junk, QByteArray("SQLite format 3\0 but nothing more"));
+    const QString readOnly = dir_.path() + "/readonly.gpkg";
+    writeFile(readOnly, soundBytes);
+    const QString locked = dir_.path() + "/locked.gpkg";
+    writeFile(locked, soundBytes);
+    const Case cases[] = {
+        {"truncated", truncated},
+        {"not a GeoPackage", junk},
+        {"read-only", readOnly, true},
+        {"locked by another program", locked},
+        {"database server not running", "PG:host=" + dir_.path() + "/no-server dbname=archive"},
+        {"folder that cannot be made", "/proc/quenth/archive.gpkg"},
+    };
+
+    // Another program holds the write lock on one archive all along.
+    QProcess holder;
+    holder.start("sqlite3", {locked});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("BEGIN EXCLUSIVE;\nSELECT 'held';\n");
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = Contents(c.location);
+        const QString folder = workFolder(QString::fromLatin1(c.name).replace(' ', '_'));
+        const CliRun run = Cli({"read", "--workdir", folder, "--simulator", "--archive", c.location}, c.unprivileged);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, baseline.out);
+        EXPECT_EQ(RecordFiles(folder), RecordFiles(plain));
+        EXPECT_EQ(run.err.count(QStringLiteral("未能存入档案")), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.location)) << run.err.toStdString();
+        EXPECT_EQ(Contents(c.location), before);
+    }
+    holder.write("ROLLBACK;\n.quit\n");
+    holder.closeWriteChannel();
+    holder.waitForFinished(10000);
+    for (const QString& path : {truncated, junk, readOnly, locked})
+        QFile::setPermissions(path, QFile::Permissions(0x6644));
+}
+
+// Killed at any moment while archiving, the GeoPackage stays sound and holds
+// all of that read-out or none of it.
+TEST_F(ArchiveTest, AKilledImportLeavesAllOrNothing) {
+    const QString large = dir_.path() + "/large";
+    const int areas = test::WriteLargeReadOut(large, 100, 1000);
+    ASSERT_EQ(areas, 100);
+    const auto areaCount = [&] {
+        return Output("sqlite3", {location_, "SELECT count(*) FROM areas;"}).trimmed().toInt();
+    };
+    // The archive exists already, with the small read-out in it.
+    ASSERT_EQ(Cli({"archive", "import", "--workdir", work_, "--archive", location_}).exitCode, 0);
+    for (int delayMs = 20; delayMs <= 200; delayMs += 12) {
+        SCOPED_TRACE(delayMs);
+        QProcess import;
+        import.start(QCoreApplication::applicationDirPath() + "/quenth-cli",
+                     {"archive", "import", "--workdir", large, "--archive", location_});
+        ASSERT_TRUE(import.waitForStarted());
+        QThread::msleep(static_cast<unsigned long>(delayMs));
+        ::kill(static_cast<pid_t>(import.processId()), SIGKILL);
+        import.waitForFinished(10000);
+        EXPECT_EQ(Output("sqlite3", {location_, "PRAGMA integrity_check;"}).trimmed(), "ok");
+        const int count = areaCount();
+        EXPECT_TRUE(count == counts_.areas || count == counts_.areas + areas) << count;
+        if (count != counts_.areas) break;  // it had finished: later delays show nothing new
+    }
+    ASSERT_EQ(Cli({"archive", "import", "--workdir", large, "--archive", location_}).exitCode, 0);
+    EXPECT_EQ(areaCount(), counts_.areas + areas);
+}
+
+// Programs importing at the same time, some the same read-out: every record
+// is there exactly once.
+TEST_F(ArchiveTest, ConcurrentImportsStoreEveryRecordOnce) {
+    const QString large = dir_.path() + "/large";
+    ASSERT_EQ(test::WriteLargeReadOut(large, 40, 300, 20), 40);
+    std::vector<std::unique_ptr<QProcess>> imports;
+    for (const QString& folder : {work_, large, work_, large}) {
+        imports.push_back(std::make_unique<QProcess>());
+        imports.back()->start(QCoreApplication::applicationDirPath() + "/quenth-cli",
+                              {"archive", "import", "--workdir", folder, "--archive", location_});
+    }
+    for (auto& p : imports) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    const QString info = Output("ogrinfo", {"-so", "-al", location_});
+    EXPECT_EQ(FeatureCount(info, "areas"), counts_.areas + 40);
+    EXPECT_EQ(FeatureCount(info, "lines"), counts_.lines);
+    EXPECT_EQ(FeatureCount(info, "points"), counts_.points);
+    EXPECT_EQ(Output("sqlite3", {location_, "SELECT count(DISTINCT record_key) = count(*) FROM areas;"}).trimmed(),
+              "1");
 }
 
 }  // namespace
