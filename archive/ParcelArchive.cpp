@@ -168,7 +168,8 @@ bool CreateGeoPackage(const QString& path, QString* what) {
         *what = QStringLiteral("无法建立文件夹 %1").arg(target.absolutePath());
         return false;
     }
-    const QString fresh = target.absolutePath() + QStringLiteral("/.%1.new.%2").arg(target.fileName()).arg(::getpid());
+    const QString fresh =
+        target.absolutePath() + QStringLiteral("/.%1.new-%2.gpkg").arg(target.completeBaseName()).arg(::getpid());
     const QByteArray freshPath = QFile::encodeName(fresh);
     QFile::remove(fresh);
     GDALDataset* dataset = gpkg->Create(freshPath.constData(), 0, 0, 0, GDT_Unknown, nullptr);
