@@ -84,12 +84,17 @@ double Rounded(double value, int decimals) {
     return std::round(value * scale) / scale;
 }
 
+void SetPoints(OGRSimpleCurve& curve, const std::vector<PointPair>& points) {
+    curve.setNumPoints(static_cast<int>(points.size()), FALSE);
+    for (size_t i = 0; i < points.size(); ++i) curve.setPoint(static_cast<int>(i), points[i].lon, points[i].lat);
+}
+
 std::unique_ptr<OGRGeometry> Geometry(const ArchiveRecord& r) {
     if (r.points.empty() || r.planeCoordinates) return nullptr;
     switch (r.kind) {
     case kAreaRecord: {
         auto ring = std::make_unique<OGRLinearRing>();
-        for (const PointPair& p : r.points) ring->addPoint(p.lon, p.lat);
+        SetPoints(*ring, r.points);
         ring->closeRings();
         auto polygon = std::make_unique<OGRPolygon>();
         polygon->addRingDirectly(ring.release());
@@ -97,7 +102,7 @@ std::unique_ptr<OGRGeometry> Geometry(const ArchiveRecord& r) {
     }
     case kLineRecord: {
         auto line = std::make_unique<OGRLineString>();
-        for (const PointPair& p : r.points) line->addPoint(p.lon, p.lat);
+        SetPoints(*line, r.points);
         return line;
     }
     case kPointRecord: return std::make_unique<OGRPoint>(r.points[0].lon, r.points[0].lat);
@@ -247,15 +252,31 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::ImportOnce(const std::
     CPLErrorReset();
     if (dataset_->StartTransaction() != OGRERR_NONE) return fail(LastGdalError());
     ImportResult result;
+    // The keys already in the archive, a few hundred per query.
+    std::set<QString> known;
+    for (const LayerSpec& spec : kLayers) {
+        OGRLayer* layer = dataset_->GetLayerByName(spec.name);
+        if (!layer) return fail(QStringLiteral("缺少图层 %1").arg(QString::fromLatin1(spec.name)));
+        QStringList keys;
+        for (const ArchiveRecord& r : records) {
+            if (r.kind != spec.kind) continue;
+            if (!IsHexKey(r.key)) return fail(QStringLiteral("记录标识无效"));
+            keys << QLatin1Char('\'') + r.key + QLatin1Char('\'');
+        }
+        constexpr qsizetype kKeysPerQuery = 300;
+        for (qsizetype at = 0; at < keys.size(); at += kKeysPerQuery) {
+            // Hex digits only: the keys cannot change the filter.
+            const QByteArray filter =
+                QStringLiteral("record_key IN (%1)").arg(keys.mid(at, kKeysPerQuery).join(QLatin1Char(','))).toLatin1();
+            layer->SetAttributeFilter(filter.constData());
+            layer->ResetReading();
+            for (auto& feature : *layer) known.insert(QString::fromLatin1(feature->GetFieldAsString("record_key")));
+        }
+        layer->SetAttributeFilter(nullptr);
+    }
     for (const ArchiveRecord& r : records) {
         OGRLayer* layer = dataset_->GetLayerByName(kLayers[r.kind - 1].name);
-        if (!layer) return fail(QStringLiteral("缺少图层 %1").arg(QString::fromLatin1(kLayers[r.kind - 1].name)));
-        if (!IsHexKey(r.key)) return fail(QStringLiteral("记录标识无效"));
-        layer->SetAttributeFilter(KeyFilter(r.key).constData());
-        layer->ResetReading();
-        const bool known = std::unique_ptr<OGRFeature>(layer->GetNextFeature()) != nullptr;
-        layer->SetAttributeFilter(nullptr);
-        if (known) {
+        if (!known.insert(r.key).second) {
             ++result.known;
             continue;
         }
