@@ -140,9 +140,11 @@ TEST_F(ArchiveTest, HostileTextIsKeptAsItIs) {
     hostile.write(lines.join('\n'));
     hostile.close();
 
+    // The archive's path is hostile too.
+    const QString location = dir_.path() + QStringLiteral("/档案 '; DROP TABLE areas; --/\"a\".gpkg");
     ParcelArchive archive;
     QString error;
-    ASSERT_TRUE(archive.Open(location_, &error));
+    ASSERT_TRUE(archive.Open(location, &error)) << error.toStdString();
     ASSERT_TRUE(archive.Import(ReadWorkingFolderRecords(work_), &error)) << error.toStdString();
     ArchiveFilter areas;
     areas.kind = kAreaRecord;
