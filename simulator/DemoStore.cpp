@@ -81,11 +81,11 @@ sim::RecordStoreBuilder DemoBuilder() {
     // Area 3: an orchard by fixed points, a pentagon, priced per hectare.
     sim::MeasureSpec a3;
     a3.header = Header({24, 4, 19, 10, 2, 44}, 6, 34'798'900, 113'649'700);
-    a3.header.trackLength = 6130;
-    a3.header.perimeter = 6130;
-    a3.header.area = 23150;
+    a3.header.trackLength = 6435;
+    a3.header.perimeter = 6435;
+    a3.header.area = 28050;
     a3.header.slopeByte = 5;
-    Price(a3.header, 2, 9000, 2.315);
+    Price(a3.header, 2, 9000, 2.805);
     a3.deltas = Walk({{150, -20}, {190, 110}, {80, 170}, {-30, 90}}, 1000);
     b.AddArea(a3);
 
@@ -102,10 +102,10 @@ sim::RecordStoreBuilder DemoBuilder() {
     // Area 5: harvested, enclosing points from the combine; on a gentle slope.
     sim::MeasureSpec a5;
     a5.header = Header({24, 6, 11, 16, 20, 0}, 4, 34'799'480, 113'657'300);
-    a5.header.trackLength = 5480;
-    a5.header.perimeter = 5480;
-    a5.header.area = 17320;
-    Price(a5.header, 4, 1, 17320);
+    a5.header.trackLength = 5660;
+    a5.header.perimeter = 5660;
+    a5.header.area = 22550;
+    Price(a5.header, 4, 1, 22550);
     sim::SetSlopeHundredths(a5.header, 1205);
     a5.deltas = Walk({{110, 10}, {160, 90}, {120, 170}, {20, 160}, {-20, 70}}, 25);
     b.AddArea(a5);
