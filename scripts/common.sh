@@ -9,10 +9,12 @@ QUENTH_RUN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
   libhidapi-dev libdxflib-dev libgdal-dev gpsbabel fonts-noto-cjk qt6-translations-l10n
 )
-# Packages the tests and benchmarks add.
+# Packages the tests and benchmarks add (PostgreSQL/PostGIS: the team archive
+# tests run against a throwaway cluster, tests/archive/with_postgis.sh).
 QUENTH_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth python3 python3-ezdxf imagemagick openbox gdal-bin sqlite3
+  postgresql-15 postgresql-15-postgis-3
 )
 
 quenth_install_packages() {
