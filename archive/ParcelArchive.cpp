@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -53,7 +54,12 @@ constexpr FieldSpec kFields[] = {
 
 void RegisterDriversOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
+    std::call_once(once, [] {
+        GDALAllRegister();
+        // GDAL's own messages (a failed statement with all its values, for
+        // one) stay quiet; the last one is taken into ours.
+        CPLSetErrorHandler(CPLQuietErrorHandler);
+    });
 }
 
 // "2024-05-01,10:15:30" as "2024-05-01 10:15:30", sortable as text.
@@ -197,7 +203,7 @@ bool ParcelArchive::Open(const QString& location, QString* error) {
     const auto fail = [&](const QString& what) {
         if (dataset_) GDALClose(dataset_);
         dataset_ = nullptr;
-        if (error) *error = QStringLiteral("档案无法使用（%1）：%2").arg(location, what);
+        if (error) *error = QStringLiteral("档案无法使用（%1）：%2").arg(ArchiveDisplayName(location), what);
         return false;
     };
     const QByteArray path = location.toUtf8();
@@ -232,13 +238,18 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vect
         // A concurrent writer can make a transaction fail (SQLite gives up
         // at once where waiting could deadlock; PostgreSQL refuses a key that
         // the other committed first): start again, seeing its rows.
+        // The first failure says what went wrong; later ones may only say
+        // that the connection is gone.
         constexpr int kAttempts = 4;
+        QString first;
         for (int attempt = 1; attempt <= kAttempts; ++attempt) {
             if (auto result = ImportOnce(records, &what)) return result;
+            if (first.isEmpty()) first = what;
             if (attempt < kAttempts) std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
         }
+        what = first;
     }
-    if (error) *error = QStringLiteral("档案写入失败（%1）：%2").arg(location_, what);
+    if (error) *error = QStringLiteral("档案写入失败（%1）：%2").arg(ArchiveDisplayName(location_), what);
     return std::nullopt;
 }
 
@@ -352,6 +363,15 @@ std::vector<ArchiveRow> ParcelArchive::List(const ArchiveFilter& filter) const {
     return rows;
 }
 
+QString ArchiveDisplayName(const QString& location) {
+    // A connection string's password is never shown.
+    static const QRegularExpression password(QStringLiteral("(password\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'|\\S+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString shown = location;
+    shown.replace(password, QStringLiteral("\\1***"));
+    return shown;
+}
+
 QString ParcelArchive::ConfiguredLocation(const Settings& settings) {
     const QString configured = settings.Value(QStringLiteral("archive/url")).trimmed();
     return configured.isEmpty() ? DefaultLocation() : configured;
@@ -376,7 +396,7 @@ QByteArray ParcelArchive::RecordFile(RecordKind kind, const QString& key) const 
 std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error) {
     const auto fail = [&](const QString& what) -> std::optional<int> {
         if (dataset_) dataset_->RollbackTransaction();
-        if (error) *error = QStringLiteral("档案删除失败（%1）：%2").arg(location_, what);
+        if (error) *error = QStringLiteral("档案删除失败（%1）：%2").arg(ArchiveDisplayName(location_), what);
         return std::nullopt;
     };
     if (!dataset_) return fail(QStringLiteral("档案未打开"));
@@ -520,7 +540,9 @@ std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const QString& folder,
     const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(folder, &problems);
     if (!problems.isEmpty()) {
         // A read-out is archived whole or not at all.
-        if (error) *error = QStringLiteral("档案未写入（%1）：%2").arg(location, problems.join(QLatin1Char(' ')));
+        if (error)
+            *error = QStringLiteral("档案未写入（%1）：%2")
+                         .arg(ArchiveDisplayName(location), problems.join(QLatin1Char(' ')));
         return std::nullopt;
     }
     return ArchiveRecords(records, location, error);

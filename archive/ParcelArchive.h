@@ -97,6 +97,9 @@ std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const QString& folder,
 std::optional<ParcelArchive::ImportResult> ArchiveRecords(const std::vector<ArchiveRecord>& records,
                                                           const QString& location, QString* error);
 
+// The location as messages show it: a connection string's password masked.
+QString ArchiveDisplayName(const QString& location);
+
 // The ledger's column heads and a row's texts as the ledger shows them.
 QStringList LedgerColumnTitles();
 QString LedgerKindText(RecordKind kind);

@@ -46,7 +46,8 @@ void ArchiveController::ArchiveReadOut(const RecordCounts& counts) {
     QStringList problems;
     std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(WorkingFolder(), &problems);
     if (!problems.isEmpty()) {
-        const QString error = QStringLiteral("档案未写入（%1）：%2").arg(location_, problems.join(QLatin1Char(' ')));
+        const QString error =
+            QStringLiteral("档案未写入（%1）：%2").arg(ArchiveDisplayName(location_), problems.join(QLatin1Char(' ')));
         ShowMessage(messages::ArchiveFailed(error));
         emit archived(false, error);
         return;

@@ -169,6 +169,17 @@ TEST_F(ArchiveTest, AFileThatIsNoArchiveIsRefusedWithItsName) {
     EXPECT_EQ(still.readAll(), QByteArray("this is not a GeoPackage"));  // nothing was written into it
 }
 
+TEST_F(ArchiveTest, AConnectionPasswordIsNeverShown) {
+    for (const QString& password : {QStringLiteral("hunter2"), QStringLiteral("'two words'")}) {
+        const QString location = "PG:host=" + dir_.path() + "/no-server password=" + password + " dbname=archive";
+        ParcelArchive archive;
+        QString error;
+        EXPECT_FALSE(archive.Open(location, &error));
+        EXPECT_FALSE(error.contains(password.mid(1, 5))) << error.toStdString();
+        EXPECT_TRUE(error.contains("password=*** dbname=archive")) << error.toStdString();
+    }
+}
+
 TEST_F(ArchiveTest, ExportsHoldTheRowsGivenAndNeverAPartialFile) {
     ParcelArchive archive;
     QString error;
