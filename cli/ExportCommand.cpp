@@ -7,7 +7,9 @@
 #include "export/ConverterCommand.h"
 #include "export/DxfFile.h"
 #include "export/ExportFiles.h"
+#include "export/GisFile.h"
 #include "records/RecordDetail.h"
+#include "records/RecordPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,22 +34,71 @@ int KindOfRecordFile(const QString& path) {
     return 0;
 }
 
+// Every record file of a working folder's tmp/, areas, lines, then points.
+std::vector<std::pair<RecordKind, QString>> WorkingFolderRecordFiles(const QString& folder) {
+    std::vector<std::pair<RecordKind, QString>> files;
+    for (RecordKind kind : {kAreaRecord, kLineRecord, kPointRecord})
+        for (int n = 1; QFile::exists(RecordFilePath(folder, kind, n)); ++n)
+            files.emplace_back(kind, RecordFilePath(folder, kind, n));
+    return files;
+}
+
+std::optional<GisFormat> GisFormatOf(const QString& option) {
+    if (option == QLatin1String("--kml")) return GisFormat::Kml;
+    if (option == QLatin1String("--geojson")) return GisFormat::GeoJson;
+    if (option == QLatin1String("--shp")) return GisFormat::Shapefile;
+    if (option == QLatin1String("--gpkg")) return GisFormat::GeoPackage;
+    return std::nullopt;
+}
+
+int WriteGis(const std::vector<std::pair<RecordKind, QString>>& files, GisFormat format, const QString& out) {
+    std::vector<GisRecord> records;
+    for (const auto& [kind, path] : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return Fail(messages::OpenFailed(path));
+        const QByteArray bytes = file.readAll();
+        records.push_back(GisRecordFromBytes(bytes, kind));
+    }
+    QString error;
+    if (!WriteGisFile(records, format, out, &error)) return Fail(error);
+    return 0;
+}
+
 }  // namespace
 
 int RunExportCommand(const QStringList& arguments) {
-    const QString usage = QStringLiteral("export RECORD_FILE (--txt|--gpx|--dxf) OUT");
-    const QStringList formats = {QStringLiteral("--txt"), QStringLiteral("--gpx"), QStringLiteral("--dxf")};
+    const QString usage = QStringLiteral(
+        "export (RECORD_FILE | --all --workdir DIR) (--txt|--gpx|--dxf|--kml|--geojson|--shp|--gpkg) OUT");
+    const QStringList formats = {QStringLiteral("--txt"), QStringLiteral("--gpx"),     QStringLiteral("--dxf"),
+                                 QStringLiteral("--kml"), QStringLiteral("--geojson"), QStringLiteral("--shp"),
+                                 QStringLiteral("--gpkg")};
     CommandLineSpec spec;
-    spec.flags = formats;
+    spec.flags = formats + QStringList{QStringLiteral("--all")};
+    spec.valueOptions = {QStringLiteral("--workdir")};
     spec.maxPlainArguments = 2;
     const std::optional<CommandLine> line =
         cli::ParseCommandArguments(QStringLiteral("export"), usage, arguments, spec);
     if (!line) return cli::kUsageExitCode;
-    if (line->options.size() != 1 || line->plainArguments.size() != 2)
-        return cli::UsageError(
-            QStringLiteral("export"), usage,
-            QStringLiteral("one record file, one of --txt, --gpx, --dxf and one output file are needed"));
-    const QStringList args = {line->plainArguments[0], line->options.keys().first(), line->plainArguments[1]};
+    QStringList chosen;
+    for (const QString& f : formats)
+        if (line->Has(f)) chosen << f;
+    const bool all = line->Has(QStringLiteral("--all"));
+    if (all) {
+        const std::optional<GisFormat> gis = chosen.size() == 1 ? GisFormatOf(chosen[0]) : std::nullopt;
+        if (!gis || line->plainArguments.size() != 1 || line->Value(QStringLiteral("--workdir")).isEmpty())
+            return cli::UsageError(
+                QStringLiteral("export"), usage,
+                QStringLiteral(
+                    "--all needs --workdir DIR, one of --kml, --geojson, --shp, --gpkg and one output file"));
+        const QString folder = QFileInfo(line->Value(QStringLiteral("--workdir"))).absoluteFilePath();
+        const auto files = WorkingFolderRecordFiles(folder);
+        if (files.empty()) return Fail(QStringLiteral("no record files in '%1/tmp'").arg(folder));
+        return WriteGis(files, *gis, QFileInfo(line->plainArguments[0]).absoluteFilePath());
+    }
+    if (chosen.size() != 1 || line->plainArguments.size() != 2 || line->Has(QStringLiteral("--workdir")))
+        return cli::UsageError(QStringLiteral("export"), usage,
+                               QStringLiteral("one record file, one format and one output file are needed"));
+    const QStringList args = {line->plainArguments[0], chosen[0], line->plainArguments[1]};
     const QString record = QFileInfo(args[0]).absoluteFilePath();
     const QString format = args[1];
     // Absolute, so an OUT that starts with '-' reaches the converter as a file name.
@@ -56,6 +107,8 @@ int RunExportCommand(const QStringList& arguments) {
     if (kind == 0)
         return Fail(QStringLiteral("'%1' is not a record file (A<n>.tmp, L<n>.tmp or P<n>.tmp)").arg(args[0]));
     if (!QFileInfo(record).isFile()) return Fail(QStringLiteral("cannot read '%1'").arg(args[0]));
+    if (const std::optional<GisFormat> gis = GisFormatOf(format))
+        return WriteGis({{static_cast<RecordKind>(kind), record}}, *gis, out);
 
     if (format == QLatin1String("--txt")) {
         if (!CopyFileReplacing(record, out)) return Fail(QStringLiteral("cannot write '%1'").arg(args[2]));

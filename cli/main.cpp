@@ -1,5 +1,6 @@
 // quenth-cli: the headless tool over the program's core.
 #include "cli/ArchiveCommand.h"
+#include "cli/CheckCommand.h"
 #include "cli/DecodeCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ReadCommands.h"
@@ -23,12 +24,20 @@ void PrintUsage(std::FILE* out) {
                  "             write the simulator's demo record store\n"
                  "  decode IMAGE --workdir DIR\n"
                  "             decode a raw data image file into DIR/tmp and DIR/nmea\n"
-                 "  export RECORD_FILE (--txt|--gpx|--dxf) OUT\n"
-                 "             export one record file as text, GPX or DXF\n"
+                 "  read --workdir DIR --simulator ... [--archive URL | --no-archive]\n"
+                 "             (a read-out goes into the parcel archive unless --no-archive)\n"
+                 "  export RECORD_FILE (--txt|--gpx|--dxf|--kml|--geojson|--shp|--gpkg) OUT\n"
+                 "             export one record file as text, GPX, DXF or a GIS file\n"
+                 "  export --all --workdir DIR (--kml|--geojson|--shp|--gpkg) OUT\n"
+                 "             export every record of a read-out as one GIS file\n"
+                 "  check RECORD_FILE\n"
+                 "             the instrument's area and perimeter beside the geodesic ones\n"
                  "  archive import --workdir DIR [--archive URL]\n"
                  "             keep the record files of a read-out in the parcel archive\n"
                  "  archive (list [--csv] | totals) [--from DATE] [--to DATE] [--kind K] [--archive URL]\n"
                  "             list or sum the archived records\n"
+                 "  archive export (--gpkg|--csv|--xlsx) OUT [filters] [--archive URL]\n"
+                 "             write the archived records to a GeoPackage, CSV or XLSX file\n"
                  "  help       show this text\n"
                  "  version    show the version\n");
 }
@@ -49,6 +58,7 @@ int main(int argc, char** argv) {
     }
     quenth::LoadProgramSettings();
     if (args[0] == QLatin1String("archive")) return quenth::cli::RunArchive(args.mid(1));
+    if (args[0] == QLatin1String("check")) return quenth::cli::RunCheck(args.mid(1));
     if (args[0] == QLatin1String("decode")) return quenth::cli::RunDecode(args.mid(1));
     if (args[0] == QLatin1String("export")) return quenth::RunExportCommand(args.mid(1));
     if (args[0] == QLatin1String("read")) return quenth::cli::RunRead(args.mid(1));

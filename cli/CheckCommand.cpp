@@ -1,0 +1,81 @@
+#include "cli/CheckCommand.h"
+
+#include "cli/CommandArguments.h"
+#include "core/Messages.h"
+#include "export/GisFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace quenth::cli {
+namespace {
+
+const QString kUsage = QStringLiteral("check RECORD_FILE");
+
+void Out(const QString& line) { std::printf("%s\n", line.toUtf8().constData()); }
+
+QString Percent(std::optional<double> difference) {
+    return difference ? QStringLiteral("%1%").arg(*difference, 0, 'f', 3) : QStringLiteral("-");
+}
+
+}  // namespace
+
+int RunCheck(const QStringList& args) {
+    CommandLineSpec spec;
+    spec.maxPlainArguments = 1;
+    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("check"), kUsage, args, spec);
+    if (!line) return kUsageExitCode;
+    if (line->plainArguments.size() != 1)
+        return UsageError(QStringLiteral("check"), kUsage, QStringLiteral("one record file is needed"));
+    const QString path = line->plainArguments[0];
+    const QString name = QFileInfo(path).fileName();
+    const RecordKind kind = name.startsWith(QLatin1Char('L'))   ? kLineRecord
+                            : name.startsWith(QLatin1Char('P')) ? kPointRecord
+                                                                : kAreaRecord;
+    QFile file(path);
+    if (!name.contains(QRegularExpression(QStringLiteral("^[ALP][0-9]+\\.tmp$"))) || !file.open(QIODevice::ReadOnly)) {
+        std::fprintf(
+            stderr, "quenth-cli check: %s\n",
+            (file.exists() ? QStringLiteral("'%1' is not a record file (A<n>.tmp, L<n>.tmp or P<n>.tmp)").arg(path)
+                           : messages::OpenFailed(path))
+                .toLocal8Bit()
+                .constData());
+        return 1;
+    }
+    const GisRecord r = GisRecordFromBytes(file.readAll(), kind);
+    Out(QStringLiteral("record %1 %2").arg(name, r.time));
+    if (kind == kPointRecord) {
+        Out(QStringLiteral("a point has no area or length to check"));
+        return 0;
+    }
+    if (!r.geodesic) {
+        Out(QStringLiteral("too few points to check"));
+        return 0;
+    }
+    if (kind == kLineRecord) {
+        Out(QStringLiteral("length_m instrument %1 geodesic %2 difference %3")
+                .arg(r.trackLength, 0, 'f', 1)
+                .arg(r.geodesic->lengthMetres, 0, 'f', 2)
+                .arg(Percent(PercentDifference(r.trackLength, r.geodesic->lengthMetres))));
+        return 0;
+    }
+    if (r.geodesic->selfCrossing) {
+        Out(QStringLiteral("area_m2 instrument %1 geodesic - (the outline crosses itself)")
+                .arg(r.areaSquareMetres, 0, 'f', 1));
+    } else {
+        Out(QStringLiteral("area_m2 instrument %1 geodesic %2 difference %3")
+                .arg(r.areaSquareMetres, 0, 'f', 1)
+                .arg(r.geodesic->areaSquareMetres, 0, 'f', 2)
+                .arg(Percent(PercentDifference(r.areaSquareMetres, r.geodesic->areaSquareMetres))));
+    }
+    Out(QStringLiteral("perimeter_m instrument %1 geodesic %2 difference %3")
+            .arg(r.perimeter, 0, 'f', 1)
+            .arg(r.geodesic->lengthMetres, 0, 'f', 2)
+            .arg(Percent(PercentDifference(r.perimeter, r.geodesic->lengthMetres))));
+    return 0;
+}
+
+}  // namespace quenth::cli

@@ -1,0 +1,348 @@
+#include "export/GisFile.h"
+
+#include "records/GbkTextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gdal_priv.h>
+#include <ogr_feature.h>
+#include <ogr_geometry.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace quenth {
+namespace {
+
+struct KindLayer {
+    RecordKind kind;
+    const char* name;
+    OGRwkbGeometryType geometry;
+};
+constexpr KindLayer kKindLayers[] = {
+    {kAreaRecord, "areas", wkbPolygon}, {kLineRecord, "lines", wkbLineString}, {kPointRecord, "points", wkbPoint}};
+
+// Field names fit a Shapefile's ten characters.
+struct Field {
+    const char* name;
+    OGRFieldType type;
+    const char* label;  // the KML description's row head
+};
+constexpr Field kFields[] = {
+    {"time", OFTString, "时间"},
+    {"kind", OFTString, "类型"},
+    {"area_m2", OFTReal, "面积(平方米)"},
+    {"area_mu", OFTReal, "面积(亩)"},
+    {"area_ha", OFTReal, "面积(公顷)"},
+    {"perim_m", OFTReal, "周长(米)"},
+    {"track_m", OFTReal, "长度(米)"},
+    {"unit", OFTString, "单位"},
+    {"unit_price", OFTReal, "单价"},
+    {"tot_price", OFTReal, "总价"},
+    {"slope", OFTString, "坡度"},
+    {"n_points", OFTInteger, "采点个数"},
+    {"geo_area", OFTReal, "椭球面积(平方米)"},
+    {"geo_perim", OFTReal, "椭球周长(米)"},
+    {"geo_diff", OFTReal, "面积差(%)"},
+    {"geo_note", OFTString, "校核"},
+};
+
+QString KindText(RecordKind kind) {
+    return kind == kAreaRecord   ? QStringLiteral("面记录")
+           : kind == kLineRecord ? QStringLiteral("线记录")
+                                 : QStringLiteral("点记录");
+}
+
+void RegisterDriversOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { GDALAllRegister(); });
+}
+
+QString LastGdalError() { return QString::fromUtf8(CPLGetLastErrorMsg()); }
+
+QString Trimmed(QString v) {
+    if (v.endsWith(QLatin1Char('\r'))) v.chop(1);
+    return v.trimmed();
+}
+
+// The values of a record as (field, value) pairs, unset ones left out.
+struct Values {
+    std::vector<std::pair<const Field*, QVariant>> items;
+    void Set(const char* name, const QVariant& value) {
+        for (const Field& f : kFields)
+            if (qstrcmp(f.name, name) == 0) items.emplace_back(&f, value);
+    }
+};
+
+Values ValuesOf(const GisRecord& r) {
+    Values v;
+    v.Set("time", r.time);
+    v.Set("kind", KindText(r.kind));
+    if (r.kind == kAreaRecord) {
+        v.Set("area_m2", r.areaSquareMetres);
+        v.Set("area_mu", r.areaMu);
+        v.Set("area_ha", r.areaHectares);
+        v.Set("perim_m", r.perimeter);
+        v.Set("unit", r.unit);
+        v.Set("unit_price", r.unitPrice);
+        v.Set("tot_price", r.totalPrice);
+        v.Set("slope", r.slope);
+        if (r.geodesic) {
+            v.Set("geo_perim", r.geodesic->lengthMetres);
+            if (r.geodesic->selfCrossing) {
+                v.Set("geo_note", QStringLiteral("轮廓自相交，无法计算面积"));
+            } else {
+                v.Set("geo_area", r.geodesic->areaSquareMetres);
+                if (auto d = PercentDifference(r.areaSquareMetres, r.geodesic->areaSquareMetres)) v.Set("geo_diff", *d);
+            }
+        }
+    } else if (r.kind == kLineRecord) {
+        v.Set("track_m", r.trackLength);
+        if (r.geodesic) v.Set("geo_perim", r.geodesic->lengthMetres);
+    }
+    v.Set("n_points", r.pointCount);
+    return v;
+}
+
+QString Shown(const QVariant& value) {
+    if (value.typeId() == QMetaType::Double) return QString::number(value.toDouble(), 'f', 2);
+    return value.toString().toHtmlEscaped();
+}
+
+// The KML balloon: a table of the record's values.
+QString DescriptionTable(const Values& values) {
+    QString html = QStringLiteral("<table>");
+    for (const auto& [field, value] : values.items)
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(QString::fromUtf8(field->label), Shown(value));
+    return html + QStringLiteral("</table>");
+}
+
+void SetPoints(OGRSimpleCurve& curve, const std::vector<PointPair>& points) {
+    curve.setNumPoints(static_cast<int>(points.size()), FALSE);
+    for (size_t i = 0; i < points.size(); ++i) curve.setPoint(static_cast<int>(i), points[i].lon, points[i].lat);
+}
+
+std::unique_ptr<OGRGeometry> Geometry(const GisRecord& r) {
+    if (r.points.empty()) return nullptr;
+    switch (r.kind) {
+    case kAreaRecord: {
+        auto ring = std::make_unique<OGRLinearRing>();
+        SetPoints(*ring, r.points);
+        ring->closeRings();  // the first point again at the end
+        auto polygon = std::make_unique<OGRPolygon>();
+        polygon->addRingDirectly(ring.release());
+        return polygon;
+    }
+    case kLineRecord: {
+        auto line = std::make_unique<OGRLineString>();
+        SetPoints(*line, r.points);
+        return line;
+    }
+    case kPointRecord: return std::make_unique<OGRPoint>(r.points[0].lon, r.points[0].lat);
+    }
+    return nullptr;
+}
+
+const char* DriverName(GisFormat format) {
+    switch (format) {
+    case GisFormat::Kml: return "KML";
+    case GisFormat::GeoJson: return "GeoJSON";
+    case GisFormat::Shapefile: return "ESRI Shapefile";
+    case GisFormat::GeoPackage: return "GPKG";
+    }
+    return "";
+}
+
+// Writes one dataset at path with the layers given: (layer name, geometry
+// type, records).
+bool WriteDataset(GisFormat format, const QString& path,
+                  const std::vector<std::tuple<QByteArray, OGRwkbGeometryType, std::vector<const GisRecord*>>>& layers,
+                  QString* what) {
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(DriverName(format));
+    if (!driver) {
+        *what = QStringLiteral("GDAL 没有 %1 驱动").arg(QString::fromLatin1(DriverName(format)));
+        return false;
+    }
+    CPLErrorReset();
+    GDALDataset* out = driver->Create(QFile::encodeName(path).constData(), 0, 0, 0, GDT_Unknown, nullptr);
+    if (!out) {
+        *what = LastGdalError();
+        return false;
+    }
+    OGRSpatialReference wgs84;
+    wgs84.importFromEPSG(4326);
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    const bool kml = format == GisFormat::Kml;
+    bool ok = true;
+    for (const auto& [name, geometry, records] : layers) {
+        char** options = nullptr;
+        if (format == GisFormat::GeoJson) options = CSLSetNameValue(options, "RFC7946", "YES");
+        if (format == GisFormat::Shapefile) options = CSLSetNameValue(options, "ENCODING", "UTF-8");
+        OGRLayer* layer = out->CreateLayer(name.constData(), &wgs84, geometry, options);
+        CSLDestroy(options);
+        if (!layer) {
+            ok = false;
+            break;
+        }
+        if (kml) {
+            for (const char* field : {"Name", "Description"}) {
+                OGRFieldDefn defn(field, OFTString);
+                ok = ok && layer->CreateField(&defn) == OGRERR_NONE;
+            }
+        }
+        for (const Field& f : kFields) {
+            OGRFieldDefn defn(f.name, f.type);
+            if (f.type == OFTReal && format == GisFormat::Shapefile) {
+                defn.SetWidth(24);
+                defn.SetPrecision(10);
+            }
+            ok = ok && layer->CreateField(&defn) == OGRERR_NONE;
+        }
+        const bool transaction = format == GisFormat::GeoPackage && out->StartTransaction() == OGRERR_NONE;
+        for (const GisRecord* r : records) {
+            if (!ok) break;
+            auto feature = std::unique_ptr<OGRFeature>(OGRFeature::CreateFeature(layer->GetLayerDefn()));
+            const Values values = ValuesOf(*r);
+            for (const auto& [field, value] : values.items) {
+                const int index = feature->GetFieldIndex(field->name);
+                if (field->type == OFTReal)
+                    feature->SetField(index, value.toDouble());
+                else if (field->type == OFTInteger)
+                    feature->SetField(index, value.toInt());
+                else
+                    feature->SetField(index, value.toString().toUtf8().constData());
+            }
+            if (kml) {
+                feature->SetField("Name", r->time.toUtf8().constData());
+                feature->SetField("Description", DescriptionTable(values).toUtf8().constData());
+            }
+            if (std::unique_ptr<OGRGeometry> g = Geometry(*r)) feature->SetGeometryDirectly(g.release());
+            ok = layer->CreateFeature(feature.get()) == OGRERR_NONE;
+        }
+        if (transaction) ok = out->CommitTransaction() == OGRERR_NONE && ok;
+        if (!ok) break;
+    }
+    if (!ok) *what = LastGdalError();
+    CPLErrorReset();
+    GDALClose(out);  // writes what is still buffered
+    if (ok && CPLGetLastErrorType() >= CE_Failure) {
+        *what = LastGdalError();
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+QString GisFormatExtension(GisFormat format) {
+    switch (format) {
+    case GisFormat::Kml: return QStringLiteral("kml");
+    case GisFormat::GeoJson: return QStringLiteral("geojson");
+    case GisFormat::Shapefile: return QStringLiteral("shp");
+    case GisFormat::GeoPackage: return QStringLiteral("gpkg");
+    }
+    return {};
+}
+
+GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind, const std::optional<PointPair>& planePosition) {
+    auto detail = std::make_unique<RecordDetail>();
+    detail->LoadRecordBytes(bytes, kind);
+    GbkTextFile text;
+    text.OpenBytes(bytes);
+    QString header, time;
+    text.ReadString(header);
+    text.ReadString(time);
+
+    GisRecord r;
+    r.kind = kind;
+    r.time = Trimmed(time).replace(QLatin1Char(','), QLatin1Char(' '));
+    r.areaSquareMetres = TextToDouble(detail->areaSquareMetres);
+    r.areaMu = TextToDouble(detail->areaMu);
+    r.areaHectares = TextToDouble(detail->areaHectares);
+    r.perimeter = TextToDouble(detail->perimeter);
+    r.trackLength = TextToDouble(detail->trackLength);
+    r.unitPrice = TextToDouble(detail->unitPrice);
+    r.totalPrice = TextToDouble(detail->totalPrice);
+    r.unit = Trimmed(detail->unitName);
+    r.slope = Trimmed(detail->slope);
+    r.pointCount = kind == kPointRecord ? 1 : detail->pointCount;
+    if (kind == kPointRecord) {
+        if (detail->mode == 1 && detail->pointCount > 0)
+            r.points.push_back(detail->points[0]);
+        else if (planePosition)
+            r.points.push_back(*planePosition);
+    } else {
+        r.points.assign(detail->points, detail->points + std::min(detail->pointCount, kMaxRecordPoints));
+    }
+    if (kind == kAreaRecord) {
+        r.geodesic = GeodesicArea(r.points);
+    } else if (kind == kLineRecord) {
+        if (const std::optional<double> length = GeodesicLength(r.points)) {
+            GeodesicFigures g;
+            g.lengthMetres = *length;
+            r.geodesic = g;
+        }
+    }
+    return r;
+}
+
+bool WriteGisFile(const std::vector<GisRecord>& records, GisFormat format, const QString& path, QString* error) {
+    RegisterDriversOnce();
+    const auto fail = [&](const QString& what) {
+        if (error) *error = QStringLiteral("无法导出到 %1：%2").arg(path, what);
+        return false;
+    };
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists()) return fail(QStringLiteral("文件夹不存在"));
+    // Written in a folder of its own beside the target, moved in when complete.
+    QTemporaryDir part(target.absolutePath() + QStringLiteral("/.quenth-export-XXXXXX"));
+    if (!part.isValid()) return fail(part.errorString());
+
+    using Layer = std::tuple<QByteArray, OGRwkbGeometryType, std::vector<const GisRecord*>>;
+    std::vector<Layer> layers;
+    for (const KindLayer& k : kKindLayers) {
+        std::vector<const GisRecord*> ofKind;
+        for (const GisRecord& r : records)
+            if (r.kind == k.kind) ofKind.push_back(&r);
+        if (!ofKind.empty()) layers.emplace_back(QByteArray(k.name), k.geometry, std::move(ofKind));
+    }
+    // GeoJSON holds every kind in one collection.
+    if (format == GisFormat::GeoJson && !layers.empty()) {
+        std::vector<const GisRecord*> all;
+        for (const GisRecord& r : records) all.push_back(&r);
+        layers = {Layer{QByteArray("records"), wkbUnknown, std::move(all)}};
+    }
+
+    QString what;
+    // The files made, by name inside the part folder, and their final names.
+    std::vector<std::pair<QString, QString>> moves;
+    if (format == GisFormat::Shapefile && layers.size() > 1) {
+        for (const Layer& layer : layers) {
+            const QString name = target.completeBaseName() + QLatin1Char('_') +
+                                 QString::fromLatin1(std::get<0>(layer)) + QStringLiteral(".shp");
+            if (!WriteDataset(format, part.path() + QLatin1Char('/') + name, {layer}, &what)) return fail(what);
+        }
+    } else {
+        if (format == GisFormat::Shapefile && layers.size() == 1)
+            std::get<0>(layers[0]) = QFile::encodeName(target.completeBaseName());
+        if (!WriteDataset(format, part.path() + QLatin1Char('/') + target.fileName(), layers, &what)) return fail(what);
+    }
+    for (const QString& name : QDir(part.path()).entryList(QDir::Files))
+        moves.emplace_back(part.path() + QLatin1Char('/') + name, target.absolutePath() + QLatin1Char('/') + name);
+    for (const auto& [from, to] : moves) {
+        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+            return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return true;
+}
+
+}  // namespace quenth

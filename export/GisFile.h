@@ -1,0 +1,46 @@
+#pragma once
+// Records as GIS files through GDAL/OGR: KML, GeoJSON (RFC 7946), ESRI
+// Shapefile and GeoPackage.  Areas are closed polygons, lines line strings,
+// WGS84 points points, all in EPSG:4326, each with its values and the
+// geodesic figures of its outline.
+#include "geo/GeodesicCheck.h"
+#include "records/RecordDetail.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace quenth {
+
+enum class GisFormat { Kml, GeoJson, Shapefile, GeoPackage };
+
+// "kml", "geojson", "shp", "gpkg".
+QString GisFormatExtension(GisFormat format);
+
+// One record as the GIS files carry it.
+struct GisRecord {
+    RecordKind kind = kAreaRecord;
+    QString time;  // "2024-04-18 08:12:30"
+    double areaSquareMetres = 0, areaMu = 0, areaHectares = 0, perimeter = 0, trackLength = 0;
+    double unitPrice = 0, totalPrice = 0;
+    QString unit, slope;
+    int pointCount = 0;
+    std::vector<PointPair> points;            // empty: no geometry (a plane point that cannot be placed)
+    std::optional<GeodesicFigures> geodesic;  // areas: area and perimeter; lines: length
+};
+
+// The record in a record file's bytes, with its geodesic figures.
+// planePosition places a plane-coordinate point (nothing: no geometry).
+GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind,
+                             const std::optional<PointPair>& planePosition = std::nullopt);
+
+// Writes the records to path in the format; the file (or, for a
+// Shapefile, its set of files) replaces what was there only once complete.
+// A Shapefile of more than one kind is one set of files per kind, named
+// <name>_areas.shp, <name>_lines.shp, <name>_points.shp.  false and a
+// message naming the path when it cannot be written.
+bool WriteGisFile(const std::vector<GisRecord>& records, GisFormat format, const QString& path, QString* error);
+
+}  // namespace quenth
