@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/Prompts.h"
 #include "core/WorkingFolder.h"
+#include "geo/PlaneCoordinates.h"
 #include "gui/MainWindow.h"
 #include "gui/MapScriptBridge.h"
 #include "gui/MapView.h"
@@ -214,7 +215,8 @@ void BrowsingController::ShowRecord(RecordKind kind, const QString& recordPath, 
         window_.EnableControl(id, true);
 }
 
-// Draws the selected record on the map page, all calls in one round trip.
+// Draws the selected record on the map page, all calls in one round trip; a
+// plane-coordinate point is drawn where [plane] in the settings puts it.
 // The first call that fails stops the rest and switches the map off for the
 // rest of the run.  Leaves the cursor at the last point of the record (0 when
 // it has none), as walking the points does.
@@ -224,7 +226,8 @@ void BrowsingController::DrawSelectedRecordOnMap() {
     MapScriptBridge bridge;
     bridge.AttachDocument(window_.mapView()->Document());
     if (!mapCallFailed_) {
-        const QList<ScriptCall> calls = SelectionMapCalls(d, kind);
+        const std::optional<PointPair> plane = PlanePointPosition(d, kind, PlaneSettings::FromSettings(settings_));
+        const QList<ScriptCall> calls = SelectionMapCalls(d, kind, plane);
         if (bridge.CallScripts(calls) < calls.size()) mapCallFailed_ = true;
     }
     d.cursor = kind == kPointRecord ? 0 : std::max(std::min(d.pointCount, kMaxRecordPoints) - 1, 0);

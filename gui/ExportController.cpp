@@ -1,5 +1,6 @@
 #include "gui/ExportController.h"
 
+#include "core/Messages.h"
 #include "core/Prompts.h"
 #include "core/WorkingFolder.h"
 #include "export/BitmapFile.h"
@@ -8,9 +9,16 @@
 #include "export/ExportFiles.h"
 #include "gui/BrowsingController.h"
 #include "gui/MainWindow.h"
+#include "gui/RecordListView.h"
+#include "records/RecordNaming.h"
+#include "records/RecordPaths.h"
 
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
@@ -33,7 +41,71 @@ public:
 
 ExportController::ExportController(MainWindow& window, BrowsingController& browsing, const Settings& settings,
                                    QObject* parent)
-    : QObject(parent), window_(window), browsing_(browsing), settings_(settings) {}
+    : QObject(parent), window_(window), browsing_(browsing), settings_(settings) {
+    struct Item {
+        GisFormat format;
+        const char* name;
+    };
+    const Item items[] = {{GisFormat::Kml, "KML"},
+                          {GisFormat::GeoJson, "GeoJSON"},
+                          {GisFormat::Shapefile, "Shapefile"},
+                          {GisFormat::GeoPackage, "GeoPackage"}};
+    auto* wholeList = new QMenu(QStringLiteral("导出列表中的全部记录"), &window);
+    for (const Item& item : items) {
+        const QString name = QString::fromLatin1(item.name);
+        auto* one = new QAction(QStringLiteral("导出到%1…").arg(name), &window);
+        one->setObjectName(QStringLiteral("export%1").arg(name));
+        connect(one, &QAction::triggered, this, [this, item] { ExportGis(item.format, false); });
+        window.AddMenuAction(one);
+        selectionItems_ << one;
+        QAction* all = wholeList->addAction(QStringLiteral("到%1…").arg(name));
+        all->setObjectName(QStringLiteral("exportAll%1").arg(name));
+        connect(all, &QAction::triggered, this, [this, item] { ExportGis(item.format, true); });
+        listItems_ << all;
+    }
+    window.AddMenuAction(wholeList->menuAction());
+    connect(&window, &MainWindow::contextMenuShowing, this, &ExportController::UpdateMenuItems);
+    UpdateMenuItems();
+}
+
+void ExportController::UpdateMenuItems() {
+    const bool selected =
+        !browsing_.selectedRecordPath().isEmpty() && QFileInfo(browsing_.selectedRecordPath()).isFile();
+    for (QAction* a : selectionItems_) a->setEnabled(selected);
+    const bool listed = window_.recordList()->ItemCount() > 0;
+    for (QAction* a : listItems_) a->setEnabled(listed);
+}
+
+void ExportController::ExportGis(GisFormat format, bool wholeList) {
+    const auto kind = static_cast<RecordKind>(browsing_.currentKind());
+    std::vector<QString> files;
+    if (wholeList) {
+        RecordListView& list = *window_.recordList();
+        for (int i = 0; i < list.ItemCount(); ++i)
+            files.push_back(SelectedRecordPath(WorkingFolder(), kind, list.ItemText(i, 0)));
+    } else if (!browsing_.selectedRecordPath().isEmpty()) {
+        files.push_back(browsing_.selectedRecordPath());
+    }
+    if (files.empty()) return;
+    const QString extension = GisFormatExtension(format);
+    const QString name = wholeList ? QStringLiteral("全部记录") : browsing_.selectedRecordName();
+    const QString filters[] = {
+        QStringLiteral("KML 文件(*.kml)|*.kml||"), QStringLiteral("GeoJSON 文件(*.geojson)|*.geojson||"),
+        QStringLiteral("Shapefile 文件(*.shp)|*.shp||"), QStringLiteral("GeoPackage 文件(*.gpkg)|*.gpkg||")};
+    if (!ChooseExportPath(extension, name, filters[static_cast<int>(format)])) return;
+    std::vector<GisRecord> records;
+    for (const QString& path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ShowMessage(messages::OpenFailed(path));
+            return;
+        }
+        records.push_back(GisRecordFromBytes(file.readAll(), kind));
+    }
+    BusyCursor busy;
+    QString error;
+    if (!WriteGisFile(records, format, exportPath_, &error)) ShowMessage(error);
+}
 
 bool ExportController::ChooseExportPath(const QString& defaultExtension, const QString& initialName,
                                         const QString& filter) {

@@ -3,9 +3,12 @@
 // through the converter, all points, DXF drawing.  None of them reports to
 // the user; each asks for its file through the save dialog of the prompts.
 #include "core/Settings.h"
+#include "export/GisFile.h"
 
 #include <QObject>
 #include <QString>
+
+class QAction;
 
 namespace quenth {
 
@@ -30,12 +33,20 @@ public slots:
     void ExportGpx();
     void ExportAllPoints();
     void ExportDxf();
+    // The selected record, or every record the list shows, as a GIS file;
+    // a message when it cannot be written.
+    void ExportGis(GisFormat format, bool wholeList);
+
+private slots:
+    // Before the context menu shows: the GIS items need a selection or a list.
+    void UpdateMenuItems();
 
 private:
     MainWindow& window_;
     BrowsingController& browsing_;
     const Settings settings_;
     QString exportPath_;
+    QList<QAction*> selectionItems_, listItems_;
 };
 
 }  // namespace quenth

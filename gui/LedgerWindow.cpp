@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -168,14 +169,26 @@ LedgerWindow::LedgerWindow(ParcelArchive& archive, QWidget* parent) : QDialog(pa
     removeButton_ = new QPushButton(QStringLiteral("删除(&D)..."), this);
     auto* csvButton = new QPushButton(QStringLiteral("导出CSV(&C)..."), this);
     auto* xlsxButton = new QPushButton(QStringLiteral("导出XLSX(&X)..."), this);
+    auto* gisButton = new QPushButton(QStringLiteral("导出GIS(&G)"), this);
+    auto* gisMenu = new QMenu(gisButton);
+    for (const auto& [format, name] :
+         {std::pair{GisFormat::Kml, "KML"}, std::pair{GisFormat::GeoJson, "GeoJSON"},
+          std::pair{GisFormat::Shapefile, "Shapefile"}, std::pair{GisFormat::GeoPackage, "GeoPackage"}}) {
+        const GisFormat f = format;
+        connect(gisMenu->addAction(QStringLiteral("到%1…").arg(QString::fromLatin1(name))), &QAction::triggered, this,
+                [this, f] { ExportShownGis(f); });
+    }
+    gisButton->setMenu(gisMenu);
     auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
-    for (QPushButton* b : {openButton_, removeButton_, csvButton, xlsxButton, closeButton}) b->setAutoDefault(false);
+    for (QPushButton* b : {openButton_, removeButton_, csvButton, xlsxButton, gisButton, closeButton})
+        b->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(openButton_);
     buttons->addWidget(removeButton_);
     buttons->addStretch();
     buttons->addWidget(csvButton);
     buttons->addWidget(xlsxButton);
+    buttons->addWidget(gisButton);
     buttons->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
@@ -298,6 +311,28 @@ void LedgerWindow::ExportShown(ParcelArchive::ExportFormat format) {
     if (!RunWithProgress(this, QStringLiteral("正在导出…"),
                          [&] { return archive_.Export(rows, format, *path, &error); }))
         ShowMessage(error);
+}
+
+void LedgerWindow::ExportShownGis(GisFormat format) {
+    const QString extension = GisFormatExtension(format);
+    const QString filters[] = {
+        QStringLiteral("KML 文件(*.kml)|*.kml||"), QStringLiteral("GeoJSON 文件(*.geojson)|*.geojson||"),
+        QStringLiteral("Shapefile 文件(*.shp)|*.shp||"), QStringLiteral("GeoPackage 文件(*.gpkg)|*.gpkg||")};
+    const std::optional<QString> path =
+        Prompts().SaveFile({extension, QStringLiteral("作业台账"), filters[static_cast<int>(format)]});
+    if (!path) return;
+    const std::vector<ArchiveRow> rows = ShownRows();
+    QString error;
+    const bool written = RunWithProgress(this, QStringLiteral("正在导出…"), [&] {
+        std::vector<GisRecord> records;
+        records.reserve(rows.size());
+        for (const ArchiveRow& r : rows) {
+            const QByteArray bytes = archive_.RecordFile(r.kind, r.key);
+            if (!bytes.isEmpty()) records.push_back(GisRecordFromBytes(bytes, r.kind));
+        }
+        return WriteGisFile(records, format, *path, &error);
+    });
+    if (!written) ShowMessage(error);
 }
 
 }  // namespace quenth

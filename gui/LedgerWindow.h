@@ -4,6 +4,7 @@
 // shown.  A row opens the record in the main window; selected rows can be
 // removed from the archive; the rows shown export to CSV or XLSX.
 #include "archive/ParcelArchive.h"
+#include "export/GisFile.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -66,6 +67,8 @@ public:
     void OpenSelected();
     void RemoveSelected();
     void ExportShown(ParcelArchive::ExportFormat format);
+    // The rows shown as a GIS file, from the record files the archive keeps.
+    void ExportShownGis(GisFormat format);
 
 signals:
     // A row to open: the record file as it was read, and its kind and time.

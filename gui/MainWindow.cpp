@@ -223,6 +223,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* about = menu.addAction(QStringLiteral("关于 Quenth_Proj(&A)..."));
     connect(about, &QAction::triggered, this, [this] { OnSysCommand(kAboutCommand); });
+    emit contextMenuShowing();
     for (QAction* action : menuActions_) menu.addAction(action);
     menu.exec(event->globalPos());
 }

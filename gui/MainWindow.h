@@ -59,6 +59,10 @@ public:
     // read-out); the handler that ended it still runs to its end.
     bool IsClosing() const { return closing_; }
 
+signals:
+    // The context menu is about to show: its items can be brought up to date.
+    void contextMenuShowing();
+
 protected:
     void done(int result) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -1,0 +1,196 @@
+// GIS exports and the geodesic check from the command line, each export read
+// back by independent readers: GDAL's ogr2ogr (as GeoJSON) for every format,
+// and a plain JSON or XML parser for GeoJSON and KML.
+#include "ExportFixtures.h"
+#include "records/RecordDetail.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace quenth {
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    QString out, err;
+};
+
+ProgramRun Program(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+ProgramRun Cli(const QStringList& args) {
+    return Program(QCoreApplication::applicationDirPath() + "/quenth-cli", args);
+}
+
+// Every feature of a GIS file (of one layer of it) as GDAL reads it, through
+// its GeoJSON writer.
+QJsonArray Features(const QString& path, const QString& layer = {}) {
+    QStringList args = {"-f", "GeoJSON", "/vsistdout/", path};
+    if (!layer.isEmpty()) args << layer;
+    const ProgramRun r = Program("ogr2ogr", args);
+    return QJsonDocument::fromJson(r.out.toUtf8()).object().value("features").toArray();
+}
+
+// The outline of a record file as the reader gives it.
+std::vector<PointPair> Outline(const QString& recordFile, RecordKind kind) {
+    auto d = std::make_unique<RecordDetail>();
+    d->LoadRecordFile(recordFile, kind);
+    return {d->points, d->points + d->pointCount};
+}
+
+// The vertices of a GeoJSON geometry: the outer ring, the line, or the point.
+std::vector<PointPair> Vertices(const QJsonObject& geometry) {
+    QJsonArray coords = geometry.value("coordinates").toArray();
+    const QString type = geometry.value("type").toString();
+    if (type == "Polygon") coords = coords.at(0).toArray();
+    if (type == "Point") coords = QJsonArray{coords};
+    std::vector<PointPair> out;
+    for (const QJsonValue& c : coords) out.push_back({c.toArray().at(1).toDouble(), c.toArray().at(0).toDouble()});
+    return out;
+}
+
+class CliGisTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        work_ = dir_.path() + "/work";
+        ASSERT_EQ(Cli({"read", "--workdir", work_, "--simulator", "--no-archive"}).status, 0);
+    }
+    // The first area's outline, polygon order: closed back to its first point.
+    std::vector<PointPair> AreaRing() const {
+        std::vector<PointPair> ring = Outline(work_ + "/tmp/A1.tmp", kAreaRecord);
+        if (ring.front().lat != ring.back().lat || ring.front().lon != ring.back().lon) ring.push_back(ring.front());
+        return ring;
+    }
+    QTemporaryDir dir_;
+    QString work_;
+};
+
+TEST_F(CliGisTest, EveryFormatReadsBackWithItsOutlinesAndValues) {
+    // A name with quotes, a command substitution, a separator, spaces and Chinese.
+    const QString base = dir_.path() + "/地块 '$(touch x)'; \"a\"";
+    const std::vector<PointPair> ring = AreaRing();
+    for (const QString& format : {"--kml", "--geojson", "--shp", "--gpkg"}) {
+        SCOPED_TRACE(format.toStdString());
+        const QString out = base + "." + format.mid(2);
+        const ProgramRun r = Cli({"export", "--all", "--workdir", work_, format, out});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        // A Shapefile of several kinds is one set of files per kind.
+        const QString areas = format == "--shp" ? base + "_areas.shp" : out;
+        ASSERT_TRUE(QFile::exists(areas));
+        QJsonObject area;
+        const bool layered = format == "--kml" || format == "--gpkg";
+        for (const QJsonValue& f : Features(areas, layered ? "areas" : ""))
+            // GDAL's GeoJSON reader takes the time for a date and writes it ISO style.
+            if (f.toObject().value("properties").toObject().value("time").toString().replace('T', ' ') ==
+                "2024-04-18 08:12:30")
+                area = f.toObject();
+        ASSERT_FALSE(area.isEmpty());
+        const QJsonObject properties = area.value("properties").toObject();
+        EXPECT_EQ(properties.value("kind").toString(), QStringLiteral("面记录"));
+        EXPECT_EQ(properties.value("unit").toString(), QStringLiteral("亩"));
+        EXPECT_DOUBLE_EQ(properties.value("area_m2").toDouble(), 9600.0);
+        EXPECT_NEAR(properties.value("area_mu").toDouble(), 14.39, 1e-9);
+        EXPECT_NEAR(properties.value("geo_area").toDouble(), 9610.26, 0.01);
+        EXPECT_NEAR(properties.value("geo_diff").toDouble(), -0.107, 0.001);
+        const QJsonObject geometry = area.value("geometry").toObject();
+        EXPECT_EQ(geometry.value("type").toString(), "Polygon");
+        std::vector<PointPair> got = Vertices(geometry);
+        ASSERT_EQ(got.size(), ring.size());
+        // RFC 7946 winds outer rings counter-clockwise; the others keep the walk.
+        const bool reversed = got[1].lat != ring[1].lat || got[1].lon != ring[1].lon;
+        if (reversed) std::reverse(got.begin(), got.end());
+        for (size_t i = 0; i < ring.size(); ++i) {
+            EXPECT_NEAR(got[i].lat, ring[i].lat, 1e-7) << i;
+            EXPECT_NEAR(got[i].lon, ring[i].lon, 1e-7) << i;
+        }
+    }
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath("x")));
+    EXPECT_FALSE(QFile::exists(dir_.path() + "/x"));
+    EXPECT_TRUE(QFile::exists(base + ".shp") == false && QFile::exists(base + "_lines.cpg"));
+    EXPECT_EQ(Program("cat", {base + "_lines.cpg"}).out.trimmed(), "UTF-8");
+}
+
+TEST_F(CliGisTest, KmlAndGeoJsonAreSoundForPlainParsers) {
+    const QString kml = dir_.path() + "/a1.kml";
+    ASSERT_EQ(Cli({"export", work_ + "/tmp/A1.tmp", "--kml", kml}).status, 0);
+    QFile kmlFile(kml);
+    ASSERT_TRUE(kmlFile.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&kmlFile);
+    QString name, description, coordinates;
+    bool inPlacemark = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        inPlacemark = inPlacemark || xml.name() == u"Placemark";
+        if (xml.name() == u"name" && inPlacemark && name.isEmpty()) name = xml.readElementText();
+        if (xml.name() == u"description") description = xml.readElementText();
+        if (xml.name() == u"coordinates") coordinates = xml.readElementText();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(name, "2024-04-18 08:12:30");
+    EXPECT_TRUE(description.contains(QStringLiteral("<td>面积(平方米)</td><td>9600.00</td>")))
+        << description.toStdString();
+    const QStringList vertices = coordinates.simplified().split(' ');
+    EXPECT_EQ(vertices.size(), int(AreaRing().size()));
+    EXPECT_EQ(vertices.first(), vertices.last());
+
+    const QString json = dir_.path() + "/all.geojson";
+    ASSERT_EQ(Cli({"export", "--all", "--workdir", work_, "--geojson", json}).status, 0);
+    QFile jsonFile(json);
+    ASSERT_TRUE(jsonFile.open(QIODevice::ReadOnly));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(jsonFile.readAll(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    QMap<QString, int> types;
+    for (const QJsonValue& f : doc.object().value("features").toArray())
+        ++types[f.toObject().value("geometry").toObject().value("type").toString()];
+    EXPECT_EQ(types.value("Polygon"), 5);
+    EXPECT_EQ(types.value("LineString"), 2);
+    EXPECT_GT(types.value("Point"), 0);
+}
+
+TEST_F(CliGisTest, TheCheckSetsGeodesicFiguresBesideTheInstruments) {
+    const ProgramRun area = Cli({"check", work_ + "/tmp/A1.tmp"});
+    EXPECT_EQ(area.status, 0);
+    EXPECT_TRUE(area.out.contains("area_m2 instrument 9600.0 geodesic 9610.26 difference -0.107%"))
+        << area.out.toStdString();
+    EXPECT_TRUE(area.out.contains("perimeter_m instrument 400.0 geodesic")) << area.out.toStdString();
+    EXPECT_TRUE(Cli({"check", work_ + "/tmp/L1.tmp"}).out.contains("length_m instrument 612.0"));
+
+    // An outline that crosses itself gets no area, here and in the exports.
+    QDir().mkpath(dir_.path() + "/bow/tmp");
+    const QString bowTie = test::WriteAreaRecord(dir_.path() + "/bow", 1,
+                                                 {{30.0, 110.0}, {30.001, 110.001}, {30.001, 110.0}, {30.0, 110.001}});
+    const ProgramRun crossing = Cli({"check", bowTie});
+    EXPECT_EQ(crossing.status, 0);
+    EXPECT_TRUE(crossing.out.contains("crosses itself")) << crossing.out.toStdString();
+    const QString gpkg = dir_.path() + "/bow.gpkg";
+    ASSERT_EQ(Cli({"export", bowTie, "--gpkg", gpkg}).status, 0);
+    const QJsonObject properties = Features(gpkg).at(0).toObject().value("properties").toObject();
+    EXPECT_TRUE(properties.value("geo_area").isNull());
+    EXPECT_FALSE(properties.value("geo_note").toString().isEmpty());
+
+    // Not a record file, or none there.
+    EXPECT_EQ(Cli({"check", dir_.path() + "/missing/A1.tmp"}).status, 1);
+    EXPECT_EQ(Cli({"export", work_ + "/tmp/A1.tmp", "--kml", dir_.path() + "/no/such/folder/a.kml"}).status, 1);
+    EXPECT_EQ(QDir(dir_.path()).entryList({".quenth-export-*"}, QDir::AllEntries | QDir::Hidden).size(), 0);
+}
+
+}  // namespace
+}  // namespace quenth
