@@ -6,6 +6,7 @@
 #include "gui/MainWindow.h"
 #include "support/RecordingPrompts.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -68,6 +69,27 @@ TEST_F(ExportHandlersTest, SaveDialogRequestsAndCancel) {
     }
     EXPECT_TRUE(prompts_.messages.isEmpty());
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList());
+}
+
+// The context menu's GIS items write the selected record; an unwritable
+// place is told.
+TEST_F(ExportHandlersTest, GisItemsWriteTheSelectedRecord) {
+    QAction* kml = window().findChild<QAction*>("exportKML");
+    ASSERT_NE(kml, nullptr);
+    emit window().contextMenuShowing();
+    ASSERT_TRUE(kml->isEnabled());
+    prompts_.saveAnswers = {Out("面 '3'.kml")};
+    kml->trigger();
+    ASSERT_EQ(prompts_.saveRequests.size(), 1);
+    EXPECT_EQ(prompts_.saveRequests[0].defaultExtension, "kml");
+    EXPECT_EQ(prompts_.saveRequests[0].initialName, "面_20240501_101530");
+    EXPECT_EQ(Read(Out("面 '3'.kml")).count("<Placemark>"), 1);
+    EXPECT_TRUE(prompts_.messages.isEmpty());
+
+    prompts_.saveAnswers = {Out("no/such/folder/a.gpkg")};
+    window().findChild<QAction*>("exportGeoPackage")->trigger();
+    ASSERT_EQ(prompts_.messages.size(), 1);
+    EXPECT_TRUE(prompts_.messages[0].text.contains(Out("no/such/folder/a.gpkg")));
 }
 
 TEST_F(ExportHandlersTest, TextExportReplacesWithAByteCopy) {
