@@ -2,6 +2,7 @@
 // the same coordinates, and the screenshot file of a 1000 × 600 window.
 #include "export/BitmapFile.h"
 #include "export/DxfFile.h"
+#include "export/GisFile.h"
 
 #include <QTemporaryDir>
 
@@ -60,6 +61,28 @@ void BM_TextFile10k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(pts.size()));
 }
 BENCHMARK(BM_TextFile10k)->Unit(benchmark::kMillisecond);
+
+// The same record as a KML and as a GeoPackage through GDAL/OGR, with its
+// geodesic figures; the DXF export above is the yardstick.
+void GisExport10k(benchmark::State& state, quenth::GisFormat format) {
+    QTemporaryDir dir;
+    quenth::GisRecord record;
+    record.kind = quenth::kAreaRecord;
+    record.time = QStringLiteral("2024-05-01 10:15:30");
+    record.points = LargestRecord();
+    record.pointCount = int(record.points.size());
+    record.geodesic = quenth::GeodesicArea(record.points);
+    const QString path = dir.path() + "/面_bench." + quenth::GisFormatExtension(format);
+    for (auto _ : state) {
+        QString error;
+        if (!quenth::WriteGisFile({record}, format, path, &error)) state.SkipWithError("cannot write");
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(record.points.size()));
+}
+void BM_KmlExport10k(benchmark::State& state) { GisExport10k(state, quenth::GisFormat::Kml); }
+void BM_GeoPackageExport10k(benchmark::State& state) { GisExport10k(state, quenth::GisFormat::GeoPackage); }
+BENCHMARK(BM_KmlExport10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeoPackageExport10k)->Unit(benchmark::kMillisecond);
 
 void BM_BitmapFile1000x600(benchmark::State& state) {
     QTemporaryDir dir;

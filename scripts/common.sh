@@ -7,13 +7,14 @@ QUENTH_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUENTH_RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
-  libhidapi-dev libdxflib-dev libgdal-dev gpsbabel fonts-noto-cjk qt6-translations-l10n
+  libhidapi-dev libdxflib-dev libgdal-dev libproj-dev libgeographiclib-dev libsqlite3-dev
+  gpsbabel fonts-noto-cjk qt6-translations-l10n
 )
 # Packages the tests and benchmarks add (PostgreSQL/PostGIS: the team archive
 # tests run against a throwaway cluster, tests/archive/with_postgis.sh).
 QUENTH_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth python3 python3-ezdxf imagemagick openbox gdal-bin sqlite3
+  xvfb xauth python3 python3-ezdxf imagemagick openbox gdal-bin sqlite3 proj-bin geographiclib-tools
   postgresql-15 postgresql-15-postgis-3
 )
 
