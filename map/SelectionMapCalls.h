@@ -1,17 +1,22 @@
 #pragma once
 // The map page calls that draw a selected record: the map is reset, then an
 // area or a line is drawn as a polyline through its points, a WGS84 point
-// as a polyline of one point; plane coordinates cannot be placed on the map,
-// so their map stays reset and empty.
+// as a polyline of one point.  A plane-coordinate point is drawn the same way
+// at the position it was converted to; one that could not be converted
+// leaves the map reset and empty.
 #include "map/ScriptText.h"
 #include "records/RecordDetail.h"
+
+#include <optional>
 
 namespace quenth {
 
 // RuvoMap_Rst; then for areas and lines RuvoMap_PopPoints(lat, lon) for
 // each point in order and RuvoMap_Stack2PolyLine; for a WGS84 point (mode 1)
-// with its one point the same; for other points nothing more.  Coordinates
-// are written "%f" (six decimals, full stop).
-QList<ScriptCall> SelectionMapCalls(const RecordDetail& detail, RecordKind kind);
+// with its one point the same; for any other point the same with
+// planePosition when it is given, otherwise nothing more.  Coordinates are
+// written "%f" (six decimals, full stop).
+QList<ScriptCall> SelectionMapCalls(const RecordDetail& detail, RecordKind kind,
+                                    const std::optional<PointPair>& planePosition = std::nullopt);
 
 }  // namespace quenth

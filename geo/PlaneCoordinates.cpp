@@ -1,0 +1,232 @@
+#include "geo/PlaneCoordinates.h"
+
+#include "core/Settings.h"
+#include "records/ImageLayout.h"
+
+#include <proj.h>
+
+#include <QStringList>
+
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <unordered_map>
+
+namespace quenth {
+namespace {
+
+constexpr double kZoneFactor = 1'000'000.0;  // the zone number's place in Y
+constexpr double kZoneFalseEasting = 500'000.0;
+// Just beyond the length of a meridian quadrant: a larger X lies past the pole.
+constexpr double kMaxNorthing = 10'002'000.0;
+// Beijing 1954 and Xi'an 1980 lie a few hundred metres at most from WGS84
+// anywhere in the country; parameters that move a point further are wrong.
+constexpr double kMaxDatumShift = 1000.0;  // metres
+constexpr double kMetresPerDegree = 111'320.0;
+
+// EPSG codes of CGCS2000 and of its Gauss-Krüger zones that carry the zone
+// number in the false easting (checked against proj.db).
+constexpr int kCgcs2000Geographic = 4490;
+constexpr int kCgcs2000SixDegreeZone13 = 4491;    // .. 4501 for zone 23
+constexpr int kCgcs2000ThreeDegreeZone25 = 4513;  // .. 4533 for zone 45
+constexpr int kWgs84Geographic = 4326;
+
+struct Zone {
+    int number = 0;  // 0: Y without zone number
+    double centralMeridian = 0.0;
+};
+
+std::optional<Zone> ZoneOf(double y, const PlaneSettings& plane) {
+    if (!(y > 0.0) || !(y < 46 * kZoneFactor)) return std::nullopt;
+    const int number = int(y / kZoneFactor);
+    if (number == 0) {
+        if (!plane.centralMeridian) return std::nullopt;
+        return Zone{0, *plane.centralMeridian};
+    }
+    if (number >= 13 && number <= 23) return Zone{number, number * 6.0 - 3.0};
+    if (number >= 25 && number <= 45) return Zone{number, number * 3.0};
+    return std::nullopt;
+}
+
+// Shortest text that reads back as the same double, whatever the locale.
+std::string Number(double v) {
+    char buf[32];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string Epsg(int code) { return "EPSG:" + std::to_string(code); }
+
+// Latitude and longitude on the ellipsoid of the CRS without datum shift.
+std::string Geographic(const char* ellipsoid) {
+    return std::string("+proj=longlat +ellps=") + ellipsoid + " +no_defs +type=crs";
+}
+
+// A Gauss-Krüger CRS on the named PROJ ellipsoid, with its shift to WGS84
+// when given.
+std::string GaussKruger(const Zone& zone, const char* ellipsoid, const std::array<double, 7>* toWgs84) {
+    std::string s = "+proj=tmerc +lat_0=0 +lon_0=" + Number(zone.centralMeridian) +
+                    " +k=1 +x_0=" + Number(zone.number * kZoneFactor + kZoneFalseEasting) +
+                    " +y_0=0 +ellps=" + ellipsoid;
+    if (toWgs84) {
+        s += " +towgs84=";
+        for (std::size_t i = 0; i < toWgs84->size(); ++i) {
+            if (i > 0) s += ',';
+            s += Number((*toWgs84)[i]);
+        }
+    }
+    return s + " +units=m +no_defs +type=crs";
+}
+
+// One PROJ context per thread, with the transformations made on it so far:
+// making one reads proj.db and takes far longer than using it.
+class Transforms {
+public:
+    Transforms() : context_(proj_context_create()) {
+        if (context_) proj_log_level(context_, PJ_LOG_NONE);
+    }
+    ~Transforms() {
+        Clear();
+        if (context_) proj_context_destroy(context_);
+    }
+    Transforms(const Transforms&) = delete;
+    Transforms& operator=(const Transforms&) = delete;
+
+    // Source CRS to target CRS, easting/northing in and longitude/latitude
+    // out; nullptr when PROJ refuses either.
+    PJ* Get(const std::string& source, const std::string& target) {
+        if (!context_) return nullptr;
+        const std::string key = source + '\n' + target;
+        if (const auto it = transforms_.find(key); it != transforms_.end()) return it->second;
+        // Settings change rarely; a full cache is some caller trying many.
+        if (transforms_.size() >= kMaxTransforms) Clear();
+        PJ* t = proj_create_crs_to_crs(context_, source.c_str(), target.c_str(), nullptr);
+        if (t) {
+            PJ* normalised = proj_normalize_for_visualization(context_, t);
+            proj_destroy(t);
+            t = normalised;
+        }
+        transforms_.emplace(key, t);
+        return t;
+    }
+
+private:
+    static constexpr std::size_t kMaxTransforms = 64;
+
+    void Clear() {
+        for (const auto& [key, t] : transforms_)
+            if (t) proj_destroy(t);
+        transforms_.clear();
+    }
+
+    PJ_CONTEXT* context_;
+    std::unordered_map<std::string, PJ*> transforms_;  // a refused pair is kept as nullptr
+};
+
+Transforms& ThreadTransforms() {
+    thread_local Transforms transforms;
+    return transforms;
+}
+
+// Easting and northing through source to target; nothing when PROJ refuses
+// or gives no position on the globe.
+std::optional<PointPair> Transform(const std::string& source, const std::string& target, double easting,
+                                   double northing) {
+    PJ* t = ThreadTransforms().Get(source, target);
+    if (!t) return std::nullopt;
+    const PJ_COORD out = proj_trans(t, PJ_FWD, proj_coord(easting, northing, 0.0, 0.0));
+    proj_errno_reset(t);
+    const double lon = out.v[0];
+    const double lat = out.v[1];
+    if (!std::isfinite(lon) || !std::isfinite(lat) || std::abs(lat) > 90.0 || std::abs(lon) > 180.0)
+        return std::nullopt;
+    return PointPair{lat, lon};
+}
+
+std::optional<double> ParseCentralMeridian(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < -180.0 || v > 180.0) return std::nullopt;
+    return v;
+}
+
+std::optional<std::array<double, 7>> ParseToWgs84(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 3 && parts.size() != 7) return std::nullopt;
+    std::array<double, 7> values{};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        const double v = parts[i].trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v)) return std::nullopt;
+        values[std::size_t(i)] = v;
+    }
+    return values;
+}
+
+}  // namespace
+
+PlaneSettings PlaneSettings::FromSettings(const Settings& settings) {
+    PlaneSettings p;
+    p.centralMeridian = ParseCentralMeridian(settings.Value(QStringLiteral("plane/central_meridian")));
+    p.beijing54ToWgs84 = ParseToWgs84(settings.Value(QStringLiteral("plane/beijing54_towgs84")));
+    p.xian80ToWgs84 = ParseToWgs84(settings.Value(QStringLiteral("plane/xian80_towgs84")));
+    return p;
+}
+
+std::optional<PointPair> PlaneToWgs84(std::uint32_t system, double y, double x, const PlaneSettings& plane) {
+    if (!IsPlaneSystem(system) || !std::isfinite(x) || std::abs(x) > kMaxNorthing) return std::nullopt;
+    const std::optional<Zone> zone = ZoneOf(y, plane);
+    if (!zone) return std::nullopt;
+
+    std::string source;
+    std::string target;
+    const char* oldEllipsoid = nullptr;  // Beijing 1954 and Xi'an 1980: where the shift starts
+    switch (system) {
+    case kCgcs2000:
+        if (zone->number == 0)
+            source = GaussKruger(*zone, "GRS80", nullptr);  // the CGCS2000 ellipsoid
+        else if (zone->number <= 23)
+            source = Epsg(kCgcs2000SixDegreeZone13 + zone->number - 13);
+        else
+            source = Epsg(kCgcs2000ThreeDegreeZone25 + zone->number - 25);
+        target = Epsg(kCgcs2000Geographic);  // taken as WGS84, see the header
+        break;
+    case kBeijing54:
+        if (!plane.beijing54ToWgs84) return std::nullopt;
+        oldEllipsoid = "krass";  // Krassovsky 1940
+        source = GaussKruger(*zone, oldEllipsoid, &*plane.beijing54ToWgs84);
+        target = Epsg(kWgs84Geographic);
+        break;
+    case kXian80:
+        if (!plane.xian80ToWgs84) return std::nullopt;
+        oldEllipsoid = "IAU76";  // a and f of IAG 1975
+        source = GaussKruger(*zone, oldEllipsoid, &*plane.xian80ToWgs84);
+        target = Epsg(kWgs84Geographic);
+        break;
+    default: return std::nullopt;
+    }
+
+    const std::optional<PointPair> p = Transform(source, target, y, x);
+    if (!p || !oldEllipsoid) return p;
+    // The shift must stay a datum shift: compare with the point on its own datum.
+    const std::optional<PointPair> unshifted =
+        Transform(GaussKruger(*zone, oldEllipsoid, nullptr), Geographic(oldEllipsoid), y, x);
+    if (!unshifted) return std::nullopt;
+    const double north = (p->lat - unshifted->lat) * kMetresPerDegree;
+    const double east = (p->lon - unshifted->lon) * kMetresPerDegree * std::cos(p->lat * std::numbers::pi / 180.0);
+    if (!(std::hypot(north, east) <= kMaxDatumShift)) return std::nullopt;
+    return p;
+}
+
+std::optional<PointPair> PlanePointPosition(const RecordDetail& detail, RecordKind kind, const PlaneSettings& plane) {
+    if (kind != kPointRecord || detail.mode < 0 || !IsPlaneSystem(std::uint32_t(detail.mode))) return std::nullopt;
+    bool yOk = false;
+    bool xOk = false;
+    const double y = detail.lonOrY.trimmed().toDouble(&yOk);
+    const double x = detail.latOrX.trimmed().toDouble(&xOk);
+    if (!yOk || !xOk) return std::nullopt;
+    return PlaneToWgs84(std::uint32_t(detail.mode), y, x, plane);
+}
+
+}  // namespace quenth
