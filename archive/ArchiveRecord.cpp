@@ -62,6 +62,7 @@ std::optional<ArchiveRecord> ReadArchiveRecord(const QString& path, RecordKind k
     const int count = kind == kPointRecord && r.planeCoordinates ? 0 : detail->pointCount;
     r.points.assign(detail->points, detail->points + count);
     r.fileBytes = bytes;
+    if (kind == kAreaRecord) r.geodesic = GeodesicArea(r.points);
     return r;
 }
 

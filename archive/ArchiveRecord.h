@@ -2,6 +2,7 @@
 // One record as the archive keeps it: every value of its record file, its
 // outline, and an identity that is the same whenever the same record is read
 // again (kind, measure time and the record file's bytes).
+#include "geo/GeodesicCheck.h"
 #include "records/RecordDetail.h"
 
 #include <QByteArray>
@@ -21,7 +22,8 @@ struct ArchiveRecord {
     QString areaSquareMetres, areaMu, totalPrice, altitude, lonOrY, latOrX;
     bool planeCoordinates = false;  // a point in plane coordinates: no geometry
     std::vector<PointPair> points;
-    QByteArray fileBytes;  // the record file as read, to open the record again
+    QByteArray fileBytes;                     // the record file as read, to open the record again
+    std::optional<GeodesicFigures> geodesic;  // of an area's outline
 };
 
 // Reads the record file at path; nothing (and a message) when it cannot be read.

@@ -49,7 +49,8 @@ constexpr FieldSpec kFields[] = {
     {"long_side_m", OFTReal},    {"short_side_m", OFTReal},   {"slope", OFTString},
     {"unit", OFTString},         {"unit_price", OFTReal},     {"total_price", OFTReal},
     {"altitude_m", OFTReal},     {"lon_or_y", OFTString},     {"lat_or_x", OFTString},
-    {"point_count", OFTInteger}, {"record_file", OFTBinary},
+    {"point_count", OFTInteger}, {"record_file", OFTBinary},  {"geo_area_m2", OFTReal},
+    {"geo_diff_pct", OFTReal},
 };
 
 void RegisterDriversOnce() {
@@ -317,6 +318,11 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::ImportOnce(const std::
         text("lon_or_y", r.lonOrY);
         text("lat_or_x", r.latOrX);
         feature->SetField("point_count", static_cast<int>(r.points.size()));
+        if (r.geodesic && !r.geodesic->selfCrossing) {
+            feature->SetField("geo_area_m2", r.geodesic->areaSquareMetres);
+            if (auto d = PercentDifference(Number(r.areaSquareMetres), r.geodesic->areaSquareMetres))
+                feature->SetField("geo_diff_pct", *d);
+        }
         feature->SetField(feature->GetFieldIndex("record_file"), static_cast<int>(r.fileBytes.size()),
                           reinterpret_cast<const GByte*>(r.fileBytes.constData()));
         if (std::unique_ptr<OGRGeometry> g = Geometry(r)) feature->SetGeometryDirectly(g.release());
@@ -355,6 +361,11 @@ std::vector<ArchiveRow> ParcelArchive::List(const ArchiveFilter& filter) const {
             row.unitPrice = feature->GetFieldAsDouble("unit_price");
             row.totalPrice = feature->GetFieldAsDouble("total_price");
             row.pointCount = feature->GetFieldAsInteger("point_count");
+            for (const auto& [field, target] :
+                 {std::pair{"geo_area_m2", &row.geodesicArea}, std::pair{"geo_diff_pct", &row.geodesicDifference}}) {
+                const int index = feature->GetFieldIndex(field);
+                if (index >= 0 && feature->IsFieldSetAndNotNull(index)) *target = feature->GetFieldAsDouble(index);
+            }
             rows.push_back(row);
         }
         layer->SetIgnoredFields(nullptr);
@@ -474,7 +485,8 @@ bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat for
         OGRLayer* layer = out->CreateLayer("ledger", nullptr, wkbNone, options);
         CSLDestroy(options);
         const QStringList titles = LedgerColumnTitles();
-        const OGRFieldType types[] = {OFTString, OFTString, OFTReal, OFTReal, OFTReal, OFTString, OFTReal, OFTReal};
+        const OGRFieldType types[] = {OFTString, OFTString, OFTReal, OFTReal, OFTReal,
+                                      OFTString, OFTReal,   OFTReal, OFTReal, OFTReal};
         written = layer != nullptr;
         for (int i = 0; written && i < titles.size(); ++i) {
             OGRFieldDefn field(titles[i].toUtf8().constData(), types[i]);
@@ -492,6 +504,8 @@ bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat for
                 feature->SetField(5, r.unit.toUtf8().constData());
                 feature->SetField(6, r.unitPrice);
                 feature->SetField(7, Rounded(r.totalPrice, 2));
+                if (r.geodesicArea) feature->SetField(8, Rounded(*r.geodesicArea, 1));
+                if (r.geodesicDifference) feature->SetField(9, Rounded(*r.geodesicDifference, 3));
             } else if (r.kind == kLineRecord) {
                 feature->SetField(4, Rounded(r.trackLength, 1));
             }
@@ -551,7 +565,8 @@ std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const QString& folder,
 QStringList LedgerColumnTitles() {
     return {QStringLiteral("时间"),     QStringLiteral("类型"),          QStringLiteral("面积(平方米)"),
             QStringLiteral("面积(亩)"), QStringLiteral("周长/长度(米)"), QStringLiteral("单位"),
-            QStringLiteral("单价"),     QStringLiteral("总价")};
+            QStringLiteral("单价"),     QStringLiteral("总价"),          QStringLiteral("椭球面积(平方米)"),
+            QStringLiteral("面积差(%)")};
 }
 
 QString LedgerKindText(RecordKind kind) {

@@ -28,6 +28,9 @@ struct ArchiveRow {
     QString key, time, mode, unit;
     double areaSquareMetres = 0, areaMu = 0, perimeter = 0, trackLength = 0, unitPrice = 0, totalPrice = 0;
     int pointCount = 0;
+    // The area on the WGS84 ellipsoid and the instrument's difference from
+    // it in per cent; unset for an outline that crosses itself or no area.
+    std::optional<double> geodesicArea, geodesicDifference;
 };
 
 struct ArchiveTotals {

@@ -57,7 +57,7 @@ int WriteGis(const std::vector<std::pair<RecordKind, QString>>& files, GisFormat
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) return Fail(messages::OpenFailed(path));
         const QByteArray bytes = file.readAll();
-        records.push_back(GisRecordFromBytes(bytes, kind));
+        records.push_back(GisRecordFromBytes(bytes, kind, PlaneSettings::FromSettings(CurrentSettings())));
     }
     QString error;
     if (!WriteGisFile(records, format, out, &error)) return Fail(error);

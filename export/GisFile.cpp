@@ -253,7 +253,7 @@ QString GisFormatExtension(GisFormat format) {
     return {};
 }
 
-GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind, const std::optional<PointPair>& planePosition) {
+GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind, const PlaneSettings& plane) {
     auto detail = std::make_unique<RecordDetail>();
     detail->LoadRecordBytes(bytes, kind);
     GbkTextFile text;
@@ -278,8 +278,8 @@ GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind, const std
     if (kind == kPointRecord) {
         if (detail->mode == 1 && detail->pointCount > 0)
             r.points.push_back(detail->points[0]);
-        else if (planePosition)
-            r.points.push_back(*planePosition);
+        else if (const std::optional<PointPair> placed = PlanePointPosition(*detail, kind, plane))
+            r.points.push_back(*placed);
     } else {
         r.points.assign(detail->points, detail->points + std::min(detail->pointCount, kMaxRecordPoints));
     }

@@ -4,6 +4,7 @@
 // WGS84 points points, all in EPSG:4326, each with its values and the
 // geodesic figures of its outline.
 #include "geo/GeodesicCheck.h"
+#include "geo/PlaneCoordinates.h"
 #include "records/RecordDetail.h"
 
 #include <QByteArray>
@@ -31,10 +32,9 @@ struct GisRecord {
     std::optional<GeodesicFigures> geodesic;  // areas: area and perimeter; lines: length
 };
 
-// The record in a record file's bytes, with its geodesic figures.
-// planePosition places a plane-coordinate point (nothing: no geometry).
-GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind,
-                             const std::optional<PointPair>& planePosition = std::nullopt);
+// The record in a record file's bytes, with its geodesic figures.  A
+// plane-coordinate point is placed as plane allows, or has no geometry.
+GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind, const PlaneSettings& plane = {});
 
 // Writes the records to path in the format; the file (or, for a
 // Shapefile, its set of files) replaces what was there only once complete.

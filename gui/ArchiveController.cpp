@@ -18,7 +18,11 @@ namespace quenth {
 
 ArchiveController::ArchiveController(MainWindow& window, BrowsingController& browsing, const Settings& settings,
                                      QObject* parent)
-    : QObject(parent), window_(window), browsing_(browsing), location_(ParcelArchive::ConfiguredLocation(settings)) {
+    : QObject(parent),
+      window_(window),
+      browsing_(browsing),
+      location_(ParcelArchive::ConfiguredLocation(settings)),
+      plane_(PlaneSettings::FromSettings(settings)) {
     auto* ledger = new QAction(QStringLiteral("作业台账(&L)..."), &window);
     ledger->setObjectName(QStringLiteral("ledgerAction"));
     ledger->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
@@ -67,7 +71,7 @@ void ArchiveController::OpenLedger() {
             ShowMessage(error);
             return;
         }
-        ledger_ = new LedgerWindow(*ledgerArchive_, &window_);
+        ledger_ = new LedgerWindow(*ledgerArchive_, plane_, &window_);
         connect(ledger_, &LedgerWindow::openRecord, this, &ArchiveController::OpenArchivedRecord);
     } else {
         ledger_->Reload();

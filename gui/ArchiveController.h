@@ -46,6 +46,7 @@ private:
     MainWindow& window_;
     BrowsingController& browsing_;
     const QString location_;
+    const PlaneSettings plane_;
     QFutureWatcher<QString> watcher_;  // empty text: archived
     std::unique_ptr<ParcelArchive> ledgerArchive_;
     QPointer<LedgerWindow> ledger_;

@@ -100,7 +100,7 @@ void ExportController::ExportGis(GisFormat format, bool wholeList) {
             ShowMessage(messages::OpenFailed(path));
             return;
         }
-        records.push_back(GisRecordFromBytes(file.readAll(), kind));
+        records.push_back(GisRecordFromBytes(file.readAll(), kind, PlaneSettings::FromSettings(settings_)));
     }
     BusyCursor busy;
     QString error;

@@ -24,7 +24,19 @@
 namespace quenth {
 namespace {
 
-enum Column { kTime, kKind, kAreaSquareMetres, kAreaMu, kLength, kUnit, kUnitPrice, kTotalPrice, kColumns };
+enum Column {
+    kTime,
+    kKind,
+    kAreaSquareMetres,
+    kAreaMu,
+    kLength,
+    kUnit,
+    kUnitPrice,
+    kTotalPrice,
+    kGeodesicArea,
+    kGeodesicDifference,
+    kColumns
+};
 
 QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
@@ -58,6 +70,8 @@ QVariant LedgerModel::data(const QModelIndex& index, int role) const {
         case kUnit: return r.unit;
         case kUnitPrice: return area ? r.unitPrice : -1.0;
         case kTotalPrice: return area ? r.totalPrice : -1.0;
+        case kGeodesicArea: return r.geodesicArea.value_or(-1.0);
+        case kGeodesicDifference: return r.geodesicDifference.value_or(-1e9);
         }
         return {};
     }
@@ -71,6 +85,8 @@ QVariant LedgerModel::data(const QModelIndex& index, int role) const {
     case kUnit: return area ? r.unit : QString();
     case kUnitPrice: return area ? QString::number(r.unitPrice) : QString();
     case kTotalPrice: return area ? Fixed(r.totalPrice, 2) : QString();
+    case kGeodesicArea: return r.geodesicArea ? Fixed(*r.geodesicArea, 1) : QString();
+    case kGeodesicDifference: return r.geodesicDifference ? Fixed(*r.geodesicDifference, 3) : QString();
     }
     return {};
 }
@@ -114,7 +130,8 @@ bool RunWithProgress(QWidget* parent, const QString& text, const std::function<b
     return watcher.result();
 }
 
-LedgerWindow::LedgerWindow(ParcelArchive& archive, QWidget* parent) : QDialog(parent), archive_(archive) {
+LedgerWindow::LedgerWindow(ParcelArchive& archive, const PlaneSettings& plane, QWidget* parent)
+    : QDialog(parent), archive_(archive), plane_(plane) {
     setWindowTitle(QStringLiteral("作业台账"));
     setObjectName(QStringLiteral("ledger"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
@@ -328,7 +345,7 @@ void LedgerWindow::ExportShownGis(GisFormat format) {
         records.reserve(rows.size());
         for (const ArchiveRow& r : rows) {
             const QByteArray bytes = archive_.RecordFile(r.kind, r.key);
-            if (!bytes.isEmpty()) records.push_back(GisRecordFromBytes(bytes, r.kind));
+            if (!bytes.isEmpty()) records.push_back(GisRecordFromBytes(bytes, r.kind, plane_));
         }
         return WriteGisFile(records, format, *path, &error);
     });

@@ -47,7 +47,8 @@ class LedgerWindow : public QDialog {
     Q_OBJECT
 public:
     // Works on the open archive; does not own it.
-    explicit LedgerWindow(ParcelArchive& archive, QWidget* parent = nullptr);
+    // plane places plane-coordinate points in the GIS exports.
+    explicit LedgerWindow(ParcelArchive& archive, const PlaneSettings& plane = {}, QWidget* parent = nullptr);
     ~LedgerWindow() override;
 
     // Reads the rows that pass the filters again and updates the totals.
@@ -80,6 +81,7 @@ private:
     void UpdateButtons();
 
     ParcelArchive& archive_;
+    const PlaneSettings plane_;
     LedgerModel* model_ = nullptr;
     QSortFilterProxyModel* sorted_ = nullptr;
     QTableView* table_ = nullptr;

@@ -112,6 +112,15 @@ TEST_F(ArchiveTest, AReadOutGoesInOnceAndReadsBackWithGdal) {
     areas.kind = kAreaRecord;
     EXPECT_EQ(int(archive.List(areas).size()), counts_.areas);
     EXPECT_EQ(int(archive.List({}).size()), total);
+    // Areas carry their geodesic figures (none for an outline that crosses itself).
+    int measured = 0;
+    for (const ArchiveRow& row : archive.List(areas)) {
+        if (!row.geodesicArea) continue;
+        ++measured;
+        EXPECT_GT(*row.geodesicArea, 0.0);
+        EXPECT_TRUE(row.geodesicDifference.has_value() || row.areaSquareMetres == 0);
+    }
+    EXPECT_GT(measured, 0);
 
     // GDAL's own reader sees the three layers with their counts; SQLite
     // finds the file sound.

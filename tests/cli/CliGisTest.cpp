@@ -158,8 +158,17 @@ TEST_F(CliGisTest, KmlAndGeoJsonAreSoundForPlainParsers) {
     const QJsonDocument doc = QJsonDocument::fromJson(jsonFile.readAll(), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError);
     QMap<QString, int> types;
-    for (const QJsonValue& f : doc.object().value("features").toArray())
+    QJsonObject planePoint;
+    for (const QJsonValue& f : doc.object().value("features").toArray()) {
         ++types[f.toObject().value("geometry").toObject().value("type").toString()];
+        if (f.toObject().value("properties").toObject().value("time").toString() == "2024-06-11 16:02:51")
+            planePoint = f.toObject();
+    }
+    // A CGCS2000 point with its zone in Y is placed where it was measured.
+    const std::vector<PointPair> placed = Vertices(planePoint.value("geometry").toObject());
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NEAR(placed[0].lat, 34.7994, 1e-5);
+    EXPECT_NEAR(placed[0].lon, 113.65721, 1e-5);
     EXPECT_EQ(types.value("Polygon"), 5);
     EXPECT_EQ(types.value("LineString"), 2);
     EXPECT_GT(types.value("Point"), 0);
