@@ -4,12 +4,16 @@
 #include "cli/DecodeCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ReadCommands.h"
+#include "cli/ReportCommand.h"
 #include "core/Settings.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -30,6 +34,8 @@ void PrintUsage(std::FILE* out) {
                  "             export one record file as text, GPX, DXF or a GIS file\n"
                  "  export --all --workdir DIR (--kml|--geojson|--shp|--gpkg) OUT\n"
                  "             export every record of a read-out as one GIS file\n"
+                 "  report (RECORD_FILE | --all --workdir DIR) OUT.pdf\n"
+                 "             an A4 parcel report (every area with --all)\n"
                  "  check RECORD_FILE\n"
                  "             the instrument's area and perimeter beside the geodesic ones\n"
                  "  archive import --workdir DIR [--archive URL]\n"
@@ -45,7 +51,12 @@ void PrintUsage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The report paints text, which needs the fonts of a GUI application;
+    // it runs on the offscreen platform unless another is asked for.
+    const bool painting = argc > 1 && std::strcmp(argv[1], "report") == 0;
+    if (painting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app =
+        painting ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args[0] == QLatin1String("help") || args[0] == QLatin1String("--help") ||
         args[0] == QLatin1String("-h")) {
@@ -61,6 +72,7 @@ int main(int argc, char** argv) {
     if (args[0] == QLatin1String("check")) return quenth::cli::RunCheck(args.mid(1));
     if (args[0] == QLatin1String("decode")) return quenth::cli::RunDecode(args.mid(1));
     if (args[0] == QLatin1String("export")) return quenth::RunExportCommand(args.mid(1));
+    if (args[0] == QLatin1String("report")) return quenth::cli::RunReport(args.mid(1));
     if (args[0] == QLatin1String("read")) return quenth::cli::RunRead(args.mid(1));
     if (args[0] == QLatin1String("store")) return quenth::cli::RunStore(args.mid(1));
     std::fprintf(stderr, "quenth-cli: unknown command '%s'\n\n", args[0].toLocal8Bit().constData());

@@ -8,13 +8,14 @@ QUENTH_RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
   libhidapi-dev libdxflib-dev libgdal-dev libproj-dev libgeographiclib-dev libsqlite3-dev
-  gpsbabel fonts-noto-cjk qt6-translations-l10n
+  gpsbabel fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n
 )
 # Packages the tests and benchmarks add (PostgreSQL/PostGIS: the team archive
 # tests run against a throwaway cluster, tests/archive/with_postgis.sh).
 QUENTH_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth python3 python3-ezdxf imagemagick openbox gdal-bin sqlite3 proj-bin geographiclib-tools
+  poppler-utils
   postgresql-15 postgresql-15-postgis-3
 )
 

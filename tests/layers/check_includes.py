@@ -17,13 +17,16 @@ SEES = {
     "export": {"core", "records", "geo", "export"},
     "map": {"core", "records", "map"},
     "archive": {"core", "records", "geo", "archive"},
-    "gui": {"core", "records", "geo", "device", "simulator", "export", "map", "archive", "gui"},
-    "cli": {"core", "records", "geo", "device", "simulator", "export", "map", "archive", "cli"},
-    "app": {"core", "records", "geo", "device", "simulator", "export", "map", "archive", "gui", "app"},
+    "report": {"core", "records", "geo", "report"},
+    "gui": {"core", "records", "geo", "device", "simulator", "export", "map", "archive", "report", "gui"},
+    "cli": {"core", "records", "geo", "device", "simulator", "export", "map", "archive", "report", "cli"},
+    "app": {"core", "records", "geo", "device", "simulator", "export", "map", "archive", "report", "gui", "app"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-# Widget and browser modules may appear only in gui/ and app/.
-GUI_QT = re.compile(r'^\s*#\s*include\s+<(QtWidgets|QtWebEngine\w*|QWidget|QDialog|QMessageBox|QWebEngine\w*|QPainter|QApplication)\b', re.M)
+# Widget and browser modules may appear only in gui/ and app/; painting also
+# in report/, which paints its pages.
+GUI_QT = re.compile(r'^\s*#\s*include\s+<(QtWidgets|QtWebEngine\w*|QWidget|QDialog|QMessageBox|QWebEngine\w*|QApplication)\b', re.M)
+PAINTING = re.compile(r'^\s*#\s*include\s+<QPainter\b', re.M)
 
 faults = []
 for layer, allowed in SEES.items():
@@ -38,6 +41,8 @@ for layer, allowed in SEES.items():
                 faults.append(f"{layer}/{name}: includes {included}")
         if layer not in ("gui", "app") and GUI_QT.search(text):
             faults.append(f"{layer}/{name}: includes a widget header")
+        if layer not in ("gui", "app", "report") and PAINTING.search(text):
+            faults.append(f"{layer}/{name}: includes a painting header")
 for f in faults:
     print(f)
 print(f"{len(faults)} wrong-way include(s)")

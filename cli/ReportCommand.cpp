@@ -1,0 +1,57 @@
+#include "cli/ReportCommand.h"
+
+#include "cli/CommandArguments.h"
+#include "records/RecordPaths.h"
+#include "report/ParcelReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace quenth::cli {
+namespace {
+
+const QString kUsage = QStringLiteral("report (RECORD_FILE | --all --workdir DIR) OUT.pdf");
+
+int Fail(const QString& message) {
+    std::fprintf(stderr, "quenth-cli report: %s\n", message.toLocal8Bit().constData());
+    return 1;
+}
+
+}  // namespace
+
+int RunReport(const QStringList& args) {
+    CommandLineSpec spec;
+    spec.flags = {QStringLiteral("--all")};
+    spec.valueOptions = {QStringLiteral("--workdir")};
+    spec.maxPlainArguments = 2;
+    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("report"), kUsage, args, spec);
+    if (!line) return kUsageExitCode;
+    const bool all = line->Has(QStringLiteral("--all"));
+    if (all != line->Has(QStringLiteral("--workdir")) || line->plainArguments.size() != (all ? 1 : 2))
+        return UsageError(QStringLiteral("report"), kUsage,
+                          QStringLiteral("one record file, or --all --workdir DIR, and one output file are needed"));
+    QStringList files;
+    if (all) {
+        const QString folder = QFileInfo(line->Value(QStringLiteral("--workdir"))).absoluteFilePath();
+        for (int n = 1; QFile::exists(RecordFilePath(folder, kAreaRecord, n)); ++n)
+            files << RecordFilePath(folder, kAreaRecord, n);
+        if (files.isEmpty()) return Fail(QStringLiteral("no area records in '%1/tmp'").arg(folder));
+    } else {
+        files << line->plainArguments[0];
+    }
+    std::vector<ReportRecord> records;
+    for (const QString& file : files) {
+        QString error;
+        std::optional<ReportRecord> r = ReadReportRecord(file, &error);
+        if (!r) return Fail(error);
+        records.push_back(std::move(*r));
+    }
+    QString error;
+    if (!WriteReportPdf(records, QFileInfo(line->plainArguments.last()).absoluteFilePath(), &error)) return Fail(error);
+    return 0;
+}
+
+}  // namespace quenth::cli

@@ -1,0 +1,451 @@
+#include "report/ParcelReport.h"
+
+#include "core/Messages.h"
+#include "geo/EllipsoidOffsets.h"
+#include "records/GbkTextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace quenth {
+namespace {
+
+// Page units: tenths of a millimetre on an A4 page.
+constexpr double kPageWidth = 2100, kPageHeight = 2970, kMargin = 150;
+constexpr double kContentRight = kPageWidth - kMargin;
+constexpr double kTableBottom = 2720;  // last row ends above the footer
+constexpr double kRowHeight = 52;
+constexpr double kFooterY = 2860;
+constexpr double kSignatureHeight = 200;
+// A CJK font whose ideographs do not share glyphs with the radical blocks, so
+// the text read back from the PDF is the text written.
+const QString kFontFamily = QStringLiteral("WenQuanYi Micro Hei");
+
+QString Trimmed(QString v) {
+    if (v.endsWith(QLatin1Char('\r'))) v.chop(1);
+    return v.trimmed();
+}
+
+QFont Font(int tenthsOfMillimetre, bool bold = false) {
+    QFont font(kFontFamily);
+    font.setPixelSize(tenthsOfMillimetre);
+    font.setBold(bold);
+    return font;
+}
+
+QString KindTitle(RecordKind kind) {
+    return kind == kAreaRecord   ? QStringLiteral("地块测量报告")
+           : kind == kLineRecord ? QStringLiteral("线路测量报告")
+                                 : QStringLiteral("测点记录单");
+}
+
+QString SystemName(int mode) {
+    switch (mode) {
+    case 1: return QStringLiteral("WGS84");
+    case 2: return QStringLiteral("北京54");
+    case 4: return QStringLiteral("西安80");
+    case 8: return QStringLiteral("国家2000");
+    }
+    return QString::number(mode);
+}
+
+// What one page of a record holds: the first page has the header, the
+// drawing and the values; every page may hold a run of vertex rows; the
+// last one the lines to sign.
+struct PagePlan {
+    const ReportRecord* record = nullptr;
+    bool first = false;
+    int firstVertex = 0, vertexCount = 0;
+    double tableTop = 0;  // where the vertex table's head goes
+    bool signatures = false;
+    double signatureTop = 0;
+};
+
+double FirstPageTableTop(const ReportRecord& r) {
+    const double valuesTop = r.kind == kPointRecord ? 420 : 1420;
+    return valuesTop + double(ReportValueRows(r).size()) * kRowHeight + 60;
+}
+
+std::vector<PagePlan> PlanPages(const std::vector<ReportRecord>& records) {
+    std::vector<PagePlan> pages;
+    for (const ReportRecord& r : records) {
+        const int vertices = r.kind == kPointRecord ? 0 : int(r.points.size());
+        PagePlan page;
+        page.record = &r;
+        page.first = true;
+        page.tableTop = FirstPageTableTop(r);
+        int next = 0;
+        for (;;) {
+            const double rowsTop = page.tableTop + (vertices > 0 ? kRowHeight : 0);
+            const int fit = std::max(0, int((kTableBottom - rowsTop) / kRowHeight));
+            page.firstVertex = next;
+            page.vertexCount = std::min(fit, vertices - next);
+            next += page.vertexCount;
+            if (next >= vertices) {
+                const double end = rowsTop + page.vertexCount * kRowHeight + 40;
+                if (end + kSignatureHeight <= kTableBottom) {
+                    page.signatures = true;
+                    page.signatureTop = end;
+                    pages.push_back(page);
+                } else {
+                    pages.push_back(page);
+                    PagePlan last;
+                    last.record = &r;
+                    last.firstVertex = vertices;
+                    last.signatures = true;
+                    last.signatureTop = kMargin + 100;
+                    pages.push_back(last);
+                }
+                break;
+            }
+            pages.push_back(page);
+            page = PagePlan();
+            page.record = &r;
+            page.tableTop = kMargin + 100;
+        }
+    }
+    return pages;
+}
+
+void DrawNorthArrow(QPainter& p, double x, double y) {
+    QPolygonF arrow;
+    arrow << QPointF(x, y) << QPointF(x - 35, y + 110) << QPointF(x, y + 80) << QPointF(x + 35, y + 110);
+    p.setBrush(Qt::black);
+    p.drawPolygon(arrow);
+    p.setBrush(Qt::NoBrush);
+    p.setFont(Font(40, true));
+    p.drawText(QRectF(x - 60, y + 115, 120, 50), Qt::AlignCenter, QStringLiteral("北"));
+}
+
+void DrawScaleBar(QPainter& p, double x, double y, double unitsPerMetre, double maxUnits) {
+    if (unitsPerMetre <= 0) return;
+    const double metres = RoundScaleLength(maxUnits / unitsPerMetre);
+    const double length = metres * unitsPerMetre;
+    p.setPen(QPen(Qt::black, 4));
+    p.drawLine(QPointF(x, y), QPointF(x + length, y));
+    p.drawLine(QPointF(x, y - 20), QPointF(x, y + 20));
+    p.drawLine(QPointF(x + length, y - 20), QPointF(x + length, y + 20));
+    p.setFont(Font(32));
+    const QString label =
+        metres >= 1000 ? QStringLiteral("%1 千米").arg(metres / 1000) : QStringLiteral("%1 米").arg(metres);
+    p.drawText(QRectF(x, y - 70, std::max(length, 300.0), 45), Qt::AlignLeft | Qt::AlignBottom, label);
+}
+
+// The outline in the box: to scale, north up, vertices numbered.
+void DrawOutline(QPainter& p, const ReportRecord& r, const QRectF& box) {
+    p.setPen(QPen(Qt::gray, 3));
+    p.drawRect(box);
+    if (r.points.empty()) return;
+    const OutlinePlacement placed = PlaceOutline(r.points, box.width(), box.height(), 120);
+    QPolygonF line;
+    for (const auto& [x, y] : placed.positions) line << QPointF(box.left() + x, box.top() + y);
+    p.setPen(QPen(QColor(0, 90, 160), 6));
+    if (r.kind == kAreaRecord) {
+        p.setBrush(QColor(0, 90, 160, 40));
+        p.drawPolygon(line);
+        p.setBrush(Qt::NoBrush);
+    } else {
+        p.drawPolyline(line);
+    }
+    const int n = int(line.size());
+    const int every = std::max(1, (n + 39) / 40);
+    p.setFont(Font(26));
+    for (int i = 0; i < n; ++i) {
+        p.setPen(QPen(Qt::black, 3));
+        p.drawEllipse(line[i], 7, 7);
+        if (i % every != 0) continue;
+        p.drawText(QRectF(line[i].x() + 10, line[i].y() - 40, 120, 36), Qt::AlignLeft | Qt::AlignBottom,
+                   QString::number(i + 1));
+    }
+    DrawNorthArrow(p, box.right() - 80, box.top() + 30);
+    DrawScaleBar(p, box.left() + 60, box.bottom() - 50, placed.unitsPerMetre, box.width() / 4);
+}
+
+void DrawValueTable(QPainter& p, const ReportRecord& r, double top) {
+    p.setFont(Font(36));
+    p.setPen(QPen(Qt::black, 2));
+    double y = top;
+    for (const auto& [label, value] : ReportValueRows(r)) {
+        p.drawLine(QPointF(kMargin, y + kRowHeight), QPointF(kContentRight, y + kRowHeight));
+        p.drawText(QRectF(kMargin + 20, y, 700, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
+        p.drawText(QRectF(kMargin + 720, y, 1000, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, value);
+        y += kRowHeight;
+    }
+}
+
+void DrawVertexRows(QPainter& p, const ReportRecord& r, const PagePlan& page) {
+    if (page.vertexCount <= 0) return;
+    const double columns[] = {kMargin + 20, kMargin + 400, kMargin + 1000};
+    double y = page.tableTop;
+    p.setFont(Font(36, true));
+    const QString heads[] = {QStringLiteral("序号"), QStringLiteral("经度"), QStringLiteral("纬度")};
+    for (int c = 0; c < 3; ++c)
+        p.drawText(QRectF(columns[c], y, 560, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, heads[c]);
+    p.drawLine(QPointF(kMargin, y + kRowHeight), QPointF(kContentRight, y + kRowHeight));
+    y += kRowHeight;
+    p.setFont(Font(34));
+    for (int i = page.firstVertex; i < page.firstVertex + page.vertexCount; ++i) {
+        const PointPair& pt = r.points[size_t(i)];
+        const QString cells[] = {QString::number(i + 1), QString::number(pt.lon, 'f', 6),
+                                 QString::number(pt.lat, 'f', 6)};
+        for (int c = 0; c < 3; ++c)
+            p.drawText(QRectF(columns[c], y, 560, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, cells[c]);
+        y += kRowHeight;
+    }
+}
+
+void DrawSignatures(QPainter& p, double top) {
+    p.setFont(Font(38));
+    p.setPen(QPen(Qt::black, 3));
+    const QString labels[] = {QStringLiteral("测量人："), QStringLiteral("委托人："), QStringLiteral("日期：")};
+    for (int i = 0; i < 3; ++i) {
+        const double x = kMargin + i * 610.0;
+        p.drawText(QRectF(x, top + 60, 200, 60), Qt::AlignLeft | Qt::AlignBottom, labels[i]);
+        p.drawLine(QPointF(x + 190, top + 118), QPointF(x + 560, top + 118));
+    }
+}
+
+void DrawHeader(QPainter& p, const ReportRecord& r) {
+    p.setPen(Qt::black);
+    p.setFont(Font(70, true));
+    p.drawText(QRectF(kMargin, kMargin, kPageWidth - 2 * kMargin, 100), Qt::AlignHCenter | Qt::AlignVCenter,
+               KindTitle(r.kind));
+    p.setFont(Font(38));
+    p.drawText(QRectF(kMargin, kMargin + 120, kPageWidth - 2 * kMargin, 60), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("测量时间：%1").arg(r.time));
+    p.drawText(QRectF(kMargin, kMargin + 120, kPageWidth - 2 * kMargin, 60), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("记录号：%1").arg(r.number));
+}
+
+}  // namespace
+
+std::optional<ReportRecord> ReadReportRecord(const QString& path, QString* error) {
+    const QString name = QFileInfo(path).fileName();
+    const QChar letter = name.isEmpty() ? QChar() : name[0];
+    const RecordKind kind = letter == QLatin1Char('L')   ? kLineRecord
+                            : letter == QLatin1Char('P') ? kPointRecord
+                                                         : kAreaRecord;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = messages::OpenFailed(path);
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    GbkTextFile text;
+    text.OpenBytes(bytes);
+    QString header, time;
+    const bool hasLines = text.ReadString(header) && text.ReadString(time);
+    auto detail = std::make_unique<RecordDetail>();
+    detail->LoadRecordBytes(bytes, kind);
+    const QString timeText = Trimmed(time);
+    // A record file starts with its header line and a time "YYYY-MM-DD,HH:MM:SS".
+    if (!hasLines || timeText.size() != 19 || timeText[4] != QLatin1Char('-') || timeText[10] != QLatin1Char(',')) {
+        if (error) *error = QStringLiteral("%1 不是记录文件").arg(path);
+        return std::nullopt;
+    }
+    ReportRecord r;
+    r.kind = kind;
+    r.number = QFileInfo(path).completeBaseName();
+    r.time = QString(timeText).replace(QLatin1Char(','), QLatin1Char(' '));
+    r.mode = detail->mode;
+    r.areaSquareMetres = Trimmed(detail->areaSquareMetres);
+    r.areaMu = Trimmed(detail->areaMu);
+    r.areaBigMu = Trimmed(detail->areaBigMu);
+    r.areaHectares = Trimmed(detail->areaHectares);
+    r.perimeter = Trimmed(detail->perimeter);
+    r.slope = Trimmed(detail->slope);
+    r.unit = Trimmed(detail->unitName);
+    r.unitPrice = Trimmed(detail->unitPrice);
+    r.totalPrice = Trimmed(detail->totalPrice);
+    r.trackLength = Trimmed(detail->trackLength);
+    r.lonOrY = Trimmed(detail->lonOrY);
+    r.latOrX = Trimmed(detail->latOrX);
+    r.altitude = Trimmed(detail->altitude);
+    // The straight distance has no field of the reader: line 15 of an
+    // area's file, line 7 of a line's.
+    {
+        GbkTextFile lines;
+        lines.OpenBytes(bytes);
+        QString line;
+        const int wanted = kind == kAreaRecord ? 15 : kind == kLineRecord ? 7 : 0;
+        for (int n = 1; wanted > 0 && lines.ReadString(line); ++n)
+            if (n == wanted) r.straightDistance = Trimmed(line);
+    }
+    if (kind != kPointRecord)
+        r.points.assign(detail->points, detail->points + std::min(detail->pointCount, kMaxRecordPoints));
+    if (kind == kAreaRecord) {
+        r.geodesic = GeodesicArea(r.points);
+    } else if (kind == kLineRecord) {
+        if (const std::optional<double> length = GeodesicLength(r.points)) {
+            GeodesicFigures g;
+            g.lengthMetres = *length;
+            r.geodesic = g;
+        }
+    }
+    return r;
+}
+
+std::vector<std::pair<QString, QString>> ReportValueRows(const ReportRecord& r) {
+    std::vector<std::pair<QString, QString>> rows;
+    const auto add = [&rows](const char* label, const QString& value) {
+        rows.emplace_back(QString::fromUtf8(label), value);
+    };
+    switch (r.kind) {
+    case kAreaRecord:
+        add("面积(平方米)", r.areaSquareMetres);
+        add("面积(亩)", r.areaMu);
+        add("面积(大亩)", r.areaBigMu);
+        add("面积(公顷)", r.areaHectares);
+        add("周长(米)", r.perimeter);
+        add("坡度", r.slope);
+        add("单位", r.unit);
+        add("单价", r.unitPrice);
+        add("总价", r.totalPrice);
+        add("采点个数", QString::number(r.points.size()));
+        if (r.geodesic && r.geodesic->selfCrossing) {
+            add("椭球面积(平方米)", QStringLiteral("轮廓自相交，无法计算"));
+        } else if (r.geodesic) {
+            add("椭球面积(平方米)", QString::number(r.geodesic->areaSquareMetres, 'f', 1));
+            if (auto d = PercentDifference(r.areaSquareMetres.toDouble(), r.geodesic->areaSquareMetres))
+                add("面积差", QStringLiteral("%1%").arg(*d, 0, 'f', 3));
+        }
+        break;
+    case kLineRecord:
+        add("轨迹长度(米)", r.trackLength);
+        add("直线距离(米)", r.straightDistance);
+        add("采点个数", QString::number(r.points.size()));
+        if (r.geodesic) add("椭球长度(米)", QString::number(r.geodesic->lengthMetres, 'f', 1));
+        break;
+    case kPointRecord:
+        add("坐标系", SystemName(r.mode));
+        add(r.mode == 1 ? "经度" : "Y", r.lonOrY);
+        add(r.mode == 1 ? "纬度" : "X", r.latOrX);
+        add("高程(米)", r.altitude);
+        break;
+    }
+    return rows;
+}
+
+OutlinePlacement PlaceOutline(const std::vector<PointPair>& points, double w, double h, double margin) {
+    OutlinePlacement placed;
+    if (points.empty()) return placed;
+    const PointPair& o = points.front();
+    std::vector<std::pair<double, double>> metres;
+    metres.reserve(points.size());
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (const PointPair& p : points) {
+        const double x = ParallelOffset(o.lat, o.lon, p.lat, p.lon);
+        const double y = MeridianOffset(o.lat, o.lon, p.lat, p.lon);  // grows southward
+        metres.emplace_back(x, y);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    const double spanX = maxX - minX, spanY = maxY - minY;
+    const double roomX = std::max(w - 2 * margin, 1.0), roomY = std::max(h - 2 * margin, 1.0);
+    double scale = 1.0;
+    if (spanX > 0 && spanY > 0)
+        scale = std::min(roomX / spanX, roomY / spanY);
+    else if (spanX > 0)
+        scale = roomX / spanX;
+    else if (spanY > 0)
+        scale = roomY / spanY;
+    placed.unitsPerMetre = scale;
+    const double offsetX = (w - spanX * scale) / 2 - minX * scale;
+    const double offsetY = (h - spanY * scale) / 2 - minY * scale;
+    for (const auto& [x, y] : metres) placed.positions.emplace_back(offsetX + x * scale, offsetY + y * scale);
+    return placed;
+}
+
+double RoundScaleLength(double maxMetres) {
+    if (!(maxMetres > 0) || !std::isfinite(maxMetres)) return 1;
+    const double decade = std::pow(10.0, std::floor(std::log10(maxMetres)));
+    for (double step : {5.0, 2.0, 1.0})
+        if (step * decade <= maxMetres) return step * decade;
+    return decade;
+}
+
+int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<ReportRecord>& records) {
+    const std::vector<PagePlan> pages = PlanPages(records);
+    const int total = int(pages.size());
+    for (int n = 0; n < total; ++n) {
+        if (n > 0) device.newPage();
+        const PagePlan& page = pages[size_t(n)];
+        const ReportRecord& r = *page.record;
+        painter.save();
+        painter.setWindow(0, 0, int(kPageWidth), int(kPageHeight));
+        painter.setViewport(0, 0, device.width(), device.height());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::black);
+        if (page.first) {
+            DrawHeader(painter, r);
+            if (r.kind != kPointRecord) DrawOutline(painter, r, QRectF(kMargin, 340, kPageWidth - 2 * kMargin, 1040));
+            DrawValueTable(painter, r, r.kind == kPointRecord ? 420 : 1420);
+        } else {
+            painter.setFont(Font(36));
+            painter.drawText(QRectF(kMargin, kMargin, kPageWidth - 2 * kMargin, 60), Qt::AlignLeft | Qt::AlignVCenter,
+                             QStringLiteral("%1 %2（续）").arg(KindTitle(r.kind), r.number));
+        }
+        DrawVertexRows(painter, r, page);
+        if (page.signatures) DrawSignatures(painter, page.signatureTop);
+        painter.setFont(Font(32));
+        painter.drawText(QRectF(0, kFooterY, kPageWidth, 60), Qt::AlignHCenter | Qt::AlignVCenter,
+                         QStringLiteral("第 %1 页 / 共 %2 页").arg(n + 1).arg(total));
+        painter.restore();
+    }
+    return total;
+}
+
+bool WriteReportPdf(const std::vector<ReportRecord>& records, const QString& path, QString* error) {
+    const auto fail = [&](const QString& what) {
+        if (error) *error = QStringLiteral("无法生成报告 %1：%2").arg(path, what);
+        return false;
+    };
+    if (records.empty()) return fail(QStringLiteral("没有可写的记录"));
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists()) return fail(QStringLiteral("文件夹不存在"));
+    const QString partial = target.absolutePath() + QStringLiteral("/.%1.part").arg(target.fileName());
+    {
+        QPdfWriter writer(partial);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(600);
+        writer.setTitle(KindTitle(records.front().kind));
+        writer.setCreator(QStringLiteral("Quenth"));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            QFile::remove(partial);
+            return fail(QStringLiteral("无法写入"));
+        }
+        PaintReport(painter, writer, records);
+        if (!painter.end()) {
+            QFile::remove(partial);
+            return fail(QStringLiteral("无法写入"));
+        }
+    }
+    if (QFileInfo(partial).size() <= 0 ||
+        std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString what = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(partial);
+        return fail(what);
+    }
+    return true;
+}
+
+}  // namespace quenth

@@ -1,0 +1,64 @@
+#pragma once
+// The parcel report: an A4 document to hand over, one record per page and
+// more pages when its vertex table is long.  Areas get the outline drawn to
+// scale (north arrow, scale bar, numbered vertices), a value table with the
+// geodesic check, the vertex table and lines to sign; lines the same with
+// their lengths; points a short form.  Painted with QPainter, so the same
+// pages go to a PDF file (QPdfWriter) or to a printer.
+#include "geo/GeodesicCheck.h"
+#include "records/RecordDetail.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace quenth {
+
+// One record as the report shows it; the value texts as the value panel
+// shows them.
+struct ReportRecord {
+    RecordKind kind = kAreaRecord;
+    QString number;  // "A1", "L2", "P3"
+    QString time;    // "2024-04-18 08:12:30"
+    int mode = 0;
+    QString areaSquareMetres, areaMu, areaBigMu, areaHectares, perimeter, slope, unit, unitPrice, totalPrice;
+    QString trackLength, straightDistance, lonOrY, latOrX, altitude;
+    std::vector<PointPair> points;
+    std::optional<GeodesicFigures> geodesic;
+};
+
+// Reads the record file at path (A<n>.tmp, L<n>.tmp, P<n>.tmp); nothing and
+// the reader's message when it cannot be read.
+std::optional<ReportRecord> ReadReportRecord(const QString& path, QString* error);
+
+// The value table's rows: (label, value), as printed.
+std::vector<std::pair<QString, QString>> ReportValueRows(const ReportRecord& record);
+
+// Where each point of an outline lands in a box of w × h (any unit): one
+// scale for both axes, north up, the outline centred and filling the box
+// but for a margin.  Also the scale: box units per metre.
+struct OutlinePlacement {
+    std::vector<std::pair<double, double>> positions;
+    double unitsPerMetre = 0;
+};
+OutlinePlacement PlaceOutline(const std::vector<PointPair>& points, double w, double h, double margin);
+
+// A round length for a scale bar at most maxMetres long: 1, 2 or 5 × 10^k.
+double RoundScaleLength(double maxMetres);
+
+// Pages of the records on device, one record after the other; the number
+// of pages painted.  The painter must be active on device.
+int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<ReportRecord>& records);
+
+// Writes the report as an A4 PDF at path with the CJK font embedded; the
+// file appears only once complete.  false and a message naming the path
+// when it cannot be written.
+bool WriteReportPdf(const std::vector<ReportRecord>& records, const QString& path, QString* error);
+
+}  // namespace quenth
