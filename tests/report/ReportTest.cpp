@@ -1,0 +1,170 @@
+// The parcel report as its readers see it: pdftotext finds every value and
+// every vertex in order, pdffonts the embedded CJK font, pdfinfo A4 and the
+// page count, and pdftoppm's picture of page 1 has the outline where the
+// placement puts it, the north arrow and the scale bar.
+#include "ExportFixtures.h"
+#include "report/ParcelReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quenth {
+namespace {
+
+QString Output(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Page 1 at dpi dots per inch.
+QImage FirstPage(const QString& pdf, int dpi) {
+    const QString stem = pdf + "-page";
+    Output("pdftoppm", {"-r", QString::number(dpi), "-png", "-f", "1", "-l", "1", "-singlefile", pdf, stem});
+    return QImage(stem + ".png");
+}
+
+// Page units (tenths of a millimetre) to pixels at dpi.
+double Px(double units, int dpi) { return units / 254.0 * dpi; }
+
+// True when a pixel within radius of (x, y) is dark.
+bool DarkNear(const QImage& image, double x, double y, int radius) {
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint at(int(std::lround(x)) + dx, int(std::lround(y)) + dy);
+            if (image.rect().contains(at) && qGray(image.pixel(at)) < 140) return true;
+        }
+    return false;
+}
+
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        QDir().mkpath(dir_.path() + "/tmp");
+    }
+    ReportRecord Area(const QList<PointPair>& stream) {
+        const QString path = test::WriteAreaRecord(dir_.path(), 1, stream);
+        QString error;
+        std::optional<ReportRecord> r = ReadReportRecord(path, &error);
+        EXPECT_TRUE(r) << error.toStdString();
+        return r.value_or(ReportRecord());
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(ReportTest, TextFontsAndPagesOfALongArea) {
+    const ReportRecord area = Area(test::SamplePoints(998));
+    ASSERT_EQ(area.points.size(), 1000u);
+    const QString pdf = dir_.path() + "/报告 '1'.pdf";
+    QString error;
+    ASSERT_TRUE(WriteReportPdf({area}, pdf, &error)) << error.toStdString();
+
+    const QString text = Output("pdftotext", {pdf, "-"});
+    EXPECT_TRUE(text.contains(QStringLiteral("地块测量报告")));
+    EXPECT_TRUE(text.contains("2024-05-01 10:15:30"));
+    for (const auto& [label, value] : ReportValueRows(area)) {
+        EXPECT_TRUE(text.contains(label)) << label.toStdString();
+        EXPECT_TRUE(text.contains(value)) << label.toStdString() << " " << value.toStdString();
+    }
+    for (const char* words : {"测量人", "委托人", "日期"}) EXPECT_TRUE(text.contains(QString::fromUtf8(words)));
+    // Every vertex, in order, across the pages.
+    qsizetype at = 0;
+    for (size_t i = 0; i < area.points.size(); ++i) {
+        const QString row = QString::number(area.points[i].lon, 'f', 6);
+        const qsizetype found = text.indexOf(row, at);
+        ASSERT_GE(found, 0) << "vertex " << i + 1;
+        at = found + row.size();
+    }
+
+    const QString info = Output("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
+    const int pages = QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
+    EXPECT_GT(pages, 10);
+    EXPECT_TRUE(text.contains(QStringLiteral("第 %1 页 / 共 %1 页").arg(pages)));
+    // The table's head again on every page of rows (the last page may hold
+    // only the lines to sign).
+    EXPECT_GE(text.count(QStringLiteral("经度")), pages - 1);
+    const QString fonts = Output("pdffonts", {pdf});
+    EXPECT_TRUE(fonts.contains(QRegularExpression("WenQuanYi\\S*\\s+CID TrueType\\s+Identity-H\\s+yes")))
+        << fonts.toStdString();
+    EXPECT_EQ(QDir(dir_.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST_F(ReportTest, TheOutlineIsDrawnWhereThePlacementPutsIt) {
+    const ReportRecord area = Area({{22.5, 114.0}, {22.5, 114.002}, {22.501, 114.002}, {22.501, 114.001}});
+    const QString pdf = dir_.path() + "/a.pdf";
+    ASSERT_TRUE(WriteReportPdf({area}, pdf, nullptr));
+    constexpr int dpi = 100;
+    const QImage page = FirstPage(pdf, dpi);
+    ASSERT_FALSE(page.isNull());
+    // The outline's box on page 1, in page units.
+    const double left = 150, top = 340, width = 1800, height = 1040;
+    const OutlinePlacement placed = PlaceOutline(area.points, width, height, 120);
+    for (const auto& [x, y] : placed.positions)
+        EXPECT_TRUE(DarkNear(page, Px(left + x, dpi), Px(top + y, dpi), 3)) << x << "," << y;
+    // North arrow in the top right corner, scale bar in the bottom left.
+    EXPECT_TRUE(DarkNear(page, Px(left + width - 80, dpi), Px(top + 100, dpi), 3));
+    EXPECT_TRUE(DarkNear(page, Px(left + 60, dpi), Px(top + height - 50, dpi), 2));
+    // Nothing drawn between the outline and the box's inner margin on the left.
+    EXPECT_FALSE(DarkNear(page, Px(left + 40, dpi), Px(top + height / 2, dpi), 2));
+}
+
+TEST_F(ReportTest, OddShapesStayInTheirBox) {
+    const double metre = 1.0 / 111320.0;
+    const struct {
+        const char* name;
+        QList<PointPair> stream;
+    } cases[] = {
+        {"1 m x 1000 m strip", {{30.0, 110.0}, {30.0, 110.0 + 1000 * metre}, {30.0 + metre, 110.0 + 1000 * metre}}},
+        {"single point", {{30.0, 110.0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportRecord area = Area(c.stream);
+        const OutlinePlacement placed = PlaceOutline(area.points, 1800, 1040, 120);
+        for (const auto& [x, y] : placed.positions) {
+            EXPECT_GE(x, 0);
+            EXPECT_LE(x, 1800);
+            EXPECT_GE(y, 0);
+            EXPECT_LE(y, 1040);
+        }
+        const QString pdf = dir_.path() + "/odd.pdf";
+        ASSERT_TRUE(WriteReportPdf({area}, pdf, nullptr));
+        EXPECT_FALSE(FirstPage(pdf, 50).isNull());
+    }
+    EXPECT_EQ(RoundScaleLength(740), 500);
+    EXPECT_EQ(RoundScaleLength(19.9), 10);
+    EXPECT_EQ(RoundScaleLength(0), 1);
+}
+
+TEST_F(ReportTest, BadInputGivesAMessageAndNoFile) {
+    QFile junk(dir_.path() + "/tmp/A2.tmp");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a record file\n");
+    junk.close();
+    QString error;
+    EXPECT_FALSE(ReadReportRecord(junk.fileName(), &error));
+    EXPECT_TRUE(error.contains(junk.fileName())) << error.toStdString();
+    EXPECT_FALSE(ReadReportRecord(dir_.path() + "/tmp/A9.tmp", &error));
+    EXPECT_EQ(error, dir_.path() + "/tmp/A9.tmp 打开失败！");
+
+    const ReportRecord area = Area(test::SamplePoints(5));
+    const QString unwritable = dir_.path() + "/no/such/folder/r.pdf";
+    EXPECT_FALSE(WriteReportPdf({area}, unwritable, &error));
+    EXPECT_TRUE(error.contains(unwritable)) << error.toStdString();
+    EXPECT_FALSE(WriteReportPdf({}, dir_.path() + "/empty.pdf", &error));
+    EXPECT_EQ(QDir(dir_.path()).entryList({"*.pdf", "*.part"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+}  // namespace
+}  // namespace quenth
