@@ -1,6 +1,8 @@
 #include "gui/LedgerWindow.h"
 
 #include "core/Prompts.h"
+#include "gui/ReportController.h"
+#include "report/ParcelReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,8 +198,15 @@ LedgerWindow::LedgerWindow(ParcelArchive& archive, const PlaneSettings& plane, Q
                 [this, f] { ExportShownGis(f); });
     }
     gisButton->setMenu(gisMenu);
+    auto* reportButton = new QPushButton(QStringLiteral("报告(&R)"), this);
+    auto* reportMenu = new QMenu(reportButton);
+    connect(reportMenu->addAction(QStringLiteral("生成报告(PDF)…")), &QAction::triggered, this,
+            [this] { ReportSelected(false); });
+    connect(reportMenu->addAction(QStringLiteral("打印报告…")), &QAction::triggered, this,
+            [this] { ReportSelected(true); });
+    reportButton->setMenu(reportMenu);
     auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
-    for (QPushButton* b : {openButton_, removeButton_, csvButton, xlsxButton, gisButton, closeButton})
+    for (QPushButton* b : {openButton_, removeButton_, csvButton, xlsxButton, gisButton, reportButton, closeButton})
         b->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(openButton_);
@@ -206,6 +215,7 @@ LedgerWindow::LedgerWindow(ParcelArchive& archive, const PlaneSettings& plane, Q
     buttons->addWidget(csvButton);
     buttons->addWidget(xlsxButton);
     buttons->addWidget(gisButton);
+    buttons->addWidget(reportButton);
     buttons->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
@@ -350,6 +360,21 @@ void LedgerWindow::ExportShownGis(GisFormat format) {
         return WriteGisFile(records, format, *path, &error);
     });
     if (!written) ShowMessage(error);
+}
+
+void LedgerWindow::ReportSelected(bool print) {
+    std::vector<ArchiveRow> rows = SelectedRows();
+    if (rows.empty()) rows = ShownRows();
+    std::vector<ReportRecord> records;
+    for (const ArchiveRow& row : rows) {
+        const QByteArray bytes = archive_.RecordFile(row.kind, row.key);
+        if (auto r = ReportRecordFromBytes(bytes, row.kind, row.time)) records.push_back(std::move(*r));
+    }
+    if (records.empty()) return;
+    if (print)
+        PrintReportWithPreview(records, this);
+    else
+        SaveReportAs(records, QStringLiteral("地块测量报告"));
 }
 
 }  // namespace quenth

@@ -70,6 +70,9 @@ public:
     void ExportShown(ParcelArchive::ExportFormat format);
     // The rows shown as a GIS file, from the record files the archive keeps.
     void ExportShownGis(GisFormat format);
+    // The report of the selected rows (or of every row shown when none is
+    // selected), to a PDF file or to the printer.
+    void ReportSelected(bool print);
 
 signals:
     // A row to open: the record file as it was read, and its kind and time.

@@ -6,6 +6,7 @@
 #include "gui/MainWindow.h"
 #include "gui/ReadOutController.h"
 #include "gui/RecordListView.h"
+#include "gui/ReportController.h"
 #include "gui/WaypointController.h"
 
 #include <QPushButton>
@@ -18,13 +19,15 @@ MainSession::MainSession(const Settings& settings)
       readOut_(std::make_unique<ReadOutController>(*window_, settings)),
       exports_(std::make_unique<ExportController>(*window_, *browsing_, settings)),
       waypoints_(std::make_unique<WaypointController>(*window_, *readOut_, *browsing_, settings)),
-      archive_(std::make_unique<ArchiveController>(*window_, *browsing_, settings)) {
+      archive_(std::make_unique<ArchiveController>(*window_, *browsing_, settings)),
+      reports_(std::make_unique<ReportController>(*window_, *browsing_)) {
     RouteNotifications();
     browsing_->UpdateMapCentre(false);
     browsing_->InitMap();
 }
 
 MainSession::~MainSession() {
+    reports_.reset();
     archive_.reset();
     waypoints_.reset();
     exports_.reset();

@@ -13,6 +13,7 @@ class BrowsingController;
 class ExportController;
 class MainWindow;
 class ReadOutController;
+class ReportController;
 class WaypointController;
 
 class MainSession {
@@ -30,6 +31,7 @@ public:
     ExportController& exports() { return *exports_; }
     WaypointController& waypoints() { return *waypoints_; }
     ArchiveController& archive() { return *archive_; }
+    ReportController& reports() { return *reports_; }
 
 private:
     void RouteNotifications();
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<ExportController> exports_;
     std::unique_ptr<WaypointController> waypoints_;
     std::unique_ptr<ArchiveController> archive_;
+    std::unique_ptr<ReportController> reports_;
 };
 
 }  // namespace quenth

@@ -245,7 +245,12 @@ std::optional<ReportRecord> ReadReportRecord(const QString& path, QString* error
         if (error) *error = messages::OpenFailed(path);
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    std::optional<ReportRecord> r = ReportRecordFromBytes(file.readAll(), kind, QFileInfo(path).completeBaseName());
+    if (!r && error) *error = QStringLiteral("%1 不是记录文件").arg(path);
+    return r;
+}
+
+std::optional<ReportRecord> ReportRecordFromBytes(const QByteArray& bytes, RecordKind kind, const QString& number) {
     GbkTextFile text;
     text.OpenBytes(bytes);
     QString header, time;
@@ -254,13 +259,11 @@ std::optional<ReportRecord> ReadReportRecord(const QString& path, QString* error
     detail->LoadRecordBytes(bytes, kind);
     const QString timeText = Trimmed(time);
     // A record file starts with its header line and a time "YYYY-MM-DD,HH:MM:SS".
-    if (!hasLines || timeText.size() != 19 || timeText[4] != QLatin1Char('-') || timeText[10] != QLatin1Char(',')) {
-        if (error) *error = QStringLiteral("%1 不是记录文件").arg(path);
+    if (!hasLines || timeText.size() != 19 || timeText[4] != QLatin1Char('-') || timeText[10] != QLatin1Char(','))
         return std::nullopt;
-    }
     ReportRecord r;
     r.kind = kind;
-    r.number = QFileInfo(path).completeBaseName();
+    r.number = number;
     r.time = QString(timeText).replace(QLatin1Char(','), QLatin1Char(' '));
     r.mode = detail->mode;
     r.areaSquareMetres = Trimmed(detail->areaSquareMetres);

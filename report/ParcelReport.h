@@ -36,6 +36,8 @@ struct ReportRecord {
 // Reads the record file at path (A<n>.tmp, L<n>.tmp, P<n>.tmp); nothing and
 // the reader's message when it cannot be read.
 std::optional<ReportRecord> ReadReportRecord(const QString& path, QString* error);
+// The same for a record file's bytes; number names the record.
+std::optional<ReportRecord> ReportRecordFromBytes(const QByteArray& bytes, RecordKind kind, const QString& number);
 
 // The value table's rows: (label, value), as printed.
 std::vector<std::pair<QString, QString>> ReportValueRows(const ReportRecord& record);

@@ -92,6 +92,22 @@ TEST_F(ExportHandlersTest, GisItemsWriteTheSelectedRecord) {
     EXPECT_TRUE(prompts_.messages[0].text.contains(Out("no/such/folder/a.gpkg")));
 }
 
+// "生成报告(PDF)…" writes the selected record's report; Ctrl+P belongs to
+// "打印报告…".
+TEST_F(ExportHandlersTest, ReportItemWritesThePdf) {
+    QAction* save = window().findChild<QAction*>("saveReport");
+    QAction* print = window().findChild<QAction*>("printReport");
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    prompts_.saveAnswers = {Out("报告.pdf")};
+    save->trigger();
+    ASSERT_EQ(prompts_.saveRequests.size(), 1);
+    EXPECT_EQ(prompts_.saveRequests[0].defaultExtension, "pdf");
+    EXPECT_TRUE(Read(Out("报告.pdf")).startsWith("%PDF"));
+    EXPECT_TRUE(prompts_.messages.isEmpty());
+}
+
 TEST_F(ExportHandlersTest, TextExportReplacesWithAByteCopy) {
     const QString target = Out("面_20240501_101530.txt");
     QFile old(target);

@@ -1,0 +1,85 @@
+#include "gui/ReportController.h"
+
+#include "core/Prompts.h"
+#include "gui/BrowsingController.h"
+#include "gui/MainWindow.h"
+#include "report/ParcelReport.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+
+namespace quenth {
+
+ReportController::ReportController(MainWindow& window, BrowsingController& browsing, QObject* parent)
+    : QObject(parent), window_(window), browsing_(browsing) {
+    save_ = new QAction(QStringLiteral("生成报告(PDF)…"), &window);
+    save_->setObjectName(QStringLiteral("saveReport"));
+    connect(save_, &QAction::triggered, this, &ReportController::SaveReport);
+    window.AddMenuAction(save_);
+    print_ = new QAction(QStringLiteral("打印报告…"), &window);
+    print_->setObjectName(QStringLiteral("printReport"));
+    print_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(print_, &QAction::triggered, this, &ReportController::PrintReport);
+    window.AddMenuAction(print_);
+    connect(&window, &MainWindow::contextMenuShowing, this, &ReportController::UpdateMenuItems);
+    UpdateMenuItems();
+}
+
+void ReportController::UpdateMenuItems() {
+    const bool selected = QFileInfo(browsing_.selectedRecordPath()).isFile();
+    save_->setEnabled(selected);
+    // The shortcut stays live; with nothing selected it does nothing.
+}
+
+std::vector<ReportRecord> ReportController::SelectedRecords() const {
+    const QString path = browsing_.selectedRecordPath();
+    if (path.isEmpty()) return {};
+    QString error;
+    std::optional<ReportRecord> r = ReadReportRecord(path, &error);
+    if (!r) {
+        ShowMessage(error);
+        return {};
+    }
+    // An archived record opened from the ledger keeps its own number.
+    if (!r->number.contains(QRegularExpression(QStringLiteral("^[ALP][0-9]+$"))))
+        r->number = browsing_.selectedRecordName();
+    return {std::move(*r)};
+}
+
+void ReportController::SaveReport() {
+    const std::vector<ReportRecord> records = SelectedRecords();
+    if (!records.empty()) SaveReportAs(records, browsing_.selectedRecordName());
+}
+
+void ReportController::PrintReport() {
+    const std::vector<ReportRecord> records = SelectedRecords();
+    if (!records.empty()) PrintReportWithPreview(records, &window_);
+}
+
+void SaveReportAs(const std::vector<ReportRecord>& records, const QString& initialName) {
+    const std::optional<QString> path =
+        Prompts().SaveFile({QStringLiteral("pdf"), initialName, QStringLiteral("PDF 文件(*.pdf)|*.pdf||")});
+    if (!path) return;
+    QString error;
+    if (!WriteReportPdf(records, *path, &error)) ShowMessage(error);
+}
+
+void PrintReportWithPreview(const std::vector<ReportRecord>& records, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFullPage(true);
+    printer.setDocName(QStringLiteral("地块测量报告"));
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&records](QPrinter* target) {
+        QPainter painter(target);
+        if (painter.isActive()) PaintReport(painter, *target, records);
+    });
+    preview.exec();
+}
+
+}  // namespace quenth

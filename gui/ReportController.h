@@ -1,0 +1,45 @@
+#pragma once
+// The parcel report of the selected record: "生成报告(PDF)…" writes it to a
+// file chosen through the prompts, "打印报告…" (Ctrl+P) shows it in a print
+// preview with the printer's dialog.
+#include <QObject>
+
+#include <vector>
+
+class QAction;
+class QWidget;
+
+namespace quenth {
+
+class BrowsingController;
+class MainWindow;
+struct ReportRecord;
+
+class ReportController : public QObject {
+    Q_OBJECT
+public:
+    ReportController(MainWindow& window, BrowsingController& browsing, QObject* parent = nullptr);
+
+public slots:
+    void SaveReport();
+    void PrintReport();
+
+private slots:
+    void UpdateMenuItems();
+
+private:
+    // The selected record as the report shows it; nothing (and a message) when unreadable.
+    std::vector<ReportRecord> SelectedRecords() const;
+
+    MainWindow& window_;
+    BrowsingController& browsing_;
+    QAction* save_ = nullptr;
+    QAction* print_ = nullptr;
+};
+
+// The report of records as a PDF file chosen through the prompts, or in a
+// print preview; parent owns the dialogs.  Shared by the window and the ledger.
+void SaveReportAs(const std::vector<ReportRecord>& records, const QString& initialName);
+void PrintReportWithPreview(const std::vector<ReportRecord>& records, QWidget* parent);
+
+}  // namespace quenth
