@@ -100,6 +100,7 @@ TEST_F(ExportHandlersTest, ReportItemWritesThePdf) {
     ASSERT_NE(save, nullptr);
     ASSERT_NE(print, nullptr);
     EXPECT_EQ(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    emit window().contextMenuShowing();
     prompts_.saveAnswers = {Out("报告.pdf")};
     save->trigger();
     ASSERT_EQ(prompts_.saveRequests.size(), 1);
