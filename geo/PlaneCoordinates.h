@@ -17,7 +17,6 @@
 #include "records/RecordDetail.h"
 #include "records/RecordPaths.h"
 
-
 #include <array>
 #include <cstdint>
 #include <optional>
