@@ -36,7 +36,11 @@ QString ProgramFolder() {
 QString WorkingFolder() {
     if (!g_override.isEmpty()) return g_override;
     const QString programFolder = ProgramFolder();
-    if (FolderWritable(programFolder)) return programFolder;
+    // A program installed under <prefix>/bin (with <prefix>/share/quenth)
+    // works in the user's folder, whoever may write to bin/.
+    const bool installed = programFolder.endsWith(QLatin1String("/bin")) &&
+                           QFileInfo(programFolder + QStringLiteral("/../share/quenth")).isDir();
+    if (!installed && FolderWritable(programFolder)) return programFolder;
     QString home = QDir::homePath();
     if (const char* xdg = ::getenv("XDG_DATA_HOME"); xdg && *xdg)
         home = QString::fromLocal8Bit(xdg);

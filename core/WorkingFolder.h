@@ -9,9 +9,10 @@ namespace quenth {
 // path holds no separator).  res/ is always looked up here.
 QString ProgramFolder();
 
-// The working folder: the program's folder when it is writable; otherwise
-// (an installed program under /usr) the per-user data folder
-// ~/.local/share/quenth, created when missing.
+// The working folder: the program's folder when it is writable and the
+// program is not installed (a bin/ with share/quenth beside it); otherwise
+// the per-user data folder ~/.local/share/quenth (XDG_DATA_HOME respected),
+// created when missing.
 QString WorkingFolder();
 
 // Overrides the working folder (tests, the headless tool's --folder).  An

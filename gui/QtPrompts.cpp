@@ -1,5 +1,6 @@
 #include "gui/QtPrompts.h"
 
+#include "core/WorkingFolder.h"
 #include "gui/NewWaypointDialog.h"
 
 #include <QApplication>
@@ -23,11 +24,14 @@ void QtPrompts::Message(const QString& text, const QString& caption, PromptOwner
 bool InstallQtChineseTranslations() {
     // Owned by the application, which lives for the whole run.
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
+    // Qt's own folder, or the copy an installed program brings along.
+    for (const QString& folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                  ProgramFolder() + QStringLiteral("/../share/quenth/translations")}) {
+        if (translator->load(QStringLiteral("qt_zh_CN"), folder))
+            return QCoreApplication::installTranslator(translator);
     }
-    return QCoreApplication::installTranslator(translator);
+    delete translator;
+    return false;
 }
 
 QString QtNameFilter(const QString& filter) {
