@@ -7,8 +7,10 @@
 #include "gui/ReadOutController.h"
 #include "gui/RecordListView.h"
 #include "gui/ReportController.h"
+#include "gui/SettingsDialog.h"
 #include "gui/WaypointController.h"
 
+#include <QAction>
 #include <QPushButton>
 
 namespace quenth {
@@ -22,6 +24,14 @@ MainSession::MainSession(const Settings& settings)
       archive_(std::make_unique<ArchiveController>(*window_, *browsing_, settings)),
       reports_(std::make_unique<ReportController>(*window_, *browsing_)) {
     RouteNotifications();
+    // "设置…" after the other items of the context menu.
+    auto* settingsItem = new QAction(QStringLiteral("设置…"), window_.get());
+    settingsItem->setObjectName(QStringLiteral("openSettings"));
+    QObject::connect(settingsItem, &QAction::triggered, window_.get(), [this] {
+        SettingsDialog dialog(CurrentSettings(), UserSettingsPath(), window_.get());
+        dialog.exec();
+    });
+    window_->AddMenuAction(settingsItem);
     browsing_->UpdateMapCentre(false);
     browsing_->InitMap();
 }
