@@ -68,7 +68,9 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
     auto* programRow = new QHBoxLayout;
     programRow->addWidget(program, 1);
     programRow->addWidget(check);
-    converterForm->addRow(QStringLiteral("程序(&P)："), programRow);
+    auto* programLabel = new QLabel(QStringLiteral("程序(&P)："), this);
+    programLabel->setBuddy(program);
+    converterForm->addRow(programLabel, programRow);
     converterState_ = new QLabel(this);
     converterForm->addRow(QString(), converterState_);
     connect(check, &QPushButton::clicked, this, &SettingsDialog::CheckConverter);
