@@ -6,6 +6,7 @@
 #include "geo/PlaneCoordinates.h"
 #include "gui/MainWindow.h"
 #include "gui/MapScriptBridge.h"
+#include "gui/MapScriptWatch.h"
 #include "gui/MapView.h"
 #include "gui/OutlineView.h"
 #include "gui/RecordDetailsDialog.h"
@@ -118,6 +119,9 @@ void BrowsingController::InitMap() {
             bridge.PostScript(QStringLiteral("RuvoMap_Init"));
         },
         Qt::SingleShotConnection);
+    // Without the service's script the map area explains itself.
+    delete mapWatch_;
+    mapWatch_ = new MapScriptWatch(view, settings_.MapHost(), settings_.MapKey());
 }
 
 void BrowsingController::UpdateMapCentre(bool saveAndValidate) {

@@ -8,6 +8,7 @@
 #include "records/RecordDetail.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -15,6 +16,7 @@
 namespace quenth {
 
 class MainWindow;
+class MapScriptWatch;
 
 class BrowsingController : public QObject {
     Q_OBJECT
@@ -39,7 +41,8 @@ public:
     bool mapCallFailed() const { return mapCallFailed_; }
 
     // Writes the map page into the map view and calls its RuvoMap_Init once
-    // the page has loaded.
+    // the page has loaded.  When the map service's script does not arrive,
+    // the map view says what is missing instead (MapScriptWatch).
     void InitMap();
     // Exchange of edits 1006 and 1007 with mapLatitude / mapLongitude: true
     // reads the edits into the texts, false writes the texts out.
@@ -79,6 +82,7 @@ private:
     QString selectedRecordPath_;
     QString selectedRecordName_;
     bool mapCallFailed_ = false;
+    QPointer<MapScriptWatch> mapWatch_;
 };
 
 }  // namespace quenth

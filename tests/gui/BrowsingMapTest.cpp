@@ -14,6 +14,7 @@
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -147,6 +148,40 @@ TEST_F(BrowseMapTest, FirstFailingPointStopsTheRest) {
     EXPECT_TRUE(log.last().startsWith("RuvoMap_PopPoints 22.541091 113.981586"));
     EXPECT_TRUE(browsing().mapCallFailed());
     EXPECT_EQ(browsing().detail().cursor, 4);
+}
+
+// The map service refuses the key: the map area shows its message, and the
+// first selection's map call fails and switches the map off; the message
+// stays and the panel follows every selection.
+class BrowseWithoutScriptTest : public test::MainWindowFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        const test::DecodedCounts counts = test::DecodeInto(test::BrowseStore(), folder_.path());
+        MainWindowFixture::SetUp();
+        browsing().SetCounts({counts.areas, counts.lines, counts.points});
+    }
+    QString MapText() {
+        return test::Evaluate(window().mapView()->page(), "document.body ? document.body.innerText : ''")
+            .value_or(QVariant())
+            .toString();
+    }
+
+    test::MapStandInServer server_{test::MapStandInServer::Mode::Forbidden};
+    test::ScopedMapSettings settings_{server_.Host(), QString::fromLatin1(test::kTestMapKey)};
+};
+
+TEST_F(BrowseWithoutScriptTest, FirstSelectionSwitchesTheMapOffAndTheMessageStays) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MapText().contains("HTTP 403"); }, 10000));
+    browsing().FillRecordList(kAreaRecord);
+    browsing().ShowSelectedRecord(1);
+    EXPECT_TRUE(browsing().mapCallFailed());
+    EXPECT_EQ(window().ControlText(ControlId::LongSideField), "51.4\r");
+    browsing().ShowSelectedRecord(0);
+    EXPECT_TRUE(browsing().mapCallFailed());
+    EXPECT_EQ(browsing().detail().pointCount, 4);
+    EXPECT_TRUE(MapText().contains("HTTP 403"));
+    EXPECT_TRUE(prompts_.messages.isEmpty());
 }
 
 }  // namespace

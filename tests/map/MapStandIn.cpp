@@ -42,14 +42,29 @@ void MapStandInServer::OnReadable(QTcpSocket* socket) {
     buffer.clear();
     const QByteArray target = requestLine.value(1);
     requests << QString::fromLatin1(target);
+    const auto answer = [](const QByteArray& status, const QByteArray& type, const QByteArray& body) {
+        return "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+               "\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    };
+    const QByteArray script = "application/javascript; charset=utf-8";
+    const QByteArray html = "text/html; charset=utf-8";
     QByteArray response;
-    if (requestLine.value(0) == "GET" && (target == "/api" || target.startsWith("/api?"))) {
-        response =
-            "HTTP/1.1 200 OK\r\nContent-Type: application/javascript; charset=utf-8\r\n"
-            "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
-            QByteArray::number(script_.size()) + "\r\n\r\n" + script_;
-    } else {
+    if (requestLine.value(0) != "GET" || !(target == "/api" || target.startsWith("/api?"))) {
         response = "HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+    } else {
+        switch (mode_) {
+        case Mode::Serve:
+        case Mode::Hang: response = answer("200 OK", script, script_); break;
+        case Mode::Forbidden:
+            response = answer("403 Forbidden", "application/json", R"({"code":1,"msg":"key not valid"})");
+            break;
+        case Mode::ServerError: response = answer("500 Internal Server Error", html, "<h1>500</h1>"); break;
+        case Mode::NotScript:
+            response = answer("200 OK", html, "<!DOCTYPE html><html><body><form>Wi-Fi login</form></body></html>");
+            break;
+        case Mode::BrokenScript: response = answer("200 OK", script, "function TMap(id { this.id = id; }\n"); break;
+        }
     }
     socket->write(response);
     socket->disconnectFromHost();

@@ -21,8 +21,12 @@ namespace quenth::test {
 class MapStandInServer : public QObject {
     Q_OBJECT
 public:
-    // Serve answers GET /api...; Hang accepts connections and never answers.
-    enum class Mode { Serve, Hang };
+    // Serve answers GET /api... with the stand-in; Hang accepts connections
+    // and never answers.  The rest answer /api with what a service that
+    // refuses the page gives: Forbidden a 403 (a key refused), ServerError a
+    // 500, NotScript an HTML page with status 200 (a login page of the
+    // network), BrokenScript script text with status 200 that does not parse.
+    enum class Mode { Serve, Hang, Forbidden, ServerError, NotScript, BrokenScript };
     explicit MapStandInServer(Mode mode = Mode::Serve);
 
     // "127.0.0.1:PORT"

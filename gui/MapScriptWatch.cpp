@@ -1,0 +1,97 @@
+#include "gui/MapScriptWatch.h"
+
+#include "gui/MapView.h"
+#include "map/MapPage.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QWebEnginePage>
+
+namespace quenth {
+
+namespace {
+
+// The map page builds everything on the service's map class; without it the
+// script is missing, whatever else the page has run.
+constexpr char kProbe[] = "typeof TMap === 'function'";
+
+// The second request only has to learn why: a few seconds are plenty for a
+// host that answered the page's own request moments ago.
+constexpr int kAskTimeoutMs = 3000;
+
+MapScriptFailure FailureOfReply(QNetworkReply* reply) {
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) return FailureOfAnswer(status.toInt());
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError: return MapScriptFailure::Refused;
+    case QNetworkReply::HostNotFoundError: return MapScriptFailure::HostNotFound;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: return MapScriptFailure::NoAnswer;
+    // Bytes came back, but not an HTTP answer.
+    case QNetworkReply::ProtocolFailure: return MapScriptFailure::NotTheScript;
+    // The page lacks the interface although the request went through.
+    case QNetworkReply::NoError: return MapScriptFailure::NotTheScript;
+    default: return MapScriptFailure::NetworkError;
+    }
+}
+
+}  // namespace
+
+MapScriptWatch::MapScriptWatch(MapView* view, const QString& host, const QString& key, int timeoutMs)
+    : QObject(view), view_(view), host_(host), key_(key) {
+    timeout_.setSingleShot(true);
+    connect(&timeout_, &QTimer::timeout, this, [this] { ShowMessage(MapScriptFailure::NoAnswer, 0); });
+    timeout_.start(timeoutMs);
+    connect(view, &QWebEngineView::loadFinished, this, &MapScriptWatch::OnLoadFinished);
+}
+
+MapScriptWatch::~MapScriptWatch() = default;
+
+void MapScriptWatch::OnLoadFinished(bool ok) {
+    // A load that was given up (another document written meanwhile) says
+    // nothing about the script; the timer still stands.
+    if (state_ != State::Loading || !ok || !view_) return;
+    state_ = State::Probing;
+    QPointer<MapScriptWatch> self(this);
+    view_->page()->runJavaScript(QString::fromLatin1(kProbe), [self](const QVariant& result) {
+        if (self) self->OnProbed(result.toBool());
+    });
+}
+
+void MapScriptWatch::OnProbed(bool hasMapInterface) {
+    if (state_ != State::Probing) return;
+    timeout_.stop();
+    if (hasMapInterface) {
+        state_ = State::Settled;
+        emit settled(true);
+        return;
+    }
+    state_ = State::Asking;
+    if (!network_) network_ = new QNetworkAccessManager(this);
+    QNetworkRequest request(QUrl(MapScriptUrl(host_, key_)));
+    request.setTransferTimeout(kAskTimeoutMs);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QNetworkReply* reply = network_->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { OnAnswered(reply); });
+}
+
+void MapScriptWatch::OnAnswered(QNetworkReply* reply) {
+    reply->deleteLater();
+    if (state_ != State::Asking) return;
+    ShowMessage(FailureOfReply(reply), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+}
+
+void MapScriptWatch::ShowMessage(MapScriptFailure failure, int httpStatus) {
+    if (state_ == State::Settled) return;
+    state_ = State::Settled;
+    timeout_.stop();
+    // The message page also ends a load still waiting for the host; the
+    // page's functions are gone with it, so the first map call fails and
+    // switches the map off as any failing call does.
+    if (view_) view_->WriteDocument(MapMessagePage(failure, httpStatus, host_, key_));
+    emit settled(false);
+}
+
+}  // namespace quenth

@@ -1,0 +1,52 @@
+#pragma once
+// Watches the map page for the map service's script.  When the page has
+// finished loading without the map interface, or has not finished after
+// kMapScriptTimeoutMs, the map view gets the message page of map/MapMessage.h
+// in place of the map page.  To tell a missing network from a refused key it
+// asks the script's address once more itself, since the page cannot see why
+// its script failed.  Nothing here waits: the timer, the probe of the page
+// and the second request all answer through the event loop.
+#include "map/MapMessage.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace quenth {
+
+class MapView;
+
+class MapScriptWatch : public QObject {
+    Q_OBJECT
+public:
+    // Starts watching the map page just written into view, made with host
+    // and key.  The watch is a child of view.
+    MapScriptWatch(MapView* view, const QString& host, const QString& key, int timeoutMs = kMapScriptTimeoutMs);
+    ~MapScriptWatch() override;
+
+signals:
+    // Once: true when the page has the map interface, false when the message
+    // page has been written in its place.
+    void settled(bool scriptLoaded);
+
+private:
+    enum class State { Loading, Probing, Asking, Settled };
+
+    void OnLoadFinished(bool ok);
+    void OnProbed(bool hasMapInterface);
+    void OnAnswered(QNetworkReply* reply);
+    void ShowMessage(MapScriptFailure failure, int httpStatus);
+
+    QPointer<MapView> view_;
+    QString host_;
+    QString key_;
+    State state_ = State::Loading;
+    QTimer timeout_;
+    QNetworkAccessManager* network_ = nullptr;
+};
+
+}  // namespace quenth
