@@ -283,15 +283,7 @@ GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind, const Pla
     } else {
         r.points.assign(detail->points, detail->points + std::min(detail->pointCount, kMaxRecordPoints));
     }
-    if (kind == kAreaRecord) {
-        r.geodesic = GeodesicArea(r.points);
-    } else if (kind == kLineRecord) {
-        if (const std::optional<double> length = GeodesicLength(r.points)) {
-            GeodesicFigures g;
-            g.lengthMetres = *length;
-            r.geodesic = g;
-        }
-    }
+    r.geodesic = GeodesicFiguresOf(kind, r.points);
     return r;
 }
 

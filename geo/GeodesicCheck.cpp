@@ -98,6 +98,16 @@ std::optional<double> GeodesicLength(const std::vector<PointPair>& track) {
     return length;
 }
 
+std::optional<GeodesicFigures> GeodesicFiguresOf(RecordKind kind, const std::vector<PointPair>& points) {
+    if (kind == kAreaRecord) return GeodesicArea(points);
+    if (kind != kLineRecord) return std::nullopt;
+    const std::optional<double> length = GeodesicLength(points);
+    if (!length) return std::nullopt;
+    GeodesicFigures g;
+    g.lengthMetres = *length;
+    return g;
+}
+
 std::optional<double> PercentDifference(double instrument, double geodesic) {
     if (geodesic == 0 || !std::isfinite(geodesic) || !std::isfinite(instrument)) return std::nullopt;
     return (instrument - geodesic) / geodesic * 100.0;

@@ -23,6 +23,10 @@ std::optional<GeodesicFigures> GeodesicArea(const std::vector<PointPair>& outlin
 // points or coordinates off the globe.
 std::optional<double> GeodesicLength(const std::vector<PointPair>& track);
 
+// What a record's points give: an area's GeodesicArea, a line's length
+// (GeodesicLength as lengthMetres), nothing for a point.
+std::optional<GeodesicFigures> GeodesicFiguresOf(RecordKind kind, const std::vector<PointPair>& points);
+
 // (instrument − geodesic) / geodesic in per cent; nothing when geodesic is 0.
 std::optional<double> PercentDifference(double instrument, double geodesic);
 

@@ -291,15 +291,7 @@ std::optional<ReportRecord> ReportRecordFromBytes(const QByteArray& bytes, Recor
     }
     if (kind != kPointRecord)
         r.points.assign(detail->points, detail->points + std::min(detail->pointCount, kMaxRecordPoints));
-    if (kind == kAreaRecord) {
-        r.geodesic = GeodesicArea(r.points);
-    } else if (kind == kLineRecord) {
-        if (const std::optional<double> length = GeodesicLength(r.points)) {
-            GeodesicFigures g;
-            g.lengthMetres = *length;
-            r.geodesic = g;
-        }
-    }
+    r.geodesic = GeodesicFiguresOf(kind, r.points);
     return r;
 }
 
