@@ -57,8 +57,8 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
 
     auto* map = new QGroupBox(QStringLiteral("在线地图"), this);
     auto* mapForm = new QFormLayout(map);
-    mapForm->addRow(QStringLiteral("服务密钥(&K)："), field(QStringLiteral("map/key"), settings.MapKey()));
-    mapForm->addRow(QStringLiteral("服务主机(&H)："), field(QStringLiteral("map/host"), settings.MapHost()));
+    mapForm->addRow(QStringLiteral("地图密钥(&K)："), field(QStringLiteral("map/key"), settings.MapKey()));
+    mapForm->addRow(QStringLiteral("地图服务地址(&H)："), field(QStringLiteral("map/host"), settings.MapHost()));
 
     auto* converter = new QGroupBox(QStringLiteral("GPX 转换程序"), this);
     auto* converterForm = new QFormLayout(converter);
