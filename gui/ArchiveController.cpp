@@ -27,7 +27,7 @@ ArchiveController::ArchiveController(MainWindow& window, BrowsingController& bro
     ledger->setObjectName(QStringLiteral("ledgerAction"));
     ledger->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(ledger, &QAction::triggered, this, &ArchiveController::OpenLedger);
-    window.AddMenuAction(ledger);
+    window.AddMenuAction(ledger, MainWindow::MenuGroup::Ledger);
 
     connect(&watcher_, &QFutureWatcher<QString>::finished, this, [this] {
         const QString error = watcher_.result();

@@ -56,14 +56,15 @@ ExportController::ExportController(MainWindow& window, BrowsingController& brows
         auto* one = new QAction(QStringLiteral("导出到%1…").arg(name), &window);
         one->setObjectName(QStringLiteral("export%1").arg(name));
         connect(one, &QAction::triggered, this, [this, item] { ExportGis(item.format, false); });
-        window.AddMenuAction(one);
+        window.AddMenuAction(one, MainWindow::MenuGroup::Export);
         selectionItems_ << one;
         QAction* all = wholeList->addAction(QStringLiteral("到%1…").arg(name));
         all->setObjectName(QStringLiteral("exportAll%1").arg(name));
         connect(all, &QAction::triggered, this, [this, item] { ExportGis(item.format, true); });
         listItems_ << all;
     }
-    window.AddMenuAction(wholeList->menuAction());
+    listMenu_ = wholeList->menuAction();
+    window.AddMenuAction(listMenu_, MainWindow::MenuGroup::Export);
     connect(&window, &MainWindow::contextMenuShowing, this, &ExportController::UpdateMenuItems);
     UpdateMenuItems();
 }
@@ -74,6 +75,7 @@ void ExportController::UpdateMenuItems() {
     for (QAction* a : selectionItems_) a->setEnabled(selected);
     const bool listed = window_.recordList()->ItemCount() > 0;
     for (QAction* a : listItems_) a->setEnabled(listed);
+    if (listMenu_) listMenu_->setEnabled(listed);
 }
 
 void ExportController::ExportGis(GisFormat format, bool wholeList) {

@@ -47,6 +47,7 @@ private:
     const Settings settings_;
     QString exportPath_;
     QList<QAction*> selectionItems_, listItems_;
+    QAction* listMenu_ = nullptr;
 };
 
 }  // namespace quenth

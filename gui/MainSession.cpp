@@ -31,7 +31,7 @@ MainSession::MainSession(const Settings& settings)
         SettingsDialog dialog(CurrentSettings(), UserSettingsPath(), window_.get());
         dialog.exec();
     });
-    window_->AddMenuAction(settingsItem);
+    window_->AddMenuAction(settingsItem, MainWindow::MenuGroup::Settings);
     browsing_->UpdateMapCentre(false);
     browsing_->InitMap();
 }

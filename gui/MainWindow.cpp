@@ -19,6 +19,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <optional>
 
 namespace quenth {
 namespace {
@@ -224,15 +225,29 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     QAction* about = menu.addAction(QStringLiteral("关于 Quenth_Proj(&A)..."));
     connect(about, &QAction::triggered, this, [this] { OnSysCommand(kAboutCommand); });
     emit contextMenuShowing();
-    for (QAction* action : menuActions_) menu.addAction(action);
+    std::optional<MenuGroup> group;
+    for (const auto& [itsGroup, action] : menuActions_) {
+        if (group != itsGroup) menu.addSeparator();
+        group = itsGroup;
+        menu.addAction(action);
+    }
     menu.exec(event->globalPos());
 }
 
-void MainWindow::AddMenuAction(QAction* action) {
+void MainWindow::AddMenuAction(QAction* action, MenuGroup group) {
     action->setParent(this);
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
-    menuActions_.push_back(action);
+    // After the last item of its group.
+    auto at = std::find_if(menuActions_.begin(), menuActions_.end(),
+                           [group](const auto& item) { return item.first > group; });
+    menuActions_.insert(at, {group, action});
+}
+
+QList<QAction*> MainWindow::menuActions() const {
+    QList<QAction*> actions;
+    for (const auto& item : menuActions_) actions << item.second;
+    return actions;
 }
 
 void MainWindow::done(int result) {

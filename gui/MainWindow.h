@@ -50,10 +50,14 @@ public:
     // The window's About item (command 16; the low four bits are ignored).
     void OnSysCommand(unsigned command);
 
-    // An item of the context menu, after the About item; its shortcut works
-    // anywhere in the window.  The window takes it over.
-    void AddMenuAction(QAction* action);
-    const QList<QAction*>& menuActions() const { return menuActions_; }
+    // Where an item of the context menu goes: the groups follow the About
+    // item in this order, with a line between them.
+    enum class MenuGroup { Ledger, Export, Report, Settings };
+    // An item of the context menu; its shortcut works anywhere in the
+    // window.  The window takes it over.
+    void AddMenuAction(QAction* action, MenuGroup group);
+    // The items in menu order.
+    QList<QAction*> menuActions() const;
 
     // True once the window has been ended (退出, Escape, close box, a failed
     // read-out); the handler that ended it still runs to its end.
@@ -77,7 +81,7 @@ private:
     MapView* mapView_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     bool closing_ = false;
-    QList<QAction*> menuActions_;
+    QList<QPair<MenuGroup, QAction*>> menuActions_;
 };
 
 // The program icon, drawn once.

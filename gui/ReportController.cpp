@@ -19,12 +19,12 @@ ReportController::ReportController(MainWindow& window, BrowsingController& brows
     save_ = new QAction(QStringLiteral("生成报告(PDF)…"), &window);
     save_->setObjectName(QStringLiteral("saveReport"));
     connect(save_, &QAction::triggered, this, &ReportController::SaveReport);
-    window.AddMenuAction(save_);
+    window.AddMenuAction(save_, MainWindow::MenuGroup::Report);
     print_ = new QAction(QStringLiteral("打印报告…"), &window);
     print_->setObjectName(QStringLiteral("printReport"));
     print_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(print_, &QAction::triggered, this, &ReportController::PrintReport);
-    window.AddMenuAction(print_);
+    window.AddMenuAction(print_, MainWindow::MenuGroup::Report);
     connect(&window, &MainWindow::contextMenuShowing, this, &ReportController::UpdateMenuItems);
     UpdateMenuItems();
 }
@@ -32,12 +32,15 @@ ReportController::ReportController(MainWindow& window, BrowsingController& brows
 void ReportController::UpdateMenuItems() {
     const bool selected = QFileInfo(browsing_.selectedRecordPath()).isFile();
     save_->setEnabled(selected);
-    // The shortcut stays live; with nothing selected it does nothing.
+    // "打印报告…" stays enabled for its shortcut; without a record it says so.
 }
 
 std::vector<ReportRecord> ReportController::SelectedRecords() const {
     const QString path = browsing_.selectedRecordPath();
-    if (path.isEmpty()) return {};
+    if (path.isEmpty()) {
+        ShowMessage(QStringLiteral("请先在记录列表中选择一条记录。"));
+        return {};
+    }
     QString error;
     std::optional<ReportRecord> r = ReadReportRecord(path, &error);
     if (!r) {

@@ -92,6 +92,20 @@ TEST_F(ExportHandlersTest, GisItemsWriteTheSelectedRecord) {
     EXPECT_TRUE(prompts_.messages[0].text.contains(Out("no/such/folder/a.gpkg")));
 }
 
+// The context menu after About: the ledger, the exports, the report, the
+// settings, whatever order their owners were made in.
+TEST_F(ExportHandlersTest, ContextMenuItemsComeInTheirGroups) {
+    QStringList names;
+    for (QAction* a : window().menuActions()) names << a->objectName();
+    const qsizetype ledger = names.indexOf("ledgerAction"), kml = names.indexOf("exportKML"),
+                    report = names.indexOf("saveReport"), settings = names.indexOf("openSettings");
+    ASSERT_GE(ledger, 0);
+    EXPECT_LT(ledger, kml);
+    EXPECT_LT(kml, report);
+    EXPECT_LT(report, settings);
+    EXPECT_EQ(settings, names.size() - 1);
+}
+
 // "生成报告(PDF)…" writes the selected record's report; Ctrl+P belongs to
 // "打印报告…".
 TEST_F(ExportHandlersTest, ReportItemWritesThePdf) {
