@@ -1,5 +1,7 @@
 #include "archive/ParcelArchive.h"
 
+#include "geo/OgrSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +21,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <mutex>
 #include <set>
 #include <thread>
 
@@ -53,16 +54,6 @@ constexpr FieldSpec kFields[] = {
     {"geo_diff_pct", OFTReal},
 };
 
-void RegisterDriversOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        GDALAllRegister();
-        // GDAL's own messages (a failed statement with all its values, for
-        // one) stay quiet; the last one is taken into ours.
-        CPLSetErrorHandler(CPLQuietErrorHandler);
-    });
-}
-
 // "2024-05-01,10:15:30" as "2024-05-01 10:15:30", sortable as text.
 QString MeasureTime(const QString& recordTime) {
     QString t = recordTime;
@@ -71,8 +62,6 @@ QString MeasureTime(const QString& recordTime) {
 }
 
 double Number(const QString& text) { return text.trimmed().toDouble(); }
-
-QString LastGdalError() { return QString::fromUtf8(CPLGetLastErrorMsg()); }
 
 bool IsHexKey(const QString& key) {
     if (key.isEmpty()) return false;
@@ -91,30 +80,8 @@ double Rounded(double value, int decimals) {
     return std::round(value * scale) / scale;
 }
 
-void SetPoints(OGRSimpleCurve& curve, const std::vector<PointPair>& points) {
-    curve.setNumPoints(static_cast<int>(points.size()), FALSE);
-    for (size_t i = 0; i < points.size(); ++i) curve.setPoint(static_cast<int>(i), points[i].lon, points[i].lat);
-}
-
 std::unique_ptr<OGRGeometry> Geometry(const ArchiveRecord& r) {
-    if (r.points.empty() || r.planeCoordinates) return nullptr;
-    switch (r.kind) {
-    case kAreaRecord: {
-        auto ring = std::make_unique<OGRLinearRing>();
-        SetPoints(*ring, r.points);
-        ring->closeRings();
-        auto polygon = std::make_unique<OGRPolygon>();
-        polygon->addRingDirectly(ring.release());
-        return polygon;
-    }
-    case kLineRecord: {
-        auto line = std::make_unique<OGRLineString>();
-        SetPoints(*line, r.points);
-        return line;
-    }
-    case kPointRecord: return std::make_unique<OGRPoint>(r.points[0].lon, r.points[0].lat);
-    }
-    return nullptr;
+    return r.planeCoordinates ? nullptr : OutlineGeometry(r.kind, r.points);
 }
 
 }  // namespace
@@ -199,7 +166,7 @@ bool CreateGeoPackage(const QString& path, QString* what) {
 }  // namespace
 
 bool ParcelArchive::Open(const QString& location, QString* error) {
-    RegisterDriversOnce();
+    RegisterGdalDriversOnce();
     location_ = location;
     const auto fail = [&](const QString& what) {
         if (dataset_) GDALClose(dataset_);
@@ -433,7 +400,7 @@ std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind,
 
 bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& path,
                            QString* error) const {
-    RegisterDriversOnce();
+    RegisterGdalDriversOnce();
     const auto fail = [&](const QString& what) {
         if (error) *error = QStringLiteral("无法导出到 %1：%2").arg(path, what);
         return false;

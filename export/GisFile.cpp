@@ -1,5 +1,6 @@
 #include "export/GisFile.h"
 
+#include "geo/OgrSupport.h"
 #include "records/GbkTextFile.h"
 
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace quenth {
 namespace {
@@ -61,13 +61,6 @@ QString KindText(RecordKind kind) {
            : kind == kLineRecord ? QStringLiteral("线记录")
                                  : QStringLiteral("点记录");
 }
-
-void RegisterDriversOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
-}
-
-QString LastGdalError() { return QString::fromUtf8(CPLGetLastErrorMsg()); }
 
 QString Trimmed(QString v) {
     if (v.endsWith(QLatin1Char('\r'))) v.chop(1);
@@ -124,32 +117,6 @@ QString DescriptionTable(const Values& values) {
     for (const auto& [field, value] : values.items)
         html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(QString::fromUtf8(field->label), Shown(value));
     return html + QStringLiteral("</table>");
-}
-
-void SetPoints(OGRSimpleCurve& curve, const std::vector<PointPair>& points) {
-    curve.setNumPoints(static_cast<int>(points.size()), FALSE);
-    for (size_t i = 0; i < points.size(); ++i) curve.setPoint(static_cast<int>(i), points[i].lon, points[i].lat);
-}
-
-std::unique_ptr<OGRGeometry> Geometry(const GisRecord& r) {
-    if (r.points.empty()) return nullptr;
-    switch (r.kind) {
-    case kAreaRecord: {
-        auto ring = std::make_unique<OGRLinearRing>();
-        SetPoints(*ring, r.points);
-        ring->closeRings();  // the first point again at the end
-        auto polygon = std::make_unique<OGRPolygon>();
-        polygon->addRingDirectly(ring.release());
-        return polygon;
-    }
-    case kLineRecord: {
-        auto line = std::make_unique<OGRLineString>();
-        SetPoints(*line, r.points);
-        return line;
-    }
-    case kPointRecord: return std::make_unique<OGRPoint>(r.points[0].lon, r.points[0].lat);
-    }
-    return nullptr;
 }
 
 const char* DriverName(GisFormat format) {
@@ -225,7 +192,8 @@ bool WriteDataset(GisFormat format, const QString& path,
                 feature->SetField("Name", r->time.toUtf8().constData());
                 feature->SetField("Description", DescriptionTable(values).toUtf8().constData());
             }
-            if (std::unique_ptr<OGRGeometry> g = Geometry(*r)) feature->SetGeometryDirectly(g.release());
+            if (std::unique_ptr<OGRGeometry> g = OutlineGeometry(r->kind, r->points))
+                feature->SetGeometryDirectly(g.release());
             ok = layer->CreateFeature(feature.get()) == OGRERR_NONE;
         }
         if (transaction) ok = out->CommitTransaction() == OGRERR_NONE && ok;
@@ -288,7 +256,7 @@ GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind, const Pla
 }
 
 bool WriteGisFile(const std::vector<GisRecord>& records, GisFormat format, const QString& path, QString* error) {
-    RegisterDriversOnce();
+    RegisterGdalDriversOnce();
     const auto fail = [&](const QString& what) {
         if (error) *error = QStringLiteral("无法导出到 %1：%2").arg(path, what);
         return false;
