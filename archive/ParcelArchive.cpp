@@ -515,18 +515,23 @@ std::optional<ParcelArchive::ImportResult> ArchiveRecords(const std::vector<Arch
     return archive.Import(records, error);
 }
 
+std::optional<std::vector<ArchiveRecord>> ReadOutRecords(const QString& folder, const QString& location,
+                                                         QString* error) {
+    QStringList problems;
+    std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(folder, &problems);
+    if (problems.isEmpty()) return records;
+    // A read-out is archived whole or not at all.
+    if (error)
+        *error =
+            QStringLiteral("档案未写入（%1）：%2").arg(ArchiveDisplayName(location), problems.join(QLatin1Char(' ')));
+    return std::nullopt;
+}
+
 std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const QString& folder, const QString& location,
                                                           QString* error) {
-    QStringList problems;
-    const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(folder, &problems);
-    if (!problems.isEmpty()) {
-        // A read-out is archived whole or not at all.
-        if (error)
-            *error = QStringLiteral("档案未写入（%1）：%2")
-                         .arg(ArchiveDisplayName(location), problems.join(QLatin1Char(' ')));
-        return std::nullopt;
-    }
-    return ArchiveRecords(records, location, error);
+    const std::optional<std::vector<ArchiveRecord>> records = ReadOutRecords(folder, location, error);
+    if (!records) return std::nullopt;
+    return ArchiveRecords(*records, location, error);
 }
 
 QStringList LedgerColumnTitles() {

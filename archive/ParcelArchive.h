@@ -95,6 +95,10 @@ private:
 // archive at location.  Nothing (and one message saying what failed and
 // where the archive is) when a file cannot be read or the archive cannot be
 // opened or written.
+// The record files of a read-out in folder, all of them or (and a message
+// naming the archive at location) nothing.
+std::optional<std::vector<ArchiveRecord>> ReadOutRecords(const QString& folder, const QString& location,
+                                                         QString* error);
 std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const QString& folder, const QString& location,
                                                           QString* error);
 std::optional<ParcelArchive::ImportResult> ArchiveRecords(const std::vector<ArchiveRecord>& records,

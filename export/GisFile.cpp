@@ -221,6 +221,13 @@ QString GisFormatExtension(GisFormat format) {
     return {};
 }
 
+QString GisFileFilter(GisFormat format) {
+    const QString names[] = {QStringLiteral("KML"), QStringLiteral("GeoJSON"), QStringLiteral("Shapefile"),
+                             QStringLiteral("GeoPackage")};
+    const QString extension = GisFormatExtension(format);
+    return QStringLiteral("%1 文件(*.%2)|*.%2||").arg(names[static_cast<int>(format)], extension);
+}
+
 GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind, const PlaneSettings& plane) {
     auto detail = std::make_unique<RecordDetail>();
     detail->LoadRecordBytes(bytes, kind);

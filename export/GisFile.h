@@ -19,6 +19,8 @@ enum class GisFormat { Kml, GeoJson, Shapefile, GeoPackage };
 
 // "kml", "geojson", "shp", "gpkg".
 QString GisFormatExtension(GisFormat format);
+// The save dialog's filter: "KML 文件(*.kml)|*.kml||", ...
+QString GisFileFilter(GisFormat format);
 
 // One record as the GIS files carry it.
 struct GisRecord {

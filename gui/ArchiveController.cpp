@@ -47,18 +47,16 @@ void ArchiveController::ArchiveReadOut(const RecordCounts& counts) {
     // The files are read here, before the next read-out can replace them;
     // the archive is written on a worker thread.
     watcher_.waitForFinished();
-    QStringList problems;
-    std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(WorkingFolder(), &problems);
-    if (!problems.isEmpty()) {
-        const QString error =
-            QStringLiteral("档案未写入（%1）：%2").arg(ArchiveDisplayName(location_), problems.join(QLatin1Char(' ')));
+    QString error;
+    std::optional<std::vector<ArchiveRecord>> records = ReadOutRecords(WorkingFolder(), location_, &error);
+    if (!records) {
         ShowMessage(messages::ArchiveFailed(error));
         emit archived(false, error);
         return;
     }
-    watcher_.setFuture(QtConcurrent::run([records = std::move(records), location = location_] {
-        QString error;
-        return ArchiveRecords(records, location, &error) ? QString() : error;
+    watcher_.setFuture(QtConcurrent::run([records = std::move(*records), location = location_] {
+        QString failure;
+        return ArchiveRecords(records, location, &failure) ? QString() : failure;
     }));
 }
 

@@ -91,10 +91,7 @@ void ExportController::ExportGis(GisFormat format, bool wholeList) {
     if (files.empty()) return;
     const QString extension = GisFormatExtension(format);
     const QString name = wholeList ? QStringLiteral("全部记录") : browsing_.selectedRecordName();
-    const QString filters[] = {
-        QStringLiteral("KML 文件(*.kml)|*.kml||"), QStringLiteral("GeoJSON 文件(*.geojson)|*.geojson||"),
-        QStringLiteral("Shapefile 文件(*.shp)|*.shp||"), QStringLiteral("GeoPackage 文件(*.gpkg)|*.gpkg||")};
-    if (!ChooseExportPath(extension, name, filters[static_cast<int>(format)])) return;
+    if (!ChooseExportPath(extension, name, GisFileFilter(format))) return;
     std::vector<GisRecord> records;
     for (const QString& path : files) {
         QFile file(path);

@@ -342,11 +342,8 @@ void LedgerWindow::ExportShown(ParcelArchive::ExportFormat format) {
 
 void LedgerWindow::ExportShownGis(GisFormat format) {
     const QString extension = GisFormatExtension(format);
-    const QString filters[] = {
-        QStringLiteral("KML 文件(*.kml)|*.kml||"), QStringLiteral("GeoJSON 文件(*.geojson)|*.geojson||"),
-        QStringLiteral("Shapefile 文件(*.shp)|*.shp||"), QStringLiteral("GeoPackage 文件(*.gpkg)|*.gpkg||")};
     const std::optional<QString> path =
-        Prompts().SaveFile({extension, QStringLiteral("作业台账"), filters[static_cast<int>(format)]});
+        Prompts().SaveFile({extension, QStringLiteral("作业台账"), GisFileFilter(format)});
     if (!path) return;
     const std::vector<ArchiveRow> rows = ShownRows();
     QString error;
