@@ -280,15 +280,11 @@ std::optional<ReportRecord> ReportRecordFromBytes(const QByteArray& bytes, Recor
     r.latOrX = Trimmed(detail->latOrX);
     r.altitude = Trimmed(detail->altitude);
     // The straight distance has no field of the reader: line 15 of an
-    // area's file, line 7 of a line's.
-    {
-        GbkTextFile lines;
-        lines.OpenBytes(bytes);
-        QString line;
-        const int wanted = kind == kAreaRecord ? 15 : kind == kLineRecord ? 7 : 0;
-        for (int n = 1; wanted > 0 && lines.ReadString(line); ++n)
-            if (n == wanted) r.straightDistance = Trimmed(line);
-    }
+    // area's file, line 7 of a line's (two lines are read already).
+    const int wanted = kind == kAreaRecord ? 15 : kind == kLineRecord ? 7 : 0;
+    QString line;
+    for (int n = 3; n <= wanted && text.ReadString(line); ++n)
+        if (n == wanted) r.straightDistance = Trimmed(line);
     if (kind != kPointRecord)
         r.points.assign(detail->points, detail->points + std::min(detail->pointCount, kMaxRecordPoints));
     r.geodesic = GeodesicFiguresOf(kind, r.points);
