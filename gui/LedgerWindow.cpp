@@ -206,8 +206,9 @@ LedgerWindow::LedgerWindow(ParcelArchive& archive, const PlaneSettings& plane, Q
             [this] { ReportSelected(true); });
     reportButton->setMenu(reportMenu);
     auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
-    for (QPushButton* b : {openButton_, removeButton_, csvButton, xlsxButton, gisButton, reportButton, closeButton})
-        b->setAutoDefault(false);
+    // Enter presses the button that has the focus; elsewhere (the table,
+    // the filters) it opens the selected row.
+    openButton_->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(openButton_);
     buttons->addWidget(removeButton_);

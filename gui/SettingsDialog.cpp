@@ -64,7 +64,6 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
     auto* converterForm = new QFormLayout(converter);
     auto* program = field(QStringLiteral("converter/program"), settings.ConverterProgram());
     auto* check = new QPushButton(QStringLiteral("检查(&C)"), this);
-    check->setAutoDefault(false);
     auto* programRow = new QHBoxLayout;
     programRow->addWidget(program, 1);
     programRow->addWidget(check);
@@ -115,7 +114,8 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
     auto* note = new QLabel(QStringLiteral("设置保存在 %1，重新启动程序后生效。").arg(userFile_), this);
     note->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    // Enter in a field confirms; on a focused button it presses that one.
+    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

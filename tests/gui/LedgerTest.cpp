@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -144,6 +145,37 @@ TEST_F(LedgerTest, ARowOpensInTheMainWindowAndRemovalAsksFirst) {
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(bytes.count('\n'), areas);  // the head and areas - 1 rows
+}
+
+// The keyboard alone: arrows pick a row, Enter opens it (once), Enter on a
+// focused button presses that button, Escape closes the window.
+TEST_F(LedgerTest, TheLedgerWorksFromTheKeyboard) {
+    UseArchive(Location());
+    ASSERT_TRUE(ReadAndArchive());
+    archive().OpenLedger();
+    LedgerWindow* ledger = archive().ledger();
+    ASSERT_NE(ledger, nullptr);
+    QApplication::setActiveWindow(ledger);
+    QSignalSpy opened(ledger, &LedgerWindow::openRecord);
+    QTableView* table = ledger->table();
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(opened.size(), 1);
+
+    QPushButton* close = nullptr;
+    for (QPushButton* b : ledger->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("关闭")) close = b;
+    ASSERT_NE(close, nullptr);
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Return);
+    EXPECT_FALSE(ledger->isVisible());
+    EXPECT_EQ(opened.size(), 1);
+
+    archive().OpenLedger();
+    ASSERT_TRUE(ledger->isVisible());
+    QTest::keyClick(ledger->table(), Qt::Key_Escape);
+    EXPECT_FALSE(ledger->isVisible());
 }
 
 TEST_F(LedgerTest, AnArchiveThatCannotBeWrittenIsToldOnceAndTheReadOutStands) {

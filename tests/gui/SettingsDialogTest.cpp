@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,41 @@ TEST_F(SettingsDialogTest, TheConverterCheckSaysWhetherItStarts) {
     dialog.Field("converter/program")->setText(dir_.path() + "/no-such-program");
     dialog.CheckConverter();
     EXPECT_TRUE(dialog.converterState()->text().startsWith(QStringLiteral("无法启动")));
+}
+
+// The keyboard alone: Enter in a field confirms, Enter on the focused check
+// button checks, Escape leaves the file as it was.
+TEST_F(SettingsDialogTest, TheDialogWorksFromTheKeyboard) {
+    {
+        SettingsDialog dialog(shown_, userFile_);
+        dialog.show();
+        QLineEdit* key = dialog.Field("map/key");
+        key->setFocus();
+        key->selectAll();
+        QTest::keyClicks(key, "typed-key");
+        QTest::keyClick(key, Qt::Key_Escape);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_FALSE(QFile::exists(userFile_));
+    }
+    SettingsDialog dialog(shown_, userFile_);
+    dialog.show();
+    dialog.Field("converter/program")->setText("/bin/true");
+    QPushButton* check = nullptr;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text().startsWith(QStringLiteral("检查"))) check = b;
+    ASSERT_NE(check, nullptr);
+    check->setFocus();
+    QTest::keyClick(check, Qt::Key_Return);
+    EXPECT_EQ(dialog.converterState()->text(), QStringLiteral("可以启动。"));
+    EXPECT_TRUE(dialog.isVisible());
+
+    QLineEdit* key = dialog.Field("map/key");
+    key->setFocus();
+    key->selectAll();
+    QTest::keyClicks(key, "typed-key");
+    QTest::keyClick(key, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Settings::Load(userFile_).MapKey(), "typed-key");
 }
 
 }  // namespace
