@@ -26,8 +26,6 @@ public:
     // Waits for an archiving still under way.
     ~ArchiveController() override;
 
-    const QString& location() const { return location_; }
-    bool archiving() const { return watcher_.isRunning(); }
     LedgerWindow* ledger() const { return ledger_; }
 
 public slots:
