@@ -82,7 +82,6 @@ public:
     // one is complete.
     bool Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& path, QString* error) const;
 
-
 private:
     std::optional<ImportResult> ImportOnce(const std::vector<ArchiveRecord>& records, QString* what);
 
