@@ -46,7 +46,11 @@ void CheckRecordFiles(const MemoryFileSink& sink, const QString& folder, const S
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static auto image = std::make_unique<StoreImage>();
     static auto detail = std::make_unique<RecordDetail>();
-    static std::vector<std::pair<std::size_t, std::size_t>> dirty;
+    static auto dirty = [] {  // room for every write a 16 KiB input can ask for
+        std::vector<std::pair<std::size_t, std::size_t>> v;
+        v.reserve(1 << 13);
+        return v;
+    }();
     static const QString folder = QStringLiteral("/fuzz");
 
     const fuzz::StoreLayout layout(data, size);
@@ -67,5 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (FilesOfKind(sink, folder, k.kind) != k.result.count) __builtin_trap();
         CheckRecordFiles(sink, folder, *image, k.kind, k.result.count, *detail);
     }
+    // Nothing an input allocated outlives it, so the fuzzer's leak check
+    // (a second run and a heap scan) is only asked for by a real leak.
+    detail->Clear();
     return 0;
 }

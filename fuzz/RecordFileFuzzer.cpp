@@ -61,5 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 __builtin_trap();
         }
     }
+    detail->Clear();  // nothing an input allocated outlives it (see the decode target)
     return 0;
 }

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace quenth {
 namespace {
 
-// Writes one outline point to the record, point and track files.
+// Writes one outline point to the record, point and track files; each line
+// is made in a buffer of its own, so a point costs no allocation.
 class OutlineWriter {
 public:
     OutlineWriter(GbkTextFile& record, GbkTextFile& points, GbkTextFile& track, const RecordTime& date)
@@ -23,30 +25,31 @@ public:
     }
 
     void Point(std::uint32_t lat, std::uint32_t lon, std::int64_t k, int hour, int minute, int second) {
-        line_.clear();
-        AppendDegrees(line_, lon);
-        line_.push_back(',');
-        AppendDegrees(line_, lat);
-        const std::size_t pair = line_.size();
-        line_.append(kRecordEol);
-        record_.WriteBytes(line_);
+        // "lon,lat" ends the record line and starts the point line.
+        char line[kLineRoom];
+        char* p = PutDegrees(line, lon);
+        *p++ = ',';
+        p = PutDegrees(p, lat);
+        char* const pair = p;
+        p = std::copy(kRecordEol.begin(), kRecordEol.end(), p);
+        record_.WriteBytes(std::string_view(line, std::size_t(p - line)));
 
-        line_.resize(pair);
-        line_.push_back(',');
-        AppendInt(line_, k);
-        line_.push_back(',');
-        AppendInt(line_, k);
-        line_.push_back('\n');
-        points_.WriteBytes(line_);
+        p = pair;
+        *p++ = ',';
+        p = PutInt(p, k);
+        *p++ = ',';
+        p = PutInt(p, k);
+        *p++ = '\n';
+        points_.WriteBytes(std::string_view(line, std::size_t(p - line)));
 
-        line_ = datePrefix_;
-        AppendClock(line_, hour, minute, second);
-        line_.push_back(',');
-        AppendDegrees(line_, lat);
-        line_.push_back(',');
-        AppendDegrees(line_, lon);
-        line_.push_back('\n');
-        track_.WriteBytes(line_);
+        p = std::copy(datePrefix_.begin(), datePrefix_.end(), line);
+        p = PutClock(p, hour, minute, second);
+        *p++ = ',';
+        p = PutDegrees(p, lat);
+        *p++ = ',';
+        p = PutDegrees(p, lon);
+        *p++ = '\n';
+        track_.WriteBytes(std::string_view(line, std::size_t(p - line)));
     }
 
     void Point(std::uint32_t lat, std::uint32_t lon, std::int64_t k, int trackTime) {
@@ -55,11 +58,14 @@ public:
     }
 
 private:
+    // The longest line: a date and a clock of any field values, two
+    // positions and two counts, with separators.
+    static constexpr int kLineRoom = 8 * kMaxNumberText;
+
     GbkTextFile& record_;
     GbkTextFile& points_;
     GbkTextFile& track_;
     std::string datePrefix_;
-    std::string line_;
 };
 
 }  // namespace
@@ -105,6 +111,12 @@ DecodeResult DecodeMeasureRecords(StoreImage& data, const QString& folder, Recor
             return DecodeResult::Failed(DecodeError::PointFileNotCreated, recordPath);
         }
 
+        // Room for the longest lines each file can hold, so a long outline
+        // is written without the files growing as it goes.
+        const std::size_t outline = std::size_t(n) + 2;
+        record.Reserve(1024 + outline * 26);
+        points.Reserve(outline * 40);
+        track.Reserve(512 + outline * 56);
         record.WriteBytes(area ? AreaRecordHead(h, n) : LineRecordHead(h, n));
         OutlineWriter out(record, points, track, h.time);
         int t = h.time.SecondsOfDay() - 2 * (int(n) + 1);

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstring>
 
 namespace quenth {
@@ -28,8 +29,8 @@ GbkTextFile::~GbkTextFile() { Close(); }
 
 bool GbkTextFile::Create(const QString& path) {
     Close();
-    file_.setFileName(path);
-    return file_.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered);
+    file_ = std::make_unique<QFile>(path);
+    return file_->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered);
 }
 
 void GbkTextFile::CreateInMemory(std::string* bytes) {
@@ -40,9 +41,9 @@ void GbkTextFile::CreateInMemory(std::string* bytes) {
 
 bool GbkTextFile::OpenRead(const QString& path) {
     Close();
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadOnly)) return false;
-    in_ = file_.readAll();
+    file_ = std::make_unique<QFile>(path);
+    if (!file_->open(QIODevice::ReadOnly)) return false;
+    in_ = file_->readAll();
     inPos_ = 0;
     return true;
 }
@@ -69,24 +70,38 @@ void GbkTextFile::WriteString(const QString& text) {
     }
 }
 
+void GbkTextFile::Reserve(std::size_t bytes) {
+    if (memory_)
+        memory_->reserve(memory_->size() + bytes);
+    else
+        out_.reserve(std::min(bytes, kDrainAt + kDrainAt / 4));
+}
+
 void GbkTextFile::WriteBytes(std::string_view bytes) {
+    // In memory the bytes go straight to their target.
+    std::string& out = memory_ ? *memory_ : out_;
+    // Grown here once when the bytes do not fit, rather than line by line
+    // (each LF may become two bytes).
+    if (out.capacity() - out.size() <= bytes.size()) out.reserve(out.size() + 2 * bytes.size());
     while (!bytes.empty()) {
         const void* lf = std::memchr(bytes.data(), '\n', bytes.size());
         if (!lf) {
-            out_.append(bytes);
+            out.append(bytes);
             break;
         }
         const std::size_t n = std::size_t(static_cast<const char*>(lf) - bytes.data());
-        out_.append(bytes.data(), n);
-        out_.append("\r\n", 2);
+        out.append(bytes.data(), n);
+        out.append("\r\n", 2);
         bytes.remove_prefix(n + 1);
     }
     if (out_.size() >= kDrainAt) Drain();
 }
 
 bool GbkTextFile::ReadString(QString& line) {
-    line.clear();
-    if (inPos_ >= in_.size()) return false;
+    if (inPos_ >= in_.size()) {
+        line.clear();
+        return false;
+    }
     const char* begin = in_.constData() + inPos_;
     const qsizetype rest = in_.size() - inPos_;
     const void* lf = std::memchr(begin, '\n', std::size_t(rest));
@@ -95,7 +110,11 @@ bool GbkTextFile::ReadString(QString& line) {
     // Text mode: the CR of a CR LF pair goes with the LF.
     if (lf && length > 0 && begin[length - 1] == '\r') --length;
     if (IsAscii(begin, length)) {
-        line = QString::fromLatin1(begin, length);
+        // Into the line's own buffer: reading a file line by line into one
+        // string allocates only when a line outgrows it.
+        line.resize(length);
+        char16_t* out = reinterpret_cast<char16_t*>(line.data());
+        for (qsizetype i = 0; i < length; ++i) out[i] = char16_t(static_cast<unsigned char>(begin[i]));
     } else {
         if (!gbk_) gbk_.emplace("GBK", QStringConverter::Flag::Stateless);
         line = gbk_->decode(QByteArrayView(begin, length));
@@ -107,20 +126,20 @@ void GbkTextFile::Drain() {
     if (out_.empty()) return;
     if (memory_)
         memory_->append(out_);
-    else if (file_.isOpen())
-        file_.write(out_.data(), qint64(out_.size()));
+    else if (file_ && file_->isOpen())
+        file_->write(out_.data(), qint64(out_.size()));
     out_.clear();
 }
 
 void GbkTextFile::Flush() {
     Drain();
-    if (file_.isOpen()) file_.flush();
+    if (file_ && file_->isOpen()) file_->flush();
 }
 
 void GbkTextFile::Close() {
     if (!IsOpen()) return;
     Drain();
-    if (file_.isOpen()) file_.close();
+    if (file_ && file_->isOpen()) file_->close();
     memory_ = nullptr;
     readingBytes_ = false;
     in_.clear();

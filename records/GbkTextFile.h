@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,11 @@ public:
     bool OpenRead(const QString& path);
     // Reads bytes as the content of a file.
     void OpenBytes(const QByteArray& bytes);
-    bool IsOpen() const { return file_.isOpen() || memory_ || readingBytes_; }
+    bool IsOpen() const { return (file_ && file_->isOpen()) || memory_ || readingBytes_; }
+
+    // Says about how many bytes will be written, so the buffer (or the
+    // in-memory target) is made large enough once; only a matter of speed.
+    void Reserve(std::size_t bytes);
 
     // Writes text as GBK.
     void WriteString(const QString& text);
@@ -47,10 +52,10 @@ public:
 private:
     void Drain();
 
-    QFile file_;
+    std::unique_ptr<QFile> file_;    // made for files on disk only
     std::string* memory_ = nullptr;  // the in-memory target, when writing there
     bool readingBytes_ = false;
-    std::string out_;  // pending bytes, line ends already converted
+    std::string out_;  // pending bytes for the file, line ends already converted
     QByteArray in_;    // whole file while reading
     qsizetype inPos_ = 0;
     std::optional<QStringDecoder> gbk_;  // made at the first non-ASCII line of a file

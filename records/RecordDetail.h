@@ -48,8 +48,10 @@ struct RecordDetail {
     // The point at cursor; (0, 0) when cursor lies outside the array.
     PointPair CurrentPoint() const { return cursor >= 0 && cursor < kMaxRecordPoints ? points[cursor] : PointPair{}; }
 
-private:
+    // Back to the empty holder: no points, mode 2, every string one space.
     void Clear();
+
+private:
     void Parse(GbkTextFile& file, RecordKind kind);
 };
 

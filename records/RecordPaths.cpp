@@ -1,10 +1,32 @@
 #include "records/RecordPaths.h"
 
+#include "records/RecordText.h"
+
+#include <algorithm>
+#include <string_view>
+
 namespace quenth {
 namespace {
 
-QString TmpFile(const QString& folder, RecordKind kind, int r, const char* extension) {
-    return folder + QStringLiteral("/tmp/") + RecordLetter(kind) + QString::number(r) + QLatin1String(extension);
+// The folder and a relative part, made in one allocation: the decoders name
+// three files for every record.
+QString UnderFolder(const QString& folder, const char* relative, const char* end) {
+    QString path;
+    path.reserve(folder.size() + (end - relative));
+    path.append(folder);
+    path.append(QLatin1StringView(relative, end));
+    return path;
+}
+
+char* Put(char* p, std::string_view text) { return std::copy(text.begin(), text.end(), p); }
+
+QString TmpFile(const QString& folder, RecordKind kind, int r, std::string_view extension) {
+    char relative[16 + kMaxNumberText];
+    char* p = Put(relative, "/tmp/");
+    *p++ = char(RecordLetter(kind).unicode());
+    p = PutInt(p, r);
+    p = Put(p, extension);
+    return UnderFolder(folder, relative, p);
 }
 
 }  // namespace
@@ -23,9 +45,19 @@ QString RecordFilePath(const QString& folder, RecordKind kind, int r) { return T
 QString PointFilePath(const QString& folder, RecordKind kind, int r) { return TmpFile(folder, kind, r, ".poi"); }
 
 QString TrackFilePath(const QString& folder, RecordKind kind, int r, const RecordTime& t) {
-    return folder + QString::asprintf("/nmea/TRACK-%03d_%s_20%02d-%02d-%02d_%02d%02d%02d.nmea", r,
-                                      kind == kAreaRecord ? "AREA" : "DISTANCE", t.year, t.month, t.day, t.hour,
-                                      t.minute, t.second);
+    // "/nmea/TRACK-%03d_%s_20%02d-%02d-%02d_%02d%02d%02d.nmea"
+    char relative[48 + 7 * kMaxNumberText];
+    char* p = Put(relative, "/nmea/TRACK-");
+    p = PutPadded(p, r, 3);
+    p = Put(p, kind == kAreaRecord ? "_AREA_20" : "_DISTANCE_20");
+    const int fields[] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
+    const char separators[] = {'-', '-', '_', 0, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        p = PutPadded(p, fields[i], 2);
+        if (separators[i]) *p++ = separators[i];
+    }
+    p = Put(p, ".nmea");
+    return UnderFolder(folder, relative, p);
 }
 
 QString AllPointsGpxPath(const QString& folder) { return folder + QStringLiteral("/tmp/all_points.gpx"); }

@@ -4,29 +4,60 @@
 
 namespace quenth {
 
+char* PutInt(char* p, std::int64_t value) { return std::to_chars(p, p + kMaxNumberText, value).ptr; }
+
+char* PutPadded(char* p, std::int64_t value, int width) {
+    if (value >= 0 && value < 100 && width == 2) {  // the fields of dates and clocks
+        p[0] = char('0' + value / 10);
+        p[1] = char('0' + value % 10);
+        return p + 2;
+    }
+    std::uint64_t magnitude = std::uint64_t(value);
+    if (value < 0) {
+        *p++ = '-';
+        --width;  // the sign counts towards the width, as with printf
+        magnitude = 0 - magnitude;
+    }
+    char digits[kMaxNumberText];
+    const char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    for (auto n = end - digits; n < width; ++n) *p++ = '0';
+    for (const char* d = digits; d != end; ++d) *p++ = *d;
+    return p;
+}
+
+char* PutDegrees(char* p, std::uint32_t millionths) {
+    // The double nearest to v / 1e6 always prints back as v's own digits.
+    p = std::to_chars(p, p + 8, millionths / 1'000'000).ptr;
+    std::uint32_t fraction = millionths % 1'000'000;
+    *p = '.';
+    for (int i = 6; i >= 1; --i) {
+        p[i] = char('0' + fraction % 10);
+        fraction /= 10;
+    }
+    return p + 7;
+}
+
+char* PutClock(char* p, int hour, int minute, int second) {
+    p = PutPadded(p, hour, 2);
+    *p++ = ':';
+    p = PutPadded(p, minute, 2);
+    *p++ = ':';
+    return PutPadded(p, second, 2);
+}
+
 void AppendInt(std::string& out, std::int64_t value) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, r.ptr);
+    char buf[kMaxNumberText];
+    out.append(buf, PutInt(buf, value));
 }
 
 void AppendPadded(std::string& out, std::int64_t value, int width) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value < 0 ? -value : value);
-    int digits = int(r.ptr - buf);
-    if (value < 0) {
-        out.push_back('-');
-        --width;  // the sign counts towards the width, as with printf
-    }
-    for (; digits < width; ++digits) out.push_back('0');
-    out.append(buf, r.ptr);
+    char buf[kMaxNumberText];
+    out.append(buf, PutPadded(buf, value, width));
 }
 
 void AppendDegrees(std::string& out, std::uint32_t millionths) {
-    // The double nearest to v / 1e6 always prints back as v's own digits.
-    AppendInt(out, millionths / 1'000'000);
-    out.push_back('.');
-    AppendPadded(out, millionths % 1'000'000, 6);
+    char buf[kMaxNumberText];
+    out.append(buf, PutDegrees(buf, millionths));
 }
 
 void AppendTenths(std::string& out, std::uint32_t tenths) {
@@ -42,20 +73,17 @@ void AppendFixed2(std::string& out, double value) {
 }
 
 void AppendDate(std::string& out, int year, int month, int day) {
-    out.append("20");
-    AppendPadded(out, year, 2);
-    out.push_back('-');
-    AppendPadded(out, month, 2);
-    out.push_back('-');
-    AppendPadded(out, day, 2);
+    char buf[3 * kMaxNumberText + 4] = {'2', '0'};
+    char* p = PutPadded(buf + 2, year, 2);
+    *p++ = '-';
+    p = PutPadded(p, month, 2);
+    *p++ = '-';
+    out.append(buf, PutPadded(p, day, 2));
 }
 
 void AppendClock(std::string& out, int hour, int minute, int second) {
-    AppendPadded(out, hour, 2);
-    out.push_back(':');
-    AppendPadded(out, minute, 2);
-    out.push_back(':');
-    AppendPadded(out, second, 2);
+    char buf[3 * kMaxNumberText + 2];
+    out.append(buf, PutClock(buf, hour, minute, second));
 }
 
 int NormaliseTrackTime(int seconds) {

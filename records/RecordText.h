@@ -1,23 +1,34 @@
 #pragma once
-// Number formats of the record files, appended to byte strings.  They give
-// exactly the bytes of the C conversions named beside each one, without
-// depending on the process locale, and fast enough for large outlines.
+// Number formats of the record files, appended to byte strings or written
+// into a caller's buffer.  They give exactly the bytes of the C conversions
+// named beside each one, without depending on the process locale, and fast
+// enough for large outlines.
 #include <cstdint>
 #include <string>
 
 namespace quenth {
 
+// Each Put* writes at p and returns the end of what it wrote; the most any
+// of them writes is kMaxNumberText bytes.
+inline constexpr int kMaxNumberText = 24;
+
 // "%d"
-void AppendInt(std::string& out, std::int64_t value);
+char* PutInt(char* p, std::int64_t value);
 // "%0<width>d" for width 2 or 3
-void AppendPadded(std::string& out, std::int64_t value, int width);
+char* PutPadded(char* p, std::int64_t value, int width);
 // "%.6f" of value / 1,000,000: a position in degrees
+char* PutDegrees(char* p, std::uint32_t millionths);
+// "%02d:%02d:%02d"
+char* PutClock(char* p, int hour, int minute, int second);
+
+void AppendInt(std::string& out, std::int64_t value);
+void AppendPadded(std::string& out, std::int64_t value, int width);
 void AppendDegrees(std::string& out, std::uint32_t millionths);
 // "%d.%d" of value / 10 and value % 10 (unsigned)
 void AppendTenths(std::string& out, std::uint32_t tenths);
 // "%.2f"
 void AppendFixed2(std::string& out, double value);
-// "20%02d-%02d-%02d" and "%02d:%02d:%02d" (with the given separator)
+// "20%02d-%02d-%02d" and "%02d:%02d:%02d"
 void AppendDate(std::string& out, int year, int month, int day);
 void AppendClock(std::string& out, int hour, int minute, int second);
 

@@ -30,8 +30,11 @@ for name in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$name" "$dir/artifacts/$name"
   log="$dir/fuzz_$name.log"
   echo "== fuzz_$name for ${seconds}s"
+  # Inputs that run long (big outlines, hundreds of files) get a share of
+  # the mutations that falls with their running time: they stay in the
+  # corpus and are still mutated, but no longer take most of the run.
   "$dir/bin/fuzz_$name" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="$dir/artifacts/$name/" \
+    -entropic_scale_per_exec_time=1 -print_final_stats=1 -artifact_prefix="$dir/artifacts/$name/" \
     "$dir/corpus/$name" "$QUENTH_ROOT/fuzz/corpus/$name" > "$log" 2>&1 || status=$?
   tail -n 12 "$log"
   inputs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)

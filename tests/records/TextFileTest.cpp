@@ -89,7 +89,15 @@ TEST(RecordText, MatchesTheCConversions) {
         int width;
         const char* text;
     };
-    for (const Padded& p : {Padded{5, 2, "05"}, {255, 2, "255"}, {7, 3, "007"}, {-1, 2, "-1"}, {0, 2, "00"}}) {
+    for (const Padded& p : {Padded{5, 2, "05"},
+                            {255, 2, "255"},
+                            {7, 3, "007"},
+                            {-1, 2, "-1"},
+                            {0, 2, "00"},
+                            {99, 2, "99"},
+                            {100, 2, "100"},
+                            {-5, 3, "-05"},
+                            {1234, 3, "1234"}}) {
         std::string s;
         AppendPadded(s, p.value, p.width);
         EXPECT_EQ(s, p.text);
