@@ -86,7 +86,8 @@ TEST_F(CliGisTest, EveryFormatReadsBackWithItsOutlinesAndValues) {
     // A name with quotes, a command substitution, a separator, spaces and Chinese.
     const QString base = dir_.path() + "/地块 '$(touch x)'; \"a\"";
     const std::vector<PointPair> ring = AreaRing();
-    for (const QString& format : {"--kml", "--geojson", "--shp", "--gpkg"}) {
+    for (const char* option : {"--kml", "--geojson", "--shp", "--gpkg"}) {
+        const QString format = QString::fromLatin1(option);
         SCOPED_TRACE(format.toStdString());
         const QString out = base + "." + format.mid(2);
         const ProgramRun r = Cli({"export", "--all", "--workdir", work_, format, out});
