@@ -49,13 +49,10 @@ QString TrackFilePath(const QString& folder, RecordKind kind, int r, const Recor
     char relative[48 + 7 * kMaxNumberText];
     char* p = Put(relative, "/nmea/TRACK-");
     p = PutPadded(p, r, 3);
-    p = Put(p, kind == kAreaRecord ? "_AREA_20" : "_DISTANCE_20");
-    const int fields[] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
-    const char separators[] = {'-', '-', '_', 0, 0, 0};
-    for (int i = 0; i < 6; ++i) {
-        p = PutPadded(p, fields[i], 2);
-        if (separators[i]) *p++ = separators[i];
-    }
+    p = Put(p, kind == kAreaRecord ? "_AREA_" : "_DISTANCE_");
+    p = PutDate(p, t.year, t.month, t.day);
+    *p++ = '_';
+    for (int field : {t.hour, t.minute, t.second}) p = PutPadded(p, field, 2);
     p = Put(p, ".nmea");
     return UnderFolder(folder, relative, p);
 }

@@ -37,6 +37,16 @@ char* PutDegrees(char* p, std::uint32_t millionths) {
     return p + 7;
 }
 
+char* PutDate(char* p, int year, int month, int day) {
+    *p++ = '2';
+    *p++ = '0';
+    p = PutPadded(p, year, 2);
+    *p++ = '-';
+    p = PutPadded(p, month, 2);
+    *p++ = '-';
+    return PutPadded(p, day, 2);
+}
+
 char* PutClock(char* p, int hour, int minute, int second) {
     p = PutPadded(p, hour, 2);
     *p++ = ':';
@@ -73,12 +83,8 @@ void AppendFixed2(std::string& out, double value) {
 }
 
 void AppendDate(std::string& out, int year, int month, int day) {
-    char buf[3 * kMaxNumberText + 4] = {'2', '0'};
-    char* p = PutPadded(buf + 2, year, 2);
-    *p++ = '-';
-    p = PutPadded(p, month, 2);
-    *p++ = '-';
-    out.append(buf, PutPadded(p, day, 2));
+    char buf[3 * kMaxNumberText + 4];
+    out.append(buf, PutDate(buf, year, month, day));
 }
 
 void AppendClock(std::string& out, int hour, int minute, int second) {

@@ -8,8 +8,9 @@
 
 namespace quenth {
 
-// Each Put* writes at p and returns the end of what it wrote; the most any
-// of them writes is kMaxNumberText bytes.
+// Each Put* writes at p and returns the end of what it wrote; one number
+// takes at most kMaxNumberText bytes (a date or a clock three of them, plus
+// separators).
 inline constexpr int kMaxNumberText = 24;
 
 // "%d"
@@ -18,6 +19,8 @@ char* PutInt(char* p, std::int64_t value);
 char* PutPadded(char* p, std::int64_t value, int width);
 // "%.6f" of value / 1,000,000: a position in degrees
 char* PutDegrees(char* p, std::uint32_t millionths);
+// "20%02d-%02d-%02d"
+char* PutDate(char* p, int year, int month, int day);
 // "%02d:%02d:%02d"
 char* PutClock(char* p, int hour, int minute, int second);
 
