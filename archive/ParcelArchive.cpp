@@ -28,14 +28,6 @@
 namespace quenth {
 namespace {
 
-struct LayerSpec {
-    RecordKind kind;
-    const char* name;
-    OGRwkbGeometryType geometry;
-};
-constexpr LayerSpec kLayers[] = {
-    {kAreaRecord, "areas", wkbPolygon}, {kLineRecord, "lines", wkbLineString}, {kPointRecord, "points", wkbPoint}};
-
 const char* KindName(RecordKind kind) { return kind == kAreaRecord ? "area" : kind == kLineRecord ? "line" : "point"; }
 
 struct FieldSpec {
@@ -105,7 +97,7 @@ bool SetUpLayers(GDALDataset& dataset, QString* what) {
     OGRSpatialReference wgs84;
     wgs84.importFromEPSG(4326);
     wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    for (const LayerSpec& spec : kLayers) {
+    for (const KindLayer& spec : kKindLayers) {
         OGRLayer* layer = dataset.GetLayerByName(spec.name);
         const bool made = layer == nullptr;
         if (made) layer = dataset.CreateLayer(spec.name, &wgs84, spec.geometry, nullptr);
@@ -232,7 +224,7 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::ImportOnce(const std::
     ImportResult result;
     // The keys already in the archive, a few hundred per query.
     std::set<QString> known;
-    for (const LayerSpec& spec : kLayers) {
+    for (const KindLayer& spec : kKindLayers) {
         OGRLayer* layer = dataset_->GetLayerByName(spec.name);
         if (!layer) return fail(QStringLiteral("缺少图层 %1").arg(QString::fromLatin1(spec.name)));
         QStringList keys;
@@ -253,7 +245,7 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::ImportOnce(const std::
         layer->SetAttributeFilter(nullptr);
     }
     for (const ArchiveRecord& r : records) {
-        OGRLayer* layer = dataset_->GetLayerByName(kLayers[r.kind - 1].name);
+        OGRLayer* layer = dataset_->GetLayerByName(kKindLayers[r.kind - 1].name);
         if (!known.insert(r.key).second) {
             ++result.known;
             continue;
@@ -302,7 +294,7 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::ImportOnce(const std::
 std::vector<ArchiveRow> ParcelArchive::List(const ArchiveFilter& filter) const {
     std::vector<ArchiveRow> rows;
     if (!dataset_) return rows;
-    for (const LayerSpec& spec : kLayers) {
+    for (const KindLayer& spec : kKindLayers) {
         if (filter.kind && *filter.kind != spec.kind) continue;
         OGRLayer* layer = dataset_->GetLayerByName(spec.name);
         if (!layer) continue;
@@ -356,7 +348,7 @@ QString ParcelArchive::ConfiguredLocation(const Settings& settings) {
 
 QByteArray ParcelArchive::RecordFile(RecordKind kind, const QString& key) const {
     if (!dataset_ || !IsHexKey(key)) return {};
-    OGRLayer* layer = dataset_->GetLayerByName(kLayers[kind - 1].name);
+    OGRLayer* layer = dataset_->GetLayerByName(kKindLayers[kind - 1].name);
     if (!layer) return {};
     layer->SetAttributeFilter(KeyFilter(key).constData());
     layer->ResetReading();
@@ -381,7 +373,7 @@ std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind,
     if (dataset_->StartTransaction() != OGRERR_NONE) return fail(LastGdalError());
     int removed = 0;
     for (const auto& [kind, key] : records) {
-        OGRLayer* layer = dataset_->GetLayerByName(kLayers[kind - 1].name);
+        OGRLayer* layer = dataset_->GetLayerByName(kKindLayers[kind - 1].name);
         if (!layer || !IsHexKey(key)) continue;
         layer->SetAttributeFilter(KeyFilter(key).constData());
         layer->ResetReading();
@@ -421,7 +413,7 @@ bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat for
     if (format == ExportFormat::GeoPackage) {
         std::set<QString> keys;
         for (const ArchiveRow& r : rows) keys.insert(r.key);
-        for (const LayerSpec& spec : kLayers) {
+        for (const KindLayer& spec : kKindLayers) {
             OGRLayer* source = dataset_->GetLayerByName(spec.name);
             if (!source) continue;
             OGRLayer* layer = out->CreateLayer(spec.name, source->GetSpatialRef(), spec.geometry, nullptr);

@@ -23,14 +23,6 @@
 namespace quenth {
 namespace {
 
-struct KindLayer {
-    RecordKind kind;
-    const char* name;
-    OGRwkbGeometryType geometry;
-};
-constexpr KindLayer kKindLayers[] = {
-    {kAreaRecord, "areas", wkbPolygon}, {kLineRecord, "lines", wkbLineString}, {kPointRecord, "points", wkbPoint}};
-
 // Field names fit a Shapefile's ten characters.
 struct Field {
     const char* name;
