@@ -1,6 +1,11 @@
 #include "app/Application.h"
 
+#include "archive/ArchiveLocation.h"
+#include "archive/ParcelArchive.h"
 #include "core/CommandLine.h"
+#include "core/Messages.h"
+#include "core/OutputFiles.h"
+#include "core/Prompts.h"
 #include "core/Settings.h"
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
@@ -89,6 +94,15 @@ int Application::Run(int argc, char** argv) {
             window.reject();
         });
     }
+    // Settings lines that could not be read are told once, with what became
+    // of the archive when its location was one of them.
+    QStringList problems = SettingsProblems();
+    QString archiveOff;
+    const QString archive = ParcelArchive::ConfiguredLocation(CurrentSettings(), &archiveOff);
+    if (!archiveOff.isEmpty()) problems << archiveOff;
+    if (!archive.isEmpty() && !IsDatabaseLocation(archive)) ProtectFromOutput(archive, QStringLiteral("作业档案"));
+    if (!problems.isEmpty() && !options.quitWhenShown)
+        QTimer::singleShot(0, &window, [problems] { ShowMessage(messages::SettingsLinesSkipped(problems)); });
     window.exec();
     session.reset();
     SetPrompts(previous);

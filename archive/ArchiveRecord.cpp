@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -40,6 +41,7 @@ std::optional<ArchiveRecord> ReadArchiveRecord(const QString& path, RecordKind k
     r.kind = kind;
     r.header = Value(lines, 1);
     r.time = Value(lines, 2);
+    r.number = QFileInfo(path).completeBaseName();
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(QByteArray::number(int(kind)) + '|' + r.time.toUtf8() + '|');
     hash.addData(bytes);

@@ -16,6 +16,7 @@ namespace quenth {
 struct ArchiveRecord {
     RecordKind kind = kAreaRecord;
     QString key;     // hex SHA-1 of kind, time and file bytes
+    QString number;  // "A1", from the record file's name, for messages
     QString header;  // first line: kind and measuring mode or coordinate system
     QString time;    // "2024-05-01,10:15:30"
     QString slope, unit, unitPrice, perimeter, trackLength, straightDistance, longSide, shortSide;

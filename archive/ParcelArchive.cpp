@@ -1,5 +1,7 @@
 #include "archive/ParcelArchive.h"
 
+#include "archive/ArchiveLocation.h"
+#include "core/OutputFiles.h"
 #include "geo/OgrSupport.h"
 
 #include <QDir>
@@ -23,6 +25,8 @@
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace quenth {
@@ -71,8 +75,17 @@ double Rounded(double value, int decimals) {
     return std::round(value * scale) / scale;
 }
 
-std::unique_ptr<OGRGeometry> Geometry(const ArchiveRecord& r) {
-    return r.planeCoordinates ? nullptr : OutlineGeometry(r.kind, r.points);
+// The record's geometry; none for a plane-coordinate point, nor, with a note
+// saying so, for an outline with a vertex that cannot be measured: the
+// values are kept, a broken geometry would not be.
+std::unique_ptr<OGRGeometry> Geometry(const ArchiveRecord& r, QString* note) {
+    if (r.planeCoordinates) return nullptr;
+    if (const std::optional<UnmeasurableVertex> bad = FirstUnmeasurableVertex(r.points)) {
+        *note = UnmeasurableVertexMessage(r.kind, r.number, r.time, *bad) +
+                QStringLiteral("该记录的数值已存档，但没有几何图形。");
+        return nullptr;
+    }
+    return OutlineGeometry(r.kind, r.points);
 }
 
 }  // namespace
@@ -91,9 +104,78 @@ QString ParcelArchive::DefaultLocation() {
 
 namespace {
 
+// The mark of an archive this program made: a dataset metadata item, which
+// GDAL keeps in the GeoPackage's gpkg_metadata table.
+constexpr const char* kArchiveMark = "QUENTH_PARCEL_ARCHIVE";
+constexpr const char* kArchiveMarkVersion = "1";
+
+bool IsOurField(const char* name) {
+    for (const FieldSpec& f : kFields)
+        if (EQUAL(f.name, name)) return true;
+    return false;
+}
+
+// A layer of the archive's name that some other program made: a field of
+// ours missing where it cannot be an older archive of ours (record_key and
+// record_file always were there), or a field that is not ours.
+std::optional<QString> ForeignLayer(OGRLayer& layer) {
+    OGRFeatureDefn* defn = layer.GetLayerDefn();
+    const QString name = QString::fromUtf8(layer.GetName());
+    for (const char* needed : {"record_key", "record_file"})
+        if (defn->GetFieldIndex(needed) < 0)
+            return QStringLiteral("表 %1 没有 %2 列").arg(name, QString::fromLatin1(needed));
+    for (int i = 0; i < defn->GetFieldCount(); ++i)
+        if (!IsOurField(defn->GetFieldDefn(i)->GetNameRef()))
+            return QStringLiteral("表 %1 有本程序不认识的列 %2")
+                .arg(name, QString::fromUtf8(defn->GetFieldDefn(i)->GetNameRef()));
+    return std::nullopt;
+}
+
+// Why the existing file at path is not an archive this program made, read
+// without writing anything to it; nullopt when it is ours.  An archive of
+// an earlier version, made before the mark, is known by its three layers
+// of our fields.
+std::optional<QString> NotOurArchive(const QString& path, bool* marked) {
+    *marked = false;
+    const QFileInfo info(path);
+    if (info.isDir()) return QStringLiteral("这是一个文件夹");
+    CPLErrorReset();
+    GDALDataset* dataset = GDALDataset::Open(QFile::encodeName(path).constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
+                                             nullptr, nullptr, nullptr);
+    if (!dataset) return QStringLiteral("无法识别的文件");
+    std::optional<QString> why;
+    const char* driver = dataset->GetDriverName();
+    if (!driver || !EQUAL(driver, "GPKG")) {
+        why = QStringLiteral("这是 %1 文件").arg(QString::fromUtf8(driver ? driver : "?"));
+    } else if (const char* mark = dataset->GetMetadataItem(kArchiveMark); mark && *mark) {
+        *marked = true;
+    } else if (dataset->GetLayerCount() != int(std::size(kKindLayers))) {
+        why = QStringLiteral("这是另一个程序的 GeoPackage");
+    } else {
+        for (const KindLayer& spec : kKindLayers) {
+            OGRLayer* layer = dataset->GetLayerByName(spec.name);
+            if (!layer || ForeignLayer(*layer)) {
+                why = QStringLiteral("这是另一个程序的 GeoPackage");
+                break;
+            }
+        }
+    }
+    GDALClose(dataset);
+    return why;
+}
+
 // Makes the three layers with their fields and unique keys where missing,
-// and the fields a layer of an older archive lacks.
+// and the fields a layer of an older archive lacks.  A layer of our name
+// that another program made is left as it is, and nothing is changed.
 bool SetUpLayers(GDALDataset& dataset, QString* what) {
+    for (const KindLayer& spec : kKindLayers) {
+        if (OGRLayer* layer = dataset.GetLayerByName(spec.name)) {
+            if (std::optional<QString> foreign = ForeignLayer(*layer)) {
+                *what = QStringLiteral("不是本程序的作业档案（%1），未作任何改动").arg(*foreign);
+                return false;
+            }
+        }
+    }
     OGRSpatialReference wgs84;
     wgs84.importFromEPSG(4326);
     wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
@@ -123,10 +205,46 @@ bool SetUpLayers(GDALDataset& dataset, QString* what) {
     return true;
 }
 
-// A new GeoPackage at path, made complete under another name and then
-// linked into place, so that a program starting at the same moment finds
-// either no archive or a whole one.  False only when it could not be made;
-// an archive another program made first counts as made.
+int SystemLink(const char* from, const char* to) { return ::link(from, to); }
+int (*g_hardLink)(const char*, const char*) = SystemLink;
+
+// Puts the finished file fresh at target unless target exists by then (an
+// archive another program made first counts as made).  A hard link does it
+// in one step; where the file system has none (vfat, exFAT, some shares), a
+// rename that refuses to replace; where even that is missing, the name is
+// claimed exclusively first and the file renamed over the claim.
+bool PlaceNewFile(const QByteArray& fresh, const QByteArray& target, QString* what) {
+    if (g_hardLink(fresh.constData(), target.constData()) == 0 || errno == EEXIST) return true;
+    if (errno == ENOENT || errno == EACCES || errno == EROFS || errno == ENOSPC) {
+        *what = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, fresh.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0 ||
+        errno == EEXIST)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        *what = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const int claim = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (claim < 0) {
+        if (errno == EEXIST) return true;
+        *what = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    ::close(claim);
+    if (::rename(fresh.constData(), target.constData()) != 0) {
+        *what = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(target.constData());
+        return false;
+    }
+    return true;
+}
+
+// A new GeoPackage at path, made complete in a folder of its own beside it
+// and then put into place, so that a program starting at the same moment
+// finds either no archive or a whole one.  False only when it could not be
+// made.
 bool CreateGeoPackage(const QString& path, QString* what) {
     GDALDriver* gpkg = GetGDALDriverManager()->GetDriverByName("GPKG");
     if (!gpkg) {
@@ -138,44 +256,66 @@ bool CreateGeoPackage(const QString& path, QString* what) {
         *what = QStringLiteral("无法建立文件夹 %1").arg(target.absolutePath());
         return false;
     }
-    const QString fresh =
-        target.absolutePath() + QStringLiteral("/.%1.new-%2.gpkg").arg(target.completeBaseName()).arg(::getpid());
-    const QByteArray freshPath = QFile::encodeName(fresh);
-    QFile::remove(fresh);
+    StagingFolder staging(target.absolutePath());
+    if (!staging.isValid()) {
+        *what = staging.errorString();
+        return false;
+    }
+    const QByteArray freshPath = QFile::encodeName(staging.FilePath(QStringLiteral("archive.gpkg")));
     GDALDataset* dataset = gpkg->Create(freshPath.constData(), 0, 0, 0, GDT_Unknown, nullptr);
     bool made = dataset != nullptr && SetUpLayers(*dataset, what);
     if (!dataset) *what = LastGdalError();
+    if (made) made = dataset->SetMetadataItem(kArchiveMark, kArchiveMarkVersion) == CE_None;
     if (dataset) GDALClose(dataset);
-    if (made && ::link(freshPath.constData(), QFile::encodeName(path).constData()) != 0 && errno != EEXIST) {
-        *what = QString::fromLocal8Bit(std::strerror(errno));
-        made = false;
-    }
-    QFile::remove(fresh);
-    return made;
+    return made && PlaceNewFile(freshPath, QFile::encodeName(target.absoluteFilePath()), what);
 }
 
 }  // namespace
 
-bool ParcelArchive::Open(const QString& location, QString* error) {
+void SetArchiveHardLinkForTesting(int (*link)(const char* from, const char* to)) {
+    g_hardLink = link ? link : SystemLink;
+}
+
+bool ParcelArchive::Open(const QString& location, QString* error, const Settings& settings) {
+    const std::lock_guard lock(mutex_);
     RegisterGdalDriversOnce();
     location_ = location;
+    const bool postgres = IsDatabaseLocation(location);
+    const QString connection = ArchiveConnectionString(location, settings);
+    secret_ = settings.Value(QStringLiteral("archive/password"));
     const auto fail = [&](const QString& what) {
         if (dataset_) GDALClose(dataset_);
         dataset_ = nullptr;
-        if (error) *error = QStringLiteral("档案无法使用（%1）：%2").arg(ArchiveDisplayName(location), what);
+        if (error)
+            *error = QStringLiteral("档案无法使用（%1）：%2")
+                         .arg(ArchiveDisplayName(location), MaskPasswords(what, secret_));
         return false;
     };
-    const QByteArray path = location.toUtf8();
-    const bool postgres = location.startsWith(QLatin1String("PG:"));
     QString what;
     CPLErrorReset();
-    if (!postgres && !QFileInfo::exists(location) && !CreateGeoPackage(location, &what)) return fail(what);
+    if (!postgres) {
+        // No output of this run may replace the archive.
+        ProtectFromOutput(location, QStringLiteral("作业档案"));
+        if (QFileInfo::exists(location) || QFileInfo(location).isSymLink()) {
+            bool marked = false;
+            if (std::optional<QString> why = NotOurArchive(location, &marked))
+                return fail(QStringLiteral("不是本程序的作业档案（%1），未作任何改动").arg(*why));
+            markMissing_ = !marked;
+        } else if (!CreateGeoPackage(location, &what)) {
+            return fail(what);
+        } else {
+            markMissing_ = false;
+        }
+    }
+    const QByteArray path = postgres ? connection.toUtf8() : QFile::encodeName(location);
     // A server's first use by two programs at once: one of them makes the
     // tables, the other finds them on its second look.
     for (int attempt = 1; attempt <= 2; ++attempt) {
         if (dataset_) GDALClose(dataset_);
         CPLErrorReset();
-        dataset_ = GDALDataset::Open(path.constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr);
+        const char* const fileDriver[] = {"GPKG", nullptr};
+        dataset_ = GDALDataset::Open(path.constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, postgres ? nullptr : fileDriver,
+                                     nullptr, nullptr);
         if (!dataset_) return fail(LastGdalError());
         if (!postgres) {
             // Another program archiving at the same time holds the file for
@@ -183,13 +323,17 @@ bool ParcelArchive::Open(const QString& location, QString* error) {
             if (OGRLayer* r = dataset_->ExecuteSQL("PRAGMA busy_timeout = 2000", nullptr, nullptr))
                 dataset_->ReleaseResultSet(r);
         }
-        if (SetUpLayers(*dataset_, &what)) return true;
+        if (!SetUpLayers(*dataset_, &what)) continue;
+        // An archive of an earlier version gets its mark.
+        if (!postgres && markMissing_) dataset_->SetMetadataItem(kArchiveMark, kArchiveMarkVersion);
+        return true;
     }
     return fail(what);
 }
 
 std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vector<ArchiveRecord>& records,
                                                                  QString* error) {
+    const std::lock_guard lock(mutex_);
     QString what;
     if (!dataset_) {
         what = QStringLiteral("档案未打开");
@@ -208,7 +352,9 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vect
         }
         what = first;
     }
-    if (error) *error = QStringLiteral("档案写入失败（%1）：%2").arg(ArchiveDisplayName(location_), what);
+    if (error)
+        *error =
+            QStringLiteral("档案写入失败（%1）：%2").arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
     return std::nullopt;
 }
 
@@ -283,7 +429,9 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::ImportOnce(const std::
         }
         feature->SetField(feature->GetFieldIndex("record_file"), static_cast<int>(r.fileBytes.size()),
                           reinterpret_cast<const GByte*>(r.fileBytes.constData()));
-        if (std::unique_ptr<OGRGeometry> g = Geometry(r)) feature->SetGeometryDirectly(g.release());
+        QString note;
+        if (std::unique_ptr<OGRGeometry> g = Geometry(r, &note)) feature->SetGeometryDirectly(g.release());
+        if (!note.isEmpty()) result.notes << note;
         if (layer->CreateFeature(feature.get()) != OGRERR_NONE) return fail(LastGdalError());
         ++result.added;
     }
@@ -292,6 +440,7 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::ImportOnce(const std::
 }
 
 std::vector<ArchiveRow> ParcelArchive::List(const ArchiveFilter& filter) const {
+    const std::lock_guard lock(mutex_);
     std::vector<ArchiveRow> rows;
     if (!dataset_) return rows;
     for (const KindLayer& spec : kKindLayers) {
@@ -332,21 +481,14 @@ std::vector<ArchiveRow> ParcelArchive::List(const ArchiveFilter& filter) const {
     return rows;
 }
 
-QString ArchiveDisplayName(const QString& location) {
-    // A connection string's password is never shown.
-    static const QRegularExpression password(QStringLiteral("(password\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'|\\S+)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    QString shown = location;
-    shown.replace(password, QStringLiteral("\\1***"));
-    return shown;
-}
+QString ArchiveDisplayName(const QString& location) { return MaskPasswords(location); }
 
-QString ParcelArchive::ConfiguredLocation(const Settings& settings) {
-    const QString configured = settings.Value(QStringLiteral("archive/url")).trimmed();
-    return configured.isEmpty() ? DefaultLocation() : configured;
+QString ParcelArchive::ConfiguredLocation(const Settings& settings, QString* whyOff) {
+    return ConfiguredArchiveLocation(settings, whyOff);
 }
 
 QByteArray ParcelArchive::RecordFile(RecordKind kind, const QString& key) const {
+    const std::lock_guard lock(mutex_);
     if (!dataset_ || !IsHexKey(key)) return {};
     OGRLayer* layer = dataset_->GetLayerByName(kKindLayers[kind - 1].name);
     if (!layer) return {};
@@ -363,9 +505,12 @@ QByteArray ParcelArchive::RecordFile(RecordKind kind, const QString& key) const 
 }
 
 std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error) {
+    const std::lock_guard lock(mutex_);
     const auto fail = [&](const QString& what) -> std::optional<int> {
         if (dataset_) dataset_->RollbackTransaction();
-        if (error) *error = QStringLiteral("档案删除失败（%1）：%2").arg(ArchiveDisplayName(location_), what);
+        if (error)
+            *error = QStringLiteral("档案删除失败（%1）：%2")
+                         .arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
         return std::nullopt;
     };
     if (!dataset_) return fail(QStringLiteral("档案未打开"));
@@ -389,9 +534,17 @@ std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind,
     return removed;
 }
 
-bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& path,
-                           QString* error) const {
+bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& requestedPath,
+                           QString* error, QString* writtenPath) const {
+    const std::lock_guard lock(mutex_);
     RegisterGdalDriversOnce();
+    const QString path = WithExtension(requestedPath, format == ExportFormat::GeoPackage ? QStringLiteral("gpkg")
+                                                      : format == ExportFormat::Csv      ? QStringLiteral("csv")
+                                                                                         : QStringLiteral("xlsx"));
+    if (const std::optional<QString> refused = OutputRefusal(path)) {
+        if (error) *error = *refused;
+        return false;
+    }
     const auto fail = [&](const QString& what) {
         if (error) *error = QStringLiteral("无法导出到 %1：%2").arg(path, what);
         return false;
@@ -401,13 +554,14 @@ bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat for
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driverName);
     if (!driver) return fail(QStringLiteral("GDAL 没有 %1 驱动").arg(QString::fromLatin1(driverName)));
 
-    // Written beside the target under a temporary name, renamed when complete.
+    // Written in a new folder of its own beside the target, renamed over it when complete.
     const QFileInfo target(path);
-    const QString partial =
-        target.absolutePath() + QStringLiteral("/.%1.part.%2").arg(target.completeBaseName(), target.suffix());
-    QFile::remove(partial);
+    if (target.isDir()) return fail(QStringLiteral("这是一个文件夹"));
+    StagingFolder staging(target.absolutePath());
+    if (!staging.isValid()) return fail(staging.errorString());
+    const QString partial = staging.FilePath(target.fileName());
     CPLErrorReset();
-    GDALDataset* out = driver->Create(partial.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr);
+    GDALDataset* out = driver->Create(QFile::encodeName(partial).constData(), 0, 0, 0, GDT_Unknown, nullptr);
     if (!out) return fail(LastGdalError());
     bool written = true;
     if (format == ExportFormat::GeoPackage) {
@@ -474,15 +628,14 @@ bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat for
     CPLErrorReset();
     GDALClose(out);  // writes what is still buffered
     if (CPLGetLastErrorType() >= CE_Failure) written = false;
-    if (!written) {
-        QFile::remove(partial);
-        return fail(what.isEmpty() ? LastGdalError() : what);
+    if (!written) return fail(what.isEmpty() ? LastGdalError() : what);
+    QStringList files;
+    QString moveError;
+    if (!staging.Publish(&files, &moveError)) {
+        if (error) *error = moveError;
+        return false;
     }
-    // rename(2) replaces the target in one step.
-    if (std::rename(partial.toUtf8().constData(), path.toUtf8().constData()) != 0) {
-        QFile::remove(partial);
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    }
+    if (writtenPath) *writtenPath = path;
     return true;
 }
 
@@ -500,9 +653,10 @@ ArchiveTotals ParcelArchive::Totals(const std::vector<ArchiveRow>& rows) {
 }
 
 std::optional<ParcelArchive::ImportResult> ArchiveRecords(const std::vector<ArchiveRecord>& records,
-                                                          const QString& location, QString* error) {
+                                                          const QString& location, QString* error,
+                                                          const Settings& settings) {
     ParcelArchive archive;
-    if (!archive.Open(location, error)) return std::nullopt;
+    if (!archive.Open(location, error, settings)) return std::nullopt;
     return archive.Import(records, error);
 }
 
@@ -519,10 +673,10 @@ std::optional<std::vector<ArchiveRecord>> ReadOutRecords(const QString& folder, 
 }
 
 std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const QString& folder, const QString& location,
-                                                          QString* error) {
+                                                          QString* error, const Settings& settings) {
     const std::optional<std::vector<ArchiveRecord>> records = ReadOutRecords(folder, location, error);
     if (!records) return std::nullopt;
-    return ArchiveRecords(*records, location, error);
+    return ArchiveRecords(*records, location, error, settings);
 }
 
 QStringList LedgerColumnTitles() {

@@ -9,8 +9,10 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -47,17 +49,27 @@ public:
 
     // ~/.local/share/quenth/archive.gpkg, XDG_DATA_HOME respected.
     static QString DefaultLocation();
-    // [archive] url from the settings, or the default.
-    static QString ConfiguredLocation(const Settings& settings);
+    // [archive] url from the settings ("~" and paths relative to the
+    // settings file's folder resolved), or the default; empty, and why in
+    // whyOff, when the setting could not be read (archiving is then off).
+    static QString ConfiguredLocation(const Settings& settings, QString* whyOff = nullptr);
 
-    // Opens the archive at location (a file path, or "PG:..." for PostGIS),
-    // creating a GeoPackage and the layers when missing.  false and a
-    // one-line message naming the location when it cannot be used.
-    bool Open(const QString& location, QString* error);
+    // Opens the archive at location (a file path, or a PostgreSQL location
+    // as archive/ArchiveLocation.h names them), creating a GeoPackage and the
+    // layers when missing.  Only an archive this program made is written:
+    // any other existing file, or database tables of the archive's names
+    // with columns that are not ours, are refused untouched.  settings give
+    // the connect timeout and the password of [archive].  false and a
+    // one-line message naming the location (password masked) when it cannot
+    // be used.
+    bool Open(const QString& location, QString* error, const Settings& settings = Settings());
 
     struct ImportResult {
         int added = 0;
         int known = 0;  // already in the archive
+        // Records added with their values but without a geometry, one
+        // message each: a vertex that cannot be measured.
+        QStringList notes;
     };
     // Adds the records in one transaction: all of them or none.  A
     // transaction that another writer makes fail (a busy file, a key that
@@ -79,14 +91,21 @@ public:
     // three layers (the rows' features, all their fields and geometries), or
     // a table of the ledger's columns (CSV in UTF-8 with a byte-order mark,
     // or an XLSX workbook).  An existing file is replaced only once the new
-    // one is complete.
-    bool Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& path, QString* error) const;
+    // one is complete.  path gets the format's extension unless it ends with
+    // it; the archive itself is never the output.  writtenPath: the file written.
+    bool Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& path, QString* error,
+                QString* writtenPath = nullptr) const;
 
 private:
     std::optional<ImportResult> ImportOnce(const std::vector<ArchiveRecord>& records, QString* what);
 
+    // A dataset serves one thread at a time: every public operation holds
+    // this, so callers on different threads wait for each other.
+    mutable std::mutex mutex_;
     GDALDataset* dataset_ = nullptr;
     QString location_;
+    QString secret_;            // [archive] password, masked in every message
+    bool markMissing_ = false;  // an archive of an earlier version, marked when opened
 };
 
 // Reads the record files of a read-out in folder and adds them to the
@@ -98,9 +117,14 @@ private:
 std::optional<std::vector<ArchiveRecord>> ReadOutRecords(const QString& folder, const QString& location,
                                                          QString* error);
 std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const QString& folder, const QString& location,
-                                                          QString* error);
+                                                          QString* error, const Settings& settings = Settings());
 std::optional<ParcelArchive::ImportResult> ArchiveRecords(const std::vector<ArchiveRecord>& records,
-                                                          const QString& location, QString* error);
+                                                          const QString& location, QString* error,
+                                                          const Settings& settings = Settings());
+
+// Tests: the hard link call that puts a new archive into place (nullptr:
+// the system's), to stand in for a file system without hard links.
+void SetArchiveHardLinkForTesting(int (*link)(const char* from, const char* to));
 
 // The location as messages show it: a connection string's password masked.
 QString ArchiveDisplayName(const QString& location);

@@ -1,5 +1,6 @@
 #include "cli/ArchiveCommand.h"
 
+#include "archive/ArchiveLocation.h"
 #include "archive/ParcelArchive.h"
 #include "cli/CommandArguments.h"
 #include "core/Settings.h"
@@ -18,12 +19,6 @@ const QString kUsage = QStringLiteral(
 void Out(const QString& line) { std::printf("%s\n", line.toUtf8().constData()); }
 void Err(const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); }
 
-// The archive named on the command line, in the settings, or the default.
-QString ArchiveLocation(const CommandLine& line) {
-    if (line.Has(QStringLiteral("--archive"))) return line.Value(QStringLiteral("--archive"));
-    return ParcelArchive::ConfiguredLocation(CurrentSettings());
-}
-
 const char* KindWord(RecordKind kind) { return kind == kAreaRecord ? "area" : kind == kLineRecord ? "line" : "point"; }
 
 // A CSV field: quoted when it holds a separator, a quote or a line break.
@@ -36,6 +31,16 @@ QString Csv(const QString& text) {
 }
 
 }  // namespace
+
+QString CommandArchiveLocation(const CommandLine& line, QString* whyOff) {
+    if (!line.Has(QStringLiteral("--archive"))) return ParcelArchive::ConfiguredLocation(CurrentSettings(), whyOff);
+    const QString given = line.Value(QStringLiteral("--archive"));
+    if (LocationHasPassword(given))
+        Err(
+            QStringLiteral("警告：--archive 中的密码可被本机其他用户在进程列表中看到；请改用 ~/.pgpass 或 "
+                           "pg_service.conf（见 README“你的数据和密码”）。"));
+    return ArchiveLocationArgument(given);
+}
 
 int RunArchive(const QStringList& args) {
     CommandLineSpec spec;
@@ -88,9 +93,14 @@ int RunArchive(const QStringList& args) {
             return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("unknown kind '%1'").arg(kind));
     }
 
-    ParcelArchive archive;
     QString error;
-    if (!archive.Open(ArchiveLocation(*line), &error)) {
+    const QString location = CommandArchiveLocation(*line, &error);
+    if (location.isEmpty()) {
+        Err(error);
+        return 1;
+    }
+    ParcelArchive archive;
+    if (!archive.Open(location, &error, CurrentSettings())) {
         Err(error);
         return 1;
     }
@@ -107,17 +117,20 @@ int RunArchive(const QStringList& args) {
             Err(error);
             return 1;
         }
+        for (const QString& note : result->notes) Err(note);
         Out(QStringLiteral("%1 added, %2 already archived").arg(result->added).arg(result->known));
+        // A record kept without its geometry is archived all the same.
         return problems.isEmpty() ? 0 : 1;
     }
 
     const std::vector<ArchiveRow> rows = archive.List(filter);
     if (exporting) {
-        if (!archive.Export(rows, *format, line->plainArguments[1], &error)) {
+        QString written;
+        if (!archive.Export(rows, *format, line->plainArguments[1], &error, &written)) {
             Err(error);
             return 1;
         }
-        Out(QStringLiteral("%1 records exported").arg(rows.size()));
+        Out(QStringLiteral("%1 records exported to %2").arg(rows.size()).arg(written));
         return 0;
     }
     if (action == QLatin1String("totals")) {

@@ -1,9 +1,17 @@
 #pragma once
 // quenth-cli archive: import record files into the parcel archive, list the
 // archived records, sum them.
+#include "core/CommandLine.h"
+
 #include <QStringList>
 
 namespace quenth::cli {
+
+// The archive a command works on: --archive ("~" and relative paths
+// resolved; a password in it is warned about once, since other users see a
+// process's arguments), or the settings' one.  Empty, and why in whyOff,
+// when the settings' location could not be read.
+QString CommandArchiveLocation(const CommandLine& line, QString* whyOff);
 
 int RunArchive(const QStringList& args);
 

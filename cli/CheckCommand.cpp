@@ -45,8 +45,13 @@ int RunCheck(const QStringList& args) {
                 .constData());
         return 1;
     }
-    const GisRecord r = GisRecordFromBytes(file.readAll(), kind);
+    GisRecord r = GisRecordFromBytes(file.readAll(), kind);
+    r.number = QFileInfo(path).completeBaseName();
     Out(QStringLiteral("record %1 %2").arg(name, r.time));
+    if (const QString refused = UnmeasurableRecordMessage(r); !refused.isEmpty()) {
+        std::fprintf(stderr, "quenth-cli check: %s\n", refused.toLocal8Bit().constData());
+        return 1;
+    }
     if (kind == kPointRecord) {
         Out(QStringLiteral("a point has no area or length to check"));
         return 0;

@@ -2,6 +2,7 @@
 
 #include "cli/CommandArguments.h"
 #include "core/Messages.h"
+#include "core/OutputFiles.h"
 #include "core/Settings.h"
 #include "core/WorkingFolder.h"
 #include "export/ConverterCommand.h"
@@ -58,9 +59,13 @@ int WriteGis(const std::vector<std::pair<RecordKind, QString>>& files, GisFormat
         if (!file.open(QIODevice::ReadOnly)) return Fail(messages::OpenFailed(path));
         const QByteArray bytes = file.readAll();
         records.push_back(GisRecordFromBytes(bytes, kind, PlaneSettings::FromSettings(CurrentSettings())));
+        records.back().number = QFileInfo(path).completeBaseName();
     }
     QString error;
-    if (!WriteGisFile(records, format, out, &error)) return Fail(error);
+    QStringList inputs, written;
+    for (const auto& file : files) inputs << file.second;
+    if (!WriteGisFile(records, format, out, &error, &written, inputs)) return Fail(error);
+    for (const QString& file : written) std::printf("%s\n", QFile::encodeName(file).constData());
     return 0;
 }
 
@@ -110,6 +115,7 @@ int RunExportCommand(const QStringList& arguments) {
     if (const std::optional<GisFormat> gis = GisFormatOf(format))
         return WriteGis({{static_cast<RecordKind>(kind), record}}, *gis, out);
 
+    if (const std::optional<QString> refused = OutputRefusal(out, {record})) return Fail(*refused);
     if (format == QLatin1String("--txt")) {
         if (!CopyFileReplacing(record, out)) return Fail(QStringLiteral("cannot write '%1'").arg(args[2]));
         return 0;
@@ -118,10 +124,17 @@ int RunExportCommand(const QStringList& arguments) {
         const QString pointFile = PointFileOf(record);
         if (!QFileInfo(pointFile).isFile()) return Fail(QStringLiteral("point file '%1' is missing").arg(pointFile));
         const QString program = ConverterProgram(ProgramFolder(), CurrentSettings());
-        const int status = RunConverter(program, ConverterArguments(kind, pointFile, out));
-        if (status != 0 || !QFileInfo(out).isFile())
+        // The converter writes beside the target; the file replaces it once whole.
+        StagingFolder staging(QFileInfo(out).absolutePath());
+        if (!staging.isValid())
+            return Fail(QStringLiteral("cannot write '%1': %2").arg(args[2], staging.errorString()));
+        const QString made = staging.FilePath(QFileInfo(out).fileName());
+        const int status = RunConverter(program, ConverterArguments(kind, pointFile, made));
+        QString error;
+        if (status != 0 || !QFileInfo(made).isFile())
             return Fail(
                 QStringLiteral("the converter '%1' did not write '%2' (status %3)").arg(program, args[2]).arg(status));
+        if (!staging.Publish(nullptr, &error)) return Fail(error);
         return 0;
     }
     auto detail = std::make_unique<RecordDetail>();

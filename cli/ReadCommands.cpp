@@ -1,6 +1,7 @@
 #include "cli/ReadCommands.h"
 
 #include "archive/ParcelArchive.h"
+#include "cli/ArchiveCommand.h"
 #include "cli/CommandArguments.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -89,16 +90,18 @@ int RunRead(const QStringList& args) {
             // The records go into the archive; a failure there is told and
             // leaves the read-out and its files as they are.
             if (d.Ok() && !line->Has(QStringLiteral("--no-archive"))) {
-                const QString location = line->Has(QStringLiteral("--archive"))
-                                             ? line->Value(QStringLiteral("--archive"))
-                                             : ParcelArchive::ConfiguredLocation(CurrentSettings());
                 QString archiveError;
-                if (const auto archived = ArchiveReadOut(folder, location, &archiveError))
+                const QString location = CommandArchiveLocation(*line, &archiveError);
+                if (location.isEmpty()) {
+                    Err(archiveError);
+                } else if (const auto archived = ArchiveReadOut(folder, location, &archiveError, CurrentSettings())) {
+                    for (const QString& note : archived->notes) Err(note);
                     Err(QStringLiteral("archived %1 new, %2 already archived")
                             .arg(archived->added)
                             .arg(archived->known));
-                else
+                } else {
                     Tell(messages::ArchiveFailed(archiveError));
+                }
             }
         }
     }

@@ -49,8 +49,12 @@ int RunReport(const QStringList& args) {
         if (!r) return Fail(error);
         records.push_back(std::move(*r));
     }
-    QString error;
-    if (!WriteReportPdf(records, QFileInfo(line->plainArguments.last()).absoluteFilePath(), &error)) return Fail(error);
+    QString error, written;
+    QStringList inputs;
+    for (const QString& file : files) inputs << QFileInfo(file).absoluteFilePath();
+    if (!WriteReportPdf(records, QFileInfo(line->plainArguments.last()).absoluteFilePath(), &error, &written, inputs))
+        return Fail(error);
+    std::printf("%s\n", QFile::encodeName(written).constData());
     return 0;
 }
 

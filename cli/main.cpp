@@ -1,10 +1,13 @@
 // quenth-cli: the headless tool over the program's core.
+#include "archive/ArchiveLocation.h"
+#include "archive/ParcelArchive.h"
 #include "cli/ArchiveCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/DecodeCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ReadCommands.h"
 #include "cli/ReportCommand.h"
+#include "core/OutputFiles.h"
 #include "core/Settings.h"
 
 #include <QCoreApplication>
@@ -68,6 +71,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     quenth::LoadProgramSettings();
+    // No output of any command may replace the archive.
+    if (const QString archive = quenth::ParcelArchive::ConfiguredLocation(quenth::CurrentSettings());
+        !archive.isEmpty() && !quenth::IsDatabaseLocation(archive))
+        quenth::ProtectFromOutput(archive, QStringLiteral("作业档案"));
     if (args[0] == QLatin1String("archive")) return quenth::cli::RunArchive(args.mid(1));
     if (args[0] == QLatin1String("check")) return quenth::cli::RunCheck(args.mid(1));
     if (args[0] == QLatin1String("decode")) return quenth::cli::RunDecode(args.mid(1));

@@ -24,4 +24,13 @@ QString AddWaypointFailed() { return QStringLiteral("新建失败！"); }
 QString DeleteWaypointFailed() { return QStringLiteral("删除失败！"); }
 QString ArchiveFailed(const QString& error) { return QStringLiteral("数据已读取，但未能存入档案。\n%1").arg(error); }
 
+QString ExportedFiles(const QStringList& files) {
+    return QStringLiteral("已导出：\n%1").arg(files.join(QLatin1Char('\n')));
+}
+
+QString SettingsLinesSkipped(const QStringList& problems) {
+    return QStringLiteral("设置文件中有无法读取的行，这些行未被使用，其余设置照常生效：\n%1")
+        .arg(problems.join(QLatin1Char('\n')));
+}
+
 }  // namespace quenth::messages

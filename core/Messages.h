@@ -3,6 +3,7 @@
 // them in boxes, quenth-cli prints them.  Layers below the GUI return typed
 // results and never show anything themselves.
 #include <QString>
+#include <QStringList>
 
 namespace quenth::messages {
 
@@ -23,5 +24,9 @@ QString DeleteWaypointFailed();
 // The read-out is kept in its record files, but the archive could not take
 // it; error says what failed and where the archive is.
 QString ArchiveFailed(const QString& error);
+// After an export: the files actually written, one per line.
+QString ExportedFiles(const QStringList& files);
+// The settings lines that could not be read at start-up, and what became of them.
+QString SettingsLinesSkipped(const QStringList& problems);
 
 }  // namespace quenth::messages

@@ -35,21 +35,14 @@ void PutGuards(CommandFrame& f, GuardWords guards) {
     PutU32(f, 6, guards.second);
 }
 
-std::optional<std::uint32_t> ParseWord(const QString& text) {
-    bool ok = false;
-    const qulonglong v = text.trimmed().toULongLong(&ok, 0);
-    if (!ok || v > 0xFFFFFFFFull) return std::nullopt;
-    return static_cast<std::uint32_t>(v);
-}
-
 }  // namespace
 
 GuardWords DefaultGuardWords() { return {0x0416A316u, 0x5AA55AA5u}; }
 
 GuardWords GuardWordsOf(const Settings& settings) {
     GuardWords g = DefaultGuardWords();
-    if (auto v = ParseWord(settings.Value(QStringLiteral("device/guard1")))) g.first = *v;
-    if (auto v = ParseWord(settings.Value(QStringLiteral("device/guard2")))) g.second = *v;
+    if (auto v = ParseGuardWord(settings.Value(QStringLiteral("device/guard1")))) g.first = *v;
+    if (auto v = ParseGuardWord(settings.Value(QStringLiteral("device/guard2")))) g.second = *v;
     return g;
 }
 

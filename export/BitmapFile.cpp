@@ -1,5 +1,7 @@
 #include "export/BitmapFile.h"
 
+#include "core/OutputFiles.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -273,9 +275,7 @@ QByteArray EncodeBitmapFile(const PixelBuffer& source, int displayDepth) {
 bool SaveBitmapFile(const QString& path, const PixelBuffer& source, int displayDepth) {
     const QByteArray bytes = EncodeBitmapFile(source, displayDepth);
     if (bytes.isEmpty()) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return file.write(bytes) == bytes.size() && file.flush();
+    return WriteFileAtomically(path, bytes, nullptr);
 }
 
 }  // namespace quenth

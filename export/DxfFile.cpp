@@ -2,7 +2,12 @@
 
 #include "geo/EllipsoidOffsets.h"
 
+#include "core/OutputFiles.h"
+
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 #include <dl_attributes.h>
 #include <dl_dxf.h>
@@ -150,11 +155,15 @@ void WriteDrawing(DL_Dxf& dxf, DL_WriterA& dw, const PointPair* points, int coun
 
 }  // namespace
 
-bool WriteDxfFile(const QString& path, const PointPair* points, int count) {
+namespace {
+
+bool WriteDxfStockAt(const QString& path, const PointPair* points, int count);
+
+bool WriteDxfAt(const QString& path, const PointPair* points, int count) {
     ZeroedDxf zeroed;
     DL_Dxf& dxf = *zeroed;
     // The unflushed writer bypasses out(), which would set the version.
-    if (dxf.getVersion() != DL_Codes::AC1015) return WriteDxfFileStock(path, points, count);
+    if (dxf.getVersion() != DL_Codes::AC1015) return WriteDxfStockAt(path, points, count);
     // Linux file names are bytes; encodeName gives the UTF-8 form, so Chinese
     // names open without any locale switch.
     UnflushedWriter dw(QFile::encodeName(path).constData());
@@ -167,7 +176,7 @@ bool WriteDxfFile(const QString& path, const PointPair* points, int count) {
     return true;
 }
 
-bool WriteDxfFileStock(const QString& path, const PointPair* points, int count) {
+bool WriteDxfStockAt(const QString& path, const PointPair* points, int count) {
     ZeroedDxf zeroed;
     DL_Dxf& dxf = *zeroed;
     // Linux file names are bytes; encodeName gives the UTF-8 form.
@@ -179,6 +188,29 @@ bool WriteDxfFileStock(const QString& path, const PointPair* points, int count) 
     WriteDrawing(dxf, *dw, points, count);
     dw->close();
     return true;
+}
+
+// The drawing is made in a folder of its own beside the target and renamed
+// over it when complete; a target that cannot be written fails as an open.
+bool WriteThroughStaging(const QString& path, const std::function<bool(const QString&)>& write) {
+    const QFileInfo target(path);
+    StagingFolder staging(target.absolutePath());
+    if (!staging.isValid() || OutputRefusal(path) || target.isDir()) {
+        OpenFailed();
+        return false;
+    }
+    if (!write(staging.FilePath(target.fileName()))) return false;
+    return staging.Publish(nullptr, nullptr);
+}
+
+}  // namespace
+
+bool WriteDxfFile(const QString& path, const PointPair* points, int count) {
+    return WriteThroughStaging(path, [&](const QString& at) { return WriteDxfAt(at, points, count); });
+}
+
+bool WriteDxfFileStock(const QString& path, const PointPair* points, int count) {
+    return WriteThroughStaging(path, [&](const QString& at) { return WriteDxfStockAt(at, points, count); });
 }
 
 }  // namespace quenth

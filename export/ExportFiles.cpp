@@ -1,5 +1,6 @@
 #include "export/ExportFiles.h"
 
+#include "core/OutputFiles.h"
 #include "records/RecordPaths.h"
 
 #include <QFile>
@@ -13,16 +14,19 @@ bool CopyFileReplacing(const QString& source, const QString& target) {
     // Truncating the target first would wipe the source when both name one file.
     const QString canonicalSource = QFileInfo(source).canonicalFilePath();
     if (!canonicalSource.isEmpty() && canonicalSource == QFileInfo(target).canonicalFilePath()) return true;
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) return false;
-        if (n == 0) break;
-        if (out.write(buffer, n) != n) return false;
-    }
-    return out.flush();
+    // The copy replaces the target only once it is whole.
+    return WriteFileAtomically(
+        target,
+        [&in](QFile& out) {
+            char buffer[64 * 1024];
+            for (;;) {
+                const qint64 n = in.read(buffer, sizeof buffer);
+                if (n < 0) return false;
+                if (n == 0) return true;
+                if (out.write(buffer, n) != n) return false;
+            }
+        },
+        nullptr);
 }
 
 QString AllPointsTextTarget(const QString& gpxTarget) {

@@ -1,5 +1,6 @@
 #include "export/GisFile.h"
 
+#include "core/OutputFiles.h"
 #include "geo/OgrSupport.h"
 #include "records/GbkTextFile.h"
 
@@ -93,6 +94,8 @@ Values ValuesOf(const GisRecord& r) {
     } else if (r.kind == kLineRecord) {
         v.Set("track_m", r.trackLength);
         if (r.geodesic) v.Set("geo_perim", r.geodesic->lengthMetres);
+    } else if (!r.placementNote.isEmpty()) {
+        v.Set("geo_note", r.placementNote);
     }
     v.Set("n_points", r.pointCount);
     return v;
@@ -243,10 +246,13 @@ GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind, const Pla
     r.slope = Trimmed(detail->slope);
     r.pointCount = kind == kPointRecord ? 1 : detail->pointCount;
     if (kind == kPointRecord) {
-        if (detail->mode == 1 && detail->pointCount > 0)
+        if (detail->mode == 1 && detail->pointCount > 0) {
             r.points.push_back(detail->points[0]);
-        else if (const std::optional<PointPair> placed = PlanePointPosition(*detail, kind, plane))
-            r.points.push_back(*placed);
+        } else {
+            const PlanePlacement placed = PlacePlanePoint(*detail, kind, plane);
+            if (placed.position) r.points.push_back(*placed.position);
+            r.placementNote = placed.note;
+        }
     } else {
         r.points.assign(detail->points, detail->points + std::min(detail->pointCount, kMaxRecordPoints));
     }
@@ -254,16 +260,35 @@ GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind, const Pla
     return r;
 }
 
-bool WriteGisFile(const std::vector<GisRecord>& records, GisFormat format, const QString& path, QString* error) {
+QString UnmeasurableRecordMessage(const GisRecord& record) {
+    const std::optional<UnmeasurableVertex> bad = FirstUnmeasurableVertex(record.points);
+    return bad ? UnmeasurableVertexMessage(record.kind, record.number, record.time, *bad) : QString();
+}
+
+bool WriteGisFile(const std::vector<GisRecord>& records, GisFormat format, const QString& requestedPath, QString* error,
+                  QStringList* written, const QStringList& inputs) {
+    // Nothing is written when one record cannot be measured.
+    for (const GisRecord& r : records) {
+        if (const QString refused = UnmeasurableRecordMessage(r); !refused.isEmpty()) {
+            if (error) *error = refused;
+            return false;
+        }
+    }
     RegisterGdalDriversOnce();
+    const QString path = WithExtension(requestedPath, GisFormatExtension(format));
     const auto fail = [&](const QString& what) {
         if (error) *error = QStringLiteral("无法导出到 %1：%2").arg(path, what);
         return false;
     };
+    if (const std::optional<QString> refused = OutputRefusal(path, inputs)) {
+        if (error) *error = *refused;
+        return false;
+    }
     const QFileInfo target(path);
     if (!target.absoluteDir().exists()) return fail(QStringLiteral("文件夹不存在"));
+    if (target.isDir()) return fail(QStringLiteral("这是一个文件夹"));
     // Written in a folder of its own beside the target, moved in when complete.
-    QTemporaryDir part(target.absolutePath() + QStringLiteral("/.quenth-export-XXXXXX"));
+    StagingFolder part(target.absolutePath());
     if (!part.isValid()) return fail(part.errorString());
 
     using Layer = std::tuple<QByteArray, OGRwkbGeometryType, std::vector<const GisRecord*>>;
@@ -283,7 +308,6 @@ bool WriteGisFile(const std::vector<GisRecord>& records, GisFormat format, const
 
     QString what;
     // The files made, by name inside the part folder, and their final names.
-    std::vector<std::pair<QString, QString>> moves;
     if (format == GisFormat::Shapefile && layers.size() > 1) {
         for (const Layer& layer : layers) {
             const QString name = target.completeBaseName() + QLatin1Char('_') +
@@ -295,11 +319,19 @@ bool WriteGisFile(const std::vector<GisRecord>& records, GisFormat format, const
             std::get<0>(layers[0]) = QFile::encodeName(target.completeBaseName());
         if (!WriteDataset(format, part.path() + QLatin1Char('/') + target.fileName(), layers, &what)) return fail(what);
     }
-    for (const QString& name : QDir(part.path()).entryList(QDir::Files))
-        moves.emplace_back(part.path() + QLatin1Char('/') + name, target.absolutePath() + QLatin1Char('/') + name);
-    for (const auto& [from, to] : moves) {
-        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-            return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    // Every file of the set (a Shapefile's .shx, .dbf, .prj, .cpg too)
+    // is checked before any of them replaces what was there.
+    for (const QString& name : QDir(part.path()).entryList(QDir::Files)) {
+        if (const std::optional<QString> refused =
+                OutputRefusal(target.absolutePath() + QLatin1Char('/') + name, inputs)) {
+            if (error) *error = *refused;
+            return false;
+        }
+    }
+    QString moveError;
+    if (!part.Publish(written, &moveError)) {
+        if (error) *error = moveError;
+        return false;
     }
     return true;
 }

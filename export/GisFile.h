@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -32,7 +33,13 @@ struct GisRecord {
     int pointCount = 0;
     std::vector<PointPair> points;            // empty: no geometry (a plane point that cannot be placed)
     std::optional<GeodesicFigures> geodesic;  // areas: area and perimeter; lines: length
+    QString placementNote;                    // a plane point without geometry: why
+    QString number;                           // "A1" when the caller knows it, for messages
 };
+
+// UnmeasurableVertexMessage of the record's first vertex that cannot be
+// measured; empty when every vertex can.
+QString UnmeasurableRecordMessage(const GisRecord& record);
 
 // The record in a record file's bytes, with its geodesic figures.  A
 // plane-coordinate point is placed as plane allows, or has no geometry.
@@ -42,7 +49,13 @@ GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind, const Pla
 // Shapefile, its set of files) replaces what was there only once complete.
 // A Shapefile of more than one kind is one set of files per kind, named
 // <name>_areas.shp, <name>_lines.shp, <name>_points.shp.  false and a
-// message naming the path when it cannot be written.
-bool WriteGisFile(const std::vector<GisRecord>& records, GisFormat format, const QString& path, QString* error);
+// message naming the path when it cannot be written.  A record with a
+// vertex that cannot be measured refuses the whole write, with its
+// UnmeasurableRecordMessage.  path gets the
+// format's extension unless it ends with it ("地块 2024.05" as Shapefile is
+// "地块 2024.05.shp"); written gets the files written.  No output replaces
+// the archive or one of inputs (the record files exported).
+bool WriteGisFile(const std::vector<GisRecord>& records, GisFormat format, const QString& path, QString* error,
+                  QStringList* written = nullptr, const QStringList& inputs = {});
 
 }  // namespace quenth

@@ -1,13 +1,18 @@
 #include "geo/GeodesicCheck.h"
 
+#include "records/RecordNaming.h"
+
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/PolygonArea.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace quenth {
 namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
 
 bool OnGlobe(const PointPair& p) {
     return std::isfinite(p.lat) && std::isfinite(p.lon) && std::abs(p.lat) <= 90.0 && std::abs(p.lon) <= 180.0;
@@ -34,6 +39,31 @@ bool OnSegment(const PointPair& p, const PointPair& a, const PointPair& b) {
            p.lat <= std::max(a.lat, b.lat);
 }
 
+// The step from one longitude to the next the short way round, -180 to 180.
+double LongitudeStep(double from, double to) {
+    double step = to - from;
+    if (step > 180.0) step -= 360.0;
+    if (step < -180.0) step += 360.0;
+    return step;
+}
+
+// Azimuthal equidistant about the pole the ring winds round: one piece,
+// and the pole inside, where longitude and latitude would cut the ring open.
+// x and y go into lon and lat for the planar test.
+std::vector<PointPair> AroundPole(const std::vector<PointPair>& ring) {
+    double latitudes = 0;
+    for (const PointPair& p : ring) latitudes += p.lat;
+    const bool north = latitudes >= 0;
+    std::vector<PointPair> out;
+    out.reserve(ring.size());
+    for (const PointPair& p : ring) {
+        const double r = north ? 90.0 - p.lat : 90.0 + p.lat;
+        const double a = p.lon * kDegree;
+        out.push_back({r * std::sin(a), r * std::cos(a)});
+    }
+    return out;
+}
+
 bool SegmentsMeet(const PointPair& a, const PointPair& b, const PointPair& c, const PointPair& d) {
     const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
     if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
@@ -44,9 +74,12 @@ bool SegmentsMeet(const PointPair& a, const PointPair& b, const PointPair& c, co
 }  // namespace
 
 bool RingCrossesItself(const std::vector<PointPair>& points) {
-    const std::vector<PointPair> ring = Distinct(points, true);
+    std::vector<PointPair> ring = UnwrappedLongitudes(Distinct(points, true));
     const size_t n = ring.size();
     if (n < 4) return false;
+    // Round a pole the longitudes add up to ±360° on the way back to the start.
+    const double winding = ring.back().lon - ring.front().lon + LongitudeStep(ring.back().lon, ring.front().lon);
+    if (std::abs(winding) > 180.0) ring = AroundPole(ring);
     // Edges sorted by their western end; an edge meets only edges that start
     // before its eastern end (a sweep from west to east).
     struct Edge {
@@ -72,6 +105,52 @@ bool RingCrossesItself(const std::vector<PointPair>& points) {
         }
     }
     return false;
+}
+
+std::vector<PointPair> UnwrappedLongitudes(const std::vector<PointPair>& points) {
+    std::vector<PointPair> out(points);
+    double shift = 0;
+    for (size_t i = 1; i < out.size(); ++i) {
+        const double step = points[i].lon - points[i - 1].lon;
+        if (step > 180.0) shift -= 360.0;
+        if (step < -180.0) shift += 360.0;
+        out[i].lon += shift;
+    }
+    return out;
+}
+
+std::optional<UnmeasurableVertex> FirstUnmeasurableVertex(const std::vector<PointPair>& points) {
+    for (size_t i = 0; i < points.size(); ++i) {
+        const PointPair& p = points[i];
+        if (OnGlobe(p)) continue;
+        const VertexFault fault = std::isnan(p.lat) || std::isnan(p.lon)   ? VertexFault::NotANumber
+                                  : std::isinf(p.lat) || std::isinf(p.lon) ? VertexFault::Infinite
+                                  : std::abs(p.lat) > 90.0                 ? VertexFault::LatitudeOffGlobe
+                                                                           : VertexFault::LongitudeOffGlobe;
+        return UnmeasurableVertex{i, fault, p};
+    }
+    return std::nullopt;
+}
+
+QString UnmeasurableVertexMessage(RecordKind kind, const QString& number, const QString& time,
+                                  const UnmeasurableVertex& vertex) {
+    QString record = KindWord(kind) + QStringLiteral("记录");
+    if (!number.isEmpty()) record += QLatin1Char(' ') + number;
+    // The record file writes its time with a comma between date and clock.
+    if (!time.trimmed().isEmpty())
+        record += QStringLiteral("（%1）").arg(QString(time).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed());
+    QString why;
+    switch (vertex.fault) {
+    case VertexFault::NotANumber: why = QStringLiteral("坐标不是数字"); break;
+    case VertexFault::Infinite: why = QStringLiteral("坐标为无穷大"); break;
+    case VertexFault::LatitudeOffGlobe:
+        why = QStringLiteral("纬度 %1 超出 ±90°").arg(QString::number(vertex.point.lat, 'g', 12));
+        break;
+    case VertexFault::LongitudeOffGlobe:
+        why = QStringLiteral("经度 %1 超出 ±180°").arg(QString::number(vertex.point.lon, 'g', 12));
+        break;
+    }
+    return QStringLiteral("%1的第 %2 个点无法量算：%3。").arg(record).arg(vertex.index + 1).arg(why);
 }
 
 std::optional<GeodesicFigures> GeodesicArea(const std::vector<PointPair>& outline) {

@@ -3,6 +3,9 @@
 // area and perimeter), to set beside the instrument's own figures.
 #include "records/RecordDetail.h"
 
+#include <QString>
+
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -31,7 +34,34 @@ std::optional<GeodesicFigures> GeodesicFiguresOf(RecordKind kind, const std::vec
 std::optional<double> PercentDifference(double instrument, double geodesic);
 
 // True when two edges of the ring (closed back to its first point) that do
-// not share a vertex cross or touch.  Repeated points are ignored.
+// not share a vertex cross or touch.  Repeated points are ignored.  Edges
+// across the 180° meridian are taken the short way; a ring that winds round
+// a pole is tested in a polar projection.
 bool RingCrossesItself(const std::vector<PointPair>& ring);
+
+// The points with each longitude shifted by a multiple of 360° so that no
+// step between neighbours exceeds 180°: an outline across the 180° meridian
+// stays in one piece for planar work.  Longitudes may then pass ±180.
+std::vector<PointPair> UnwrappedLongitudes(const std::vector<PointPair>& points);
+
+// Why a vertex cannot be measured.
+enum class VertexFault { NotANumber, Infinite, LatitudeOffGlobe, LongitudeOffGlobe };
+
+struct UnmeasurableVertex {
+    std::size_t index = 0;  // into the points given, from 0
+    VertexFault fault = VertexFault::NotANumber;
+    PointPair point;
+};
+
+// The first point that is not a number, infinite, or off the globe
+// (|lat| > 90, |lon| > 180); nothing when every point can be measured.
+std::optional<UnmeasurableVertex> FirstUnmeasurableVertex(const std::vector<PointPair>& points);
+
+// The one text every export, check, report and the archive give for such a
+// vertex: the record (kind, number when known, time) and the vertex, counted
+// from 1, with why.  "面记录 A1（2024-05-01 10:15:30）的第 3 个点无法量算：纬度 95
+// 超出 ±90°。"
+QString UnmeasurableVertexMessage(RecordKind kind, const QString& number, const QString& time,
+                                  const UnmeasurableVertex& vertex);
 
 }  // namespace quenth

@@ -37,6 +37,14 @@ struct Zone {
     double centralMeridian = 0.0;
 };
 
+// Neighbouring zones overlap by this much, so a survey near a zone's edge
+// may keep to the zone it started in.
+constexpr double kZoneOverlap = 0.5;  // degrees
+
+// Degrees east or west of its central meridian a zone reaches; a Y without
+// zone number may belong to a 3° or a 6° zone and gets the wider.
+double ZoneHalfWidth(const Zone& zone) { return zone.number >= 25 ? 1.5 : 3.0; }
+
 std::optional<Zone> ZoneOf(double y, const PlaneSettings& plane) {
     if (!(y > 0.0) || !(y < 46 * kZoneFactor)) return std::nullopt;
     const int number = int(y / kZoneFactor);
@@ -174,10 +182,21 @@ PlaneSettings PlaneSettings::FromSettings(const Settings& settings) {
     return p;
 }
 
-std::optional<PointPair> PlaneToWgs84(std::uint32_t system, double y, double x, const PlaneSettings& plane) {
-    if (!IsPlaneSystem(system) || !std::isfinite(x) || std::abs(x) > kMaxNorthing) return std::nullopt;
+PlanePlacement PlacePlanePoint(std::uint32_t system, double y, double x, const PlaneSettings& plane) {
+    const auto refuse = [](const QString& note) { return PlanePlacement{std::nullopt, note}; };
+    if (!IsPlaneSystem(system)) return {};
+    // The notes are worded only when needed: most points convert.
+    const auto yText = [y] { return QString::number(y, 'g', 15); };
+    if (!std::isfinite(y) || !std::isfinite(x)) return refuse(QStringLiteral("Y 或 X 不是有效的数字"));
+    if (std::abs(x) > kMaxNorthing)
+        return refuse(QStringLiteral("X %1 超出地球的范围").arg(QString::number(x, 'g', 15)));
     const std::optional<Zone> zone = ZoneOf(y, plane);
-    if (!zone) return std::nullopt;
+    if (!zone) {
+        if (y > 0.0 && y < kZoneFactor)
+            return refuse(
+                QStringLiteral("Y %1 不带带号，需要在设置中填写中央子午线（[plane] central_meridian）").arg(yText()));
+        return refuse(QStringLiteral("Y %1 的带号无效（6° 带为 13–23，3° 带为 25–45）").arg(yText()));
+    }
 
     std::string source;
     std::string target;
@@ -193,40 +212,66 @@ std::optional<PointPair> PlaneToWgs84(std::uint32_t system, double y, double x, 
         target = Epsg(kCgcs2000Geographic);  // taken as WGS84, see the header
         break;
     case kBeijing54:
-        if (!plane.beijing54ToWgs84) return std::nullopt;
+        if (!plane.beijing54ToWgs84)
+            return refuse(QStringLiteral("北京54坐标需要在设置中填写转换参数（[plane] beijing54_towgs84）"));
         oldEllipsoid = "krass";  // Krassovsky 1940
         source = GaussKruger(*zone, oldEllipsoid, &*plane.beijing54ToWgs84);
         target = Epsg(kWgs84Geographic);
         break;
     case kXian80:
-        if (!plane.xian80ToWgs84) return std::nullopt;
+        if (!plane.xian80ToWgs84)
+            return refuse(QStringLiteral("西安80坐标需要在设置中填写转换参数（[plane] xian80_towgs84）"));
         oldEllipsoid = "IAU76";  // a and f of IAG 1975
         source = GaussKruger(*zone, oldEllipsoid, &*plane.xian80ToWgs84);
         target = Epsg(kWgs84Geographic);
         break;
-    default: return std::nullopt;
+    default: return {};
     }
 
+    const auto noPosition = [&] {
+        return refuse(QStringLiteral("Y %1、X %2 无法换算为经纬度").arg(yText(), QString::number(x, 'g', 15)));
+    };
     const std::optional<PointPair> p = Transform(source, target, y, x);
-    if (!p || !oldEllipsoid) return p;
+    if (!p) return noPosition();
+    // A Y far outside its zone's strip is a wrong zone number or a typing
+    // error; PROJ would still place it, hundreds of kilometres off.
+    double fromMeridian = std::fmod(p->lon - zone->centralMeridian, 360.0);
+    if (fromMeridian > 180.0) fromMeridian -= 360.0;
+    if (fromMeridian < -180.0) fromMeridian += 360.0;
+    if (!(std::abs(fromMeridian) <= ZoneHalfWidth(*zone) + kZoneOverlap)) {
+        const QString strip = zone->number == 0 ? QStringLiteral("中央子午线 %1° 的分带").arg(zone->centralMeridian)
+                                                : QStringLiteral("第 %1 带").arg(zone->number);
+        return refuse(QStringLiteral("Y %1 超出%2的范围（离中央子午线 %3°）")
+                          .arg(yText(), strip, QString::number(std::abs(fromMeridian), 'f', 1)));
+    }
+    if (!oldEllipsoid) return {p, {}};
     // The shift must stay a datum shift: compare with the point on its own datum.
     const std::optional<PointPair> unshifted =
         Transform(GaussKruger(*zone, oldEllipsoid, nullptr), Geographic(oldEllipsoid), y, x);
-    if (!unshifted) return std::nullopt;
+    if (!unshifted) return noPosition();
     const double north = (p->lat - unshifted->lat) * kMetresPerDegree;
     const double east = (p->lon - unshifted->lon) * kMetresPerDegree * std::cos(p->lat * std::numbers::pi / 180.0);
-    if (!(std::hypot(north, east) <= kMaxDatumShift)) return std::nullopt;
-    return p;
+    if (!(std::hypot(north, east) <= kMaxDatumShift))
+        return refuse(QStringLiteral("设置中的转换参数使点移动超过 1 千米，不予采用"));
+    return {p, {}};
 }
 
-std::optional<PointPair> PlanePointPosition(const RecordDetail& detail, RecordKind kind, const PlaneSettings& plane) {
-    if (kind != kPointRecord || detail.mode < 0 || !IsPlaneSystem(std::uint32_t(detail.mode))) return std::nullopt;
+std::optional<PointPair> PlaneToWgs84(std::uint32_t system, double y, double x, const PlaneSettings& plane) {
+    return PlacePlanePoint(system, y, x, plane).position;
+}
+
+PlanePlacement PlacePlanePoint(const RecordDetail& detail, RecordKind kind, const PlaneSettings& plane) {
+    if (kind != kPointRecord || detail.mode < 0 || !IsPlaneSystem(std::uint32_t(detail.mode))) return {};
     bool yOk = false;
     bool xOk = false;
     const double y = detail.lonOrY.trimmed().toDouble(&yOk);
     const double x = detail.latOrX.trimmed().toDouble(&xOk);
-    if (!yOk || !xOk) return std::nullopt;
-    return PlaneToWgs84(std::uint32_t(detail.mode), y, x, plane);
+    if (!yOk || !xOk) return {std::nullopt, QStringLiteral("Y 或 X 不是有效的数字")};
+    return PlacePlanePoint(std::uint32_t(detail.mode), y, x, plane);
+}
+
+std::optional<PointPair> PlanePointPosition(const RecordDetail& detail, RecordKind kind, const PlaneSettings& plane) {
+    return PlacePlanePoint(detail, kind, plane).position;
 }
 
 }  // namespace quenth

@@ -17,6 +17,8 @@
 #include "records/RecordDetail.h"
 #include "records/RecordPaths.h"
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -47,13 +49,26 @@ struct PlaneSettings {
 // code is not a plane system, Y or X is not a finite number, the zone number
 // of Y is neither 13-23 nor 25-45, a Y without zone number has no central
 // meridian in the settings, a Beijing 1954 or Xi'an 1980 point has no datum
-// parameters, or PROJ gives no position on the globe.  Safe from any thread.
+// parameters, PROJ gives no position on the globe, or the position lies
+// outside the zone's strip (more than half the zone's width and the 0.5° the
+// zones overlap from its central meridian; a 6° zone's width for a Y
+// without zone number).  Safe from any thread.
 std::optional<PointPair> PlaneToWgs84(std::uint32_t system, double y, double x, const PlaneSettings& plane);
 
-// The position of a plane-coordinate point record as read back from its
-// record file (mode is its system code, lonOrY and latOrX its Y and X).
-// Nothing for areas, lines and WGS84 points, for a Y or X that is not a
-// number, and whenever PlaneToWgs84 gives nothing.
+// Where a plane-coordinate point goes, or why it has no place: the note, in
+// the user's words, for whatever PlaneToWgs84 refuses.
+struct PlanePlacement {
+    std::optional<PointPair> position;
+    QString note;  // empty with a position, and for records that are no plane point
+};
+PlanePlacement PlacePlanePoint(std::uint32_t system, double y, double x, const PlaneSettings& plane);
+
+// The same for a plane-coordinate point record as read back from its record
+// file (mode is its system code, lonOrY and latOrX its Y and X).  No position
+// and no note for areas, lines and WGS84 points.
+PlanePlacement PlacePlanePoint(const RecordDetail& detail, RecordKind kind, const PlaneSettings& plane);
+
+// PlacePlanePoint's position alone.
 std::optional<PointPair> PlanePointPosition(const RecordDetail& detail, RecordKind kind, const PlaneSettings& plane);
 
 }  // namespace quenth

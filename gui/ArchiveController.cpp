@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace quenth {
 
@@ -21,32 +20,26 @@ ArchiveController::ArchiveController(MainWindow& window, BrowsingController& bro
     : QObject(parent),
       window_(window),
       browsing_(browsing),
-      location_(ParcelArchive::ConfiguredLocation(settings)),
+      settings_(settings),
+      location_(ParcelArchive::ConfiguredLocation(settings, &whyOff_)),
       plane_(PlaneSettings::FromSettings(settings)) {
     auto* ledger = new QAction(QStringLiteral("作业台账(&L)..."), &window);
     ledger->setObjectName(QStringLiteral("ledgerAction"));
     ledger->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(ledger, &QAction::triggered, this, &ArchiveController::OpenLedger);
     window.AddMenuAction(ledger, MainWindow::MenuGroup::Ledger);
-
-    connect(&watcher_, &QFutureWatcher<QString>::finished, this, [this] {
-        const QString error = watcher_.result();
-        if (!error.isEmpty()) ShowMessage(messages::ArchiveFailed(error));
-        if (ledger_) ledger_->Reload();
-        emit archived(error.isEmpty(), error);
-    });
 }
 
 ArchiveController::~ArchiveController() {
-    watcher_.waitForFinished();
+    // archiving_ then runs what is asked for to its end.
     delete ledger_.data();
 }
 
 void ArchiveController::ArchiveReadOut(const RecordCounts& counts) {
-    if (counts.areas < 0 || counts.lines < 0 || counts.points < 0) return;
+    // With archiving off (told at the start) a read-out is only read.
+    if (counts.areas < 0 || counts.lines < 0 || counts.points < 0 || location_.isEmpty()) return;
     // The files are read here, before the next read-out can replace them;
-    // the archive is written on a worker thread.
-    watcher_.waitForFinished();
+    // the archive is written on the archiving thread.
     QString error;
     std::optional<std::vector<ArchiveRecord>> records = ReadOutRecords(WorkingFolder(), location_, &error);
     if (!records) {
@@ -54,23 +47,37 @@ void ArchiveController::ArchiveReadOut(const RecordCounts& counts) {
         emit archived(false, error);
         return;
     }
-    watcher_.setFuture(QtConcurrent::run([records = std::move(*records), location = location_] {
-        QString failure;
-        return ArchiveRecords(records, location, &failure) ? QString() : failure;
-    }));
+    // Each read-out opens the archive anew (a server may have come back
+    // since the last one), so the thread's own archive stays unused.
+    archiving_.Run(
+        this,
+        [records = std::move(*records), location = location_, settings = settings_](ParcelArchive&) {
+            QString failure;
+            return ArchiveRecords(records, location, &failure, settings) ? QString() : failure;
+        },
+        [this](const QString& failure) {
+            if (!failure.isEmpty()) ShowMessage(messages::ArchiveFailed(failure));
+            if (ledger_) ledger_->Reload();
+            emit archived(failure.isEmpty(), failure);
+        });
 }
 
 void ArchiveController::OpenLedger() {
+    if (location_.isEmpty()) {
+        ShowMessage(whyOff_);
+        return;
+    }
     if (!ledger_) {
-        ledgerArchive_ = std::make_unique<ParcelArchive>();
-        QString error;
-        if (!ledgerArchive_->Open(location_, &error)) {
-            ledgerArchive_.reset();
-            ShowMessage(error);
-            return;
-        }
-        ledger_ = new LedgerWindow(*ledgerArchive_, plane_, &window_);
+        ledger_ = new LedgerWindow(location_, settings_, plane_, &window_);
         connect(ledger_, &LedgerWindow::openRecord, this, &ArchiveController::OpenArchivedRecord);
+        connect(ledger_, &LedgerWindow::archiveUnavailable, this,
+                [this, ledger = ledger_.data()](const QString& error) {
+                    // The next Ctrl+L tries the archive again with a new window.
+                    ledger->hide();
+                    ledger->deleteLater();
+                    if (ledger_ == ledger) ledger_ = nullptr;
+                    ShowMessage(error);
+                });
     } else {
         ledger_->Reload();
     }

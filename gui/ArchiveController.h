@@ -1,13 +1,14 @@
 #pragma once
 // The parcel archive in the window: every decoded read-out goes into the
-// archive on a worker thread (a failure is told once and changes nothing of
-// the read-out), and the work ledger opens from the context menu or Ctrl+L.
+// archive on a worker thread, one read-out after another (a failure is told
+// once and changes nothing of the read-out), and the work ledger opens from
+// the context menu or Ctrl+L.  No archive work runs on the GUI thread.
 #include "archive/ParcelArchive.h"
 #include "core/Settings.h"
+#include "gui/ArchiveJobs.h"
 #include "gui/LedgerWindow.h"
 #include "gui/RecordCounts.h"
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 
@@ -23,7 +24,7 @@ class ArchiveController : public QObject {
 public:
     ArchiveController(MainWindow& window, BrowsingController& browsing, const Settings& settings,
                       QObject* parent = nullptr);
-    // Waits for an archiving still under way.
+    // Waits for the archivings asked for.
     ~ArchiveController() override;
 
     LedgerWindow* ledger() const { return ledger_; }
@@ -31,7 +32,8 @@ public:
 public slots:
     // After a read-out: archives its record files when every decoder succeeded.
     void ArchiveReadOut(const RecordCounts& counts);
-    // Opens the ledger (or brings it up); a message when the archive cannot be opened.
+    // Shows the ledger (or brings it up) at once; it reads the archive
+    // meanwhile.  A message, and no ledger, when the archive cannot be opened.
     void OpenLedger();
     // Shows an archived record in the main window as a list click would.
     void OpenArchivedRecord(RecordKind kind, const QByteArray& fileBytes, const QString& time);
@@ -43,11 +45,14 @@ signals:
 private:
     MainWindow& window_;
     BrowsingController& browsing_;
-    const QString location_;
+    const Settings settings_;  // the archive's connect timeout and password
+    QString whyOff_;           // why there is no archive this run
+    const QString location_;   // empty: archiving is off
     const PlaneSettings plane_;
-    QFutureWatcher<QString> watcher_;  // empty text: archived
-    std::unique_ptr<ParcelArchive> ledgerArchive_;
     QPointer<LedgerWindow> ledger_;
+    // One thread: a read-out waits for the one before it to be in the
+    // archive, and the GUI thread waits for neither.
+    ArchiveJobs archiving_;
 };
 
 }  // namespace quenth

@@ -1,6 +1,7 @@
 #include "gui/ExportController.h"
 
 #include "core/Messages.h"
+#include "core/OutputFiles.h"
 #include "core/Prompts.h"
 #include "core/WorkingFolder.h"
 #include "export/BitmapFile.h"
@@ -20,6 +21,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
 
@@ -100,10 +102,19 @@ void ExportController::ExportGis(GisFormat format, bool wholeList) {
             return;
         }
         records.push_back(GisRecordFromBytes(file.readAll(), kind, PlaneSettings::FromSettings(settings_)));
+        // A record file of the list names the record in messages; one opened from the ledger has its time.
+        if (const QString number = QFileInfo(path).completeBaseName();
+            number.contains(QRegularExpression(QStringLiteral("^[ALP][0-9]+$"))))
+            records.back().number = number;
     }
-    BusyCursor busy;
     QString error;
-    if (!WriteGisFile(records, format, exportPath_, &error)) ShowMessage(error);
+    QStringList written;
+    bool ok = false;
+    {
+        BusyCursor busy;
+        ok = WriteGisFile(records, format, exportPath_, &error, &written, QStringList(files.begin(), files.end()));
+    }
+    ShowMessage(ok ? messages::ExportedFiles(written) : error);
 }
 
 bool ExportController::ChooseExportPath(const QString& defaultExtension, const QString& initialName,
@@ -141,9 +152,14 @@ void ExportController::ExportGpx() {
                           QStringLiteral("数据文件(*.gpx)|*.gpx||")))
         return;
     const QString pointFile = PointFileOf(browsing_.selectedRecordPath());
-    const QStringList arguments = ConverterArguments(browsing_.currentKind(), pointFile, exportPath_);
+    // The converter writes beside the target; its file replaces the target once whole.
+    StagingFolder staging(QFileInfo(exportPath_).absolutePath());
+    if (!staging.isValid() || OutputRefusal(exportPath_, {browsing_.selectedRecordPath(), pointFile})) return;
+    const QString made = staging.FilePath(QFileInfo(exportPath_).fileName());
+    const QStringList arguments = ConverterArguments(browsing_.currentKind(), pointFile, made);
     BusyCursor busy;
     RunConverter(ConverterProgram(ProgramFolder(), settings_), arguments);
+    if (QFileInfo(made).isFile()) staging.Publish(nullptr, nullptr);
 }
 
 void ExportController::ExportAllPoints() {

@@ -7,8 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,9 +15,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <set>
 
@@ -105,35 +101,9 @@ QString LedgerTotalsText(const ArchiveTotals& t) {
         .arg(Fixed(t.areaSquareMetres, 1), Fixed(t.areaMu, 2), Fixed(t.areaHectares, 4), Fixed(t.totalPrice, 2));
 }
 
-bool RunWithProgress(QWidget* parent, const QString& text, const std::function<bool()>& work) {
-    QFutureWatcher<bool> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
-    QProgressDialog progress(text, QString(), 0, 0, parent);
-    progress.setWindowTitle(QStringLiteral("请稍候"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.reset();  // not shown until the timer says so
-    QTimer showLater;
-    showLater.setSingleShot(true);
-    QObject::connect(&showLater, &QTimer::timeout, &progress, [&progress] {
-        progress.setRange(0, 0);
-        progress.show();
-    });
-    // No input reaches the window while its archive is in use elsewhere.
-    const bool wasEnabled = parent && parent->isEnabled();
-    if (parent) parent->setEnabled(false);
-    watcher.setFuture(QtConcurrent::run(work));
-    showLater.start(1000);
-    if (!watcher.isFinished()) loop.exec();
-    showLater.stop();
-    progress.hide();
-    if (parent) parent->setEnabled(wasEnabled);
-    return watcher.result();
-}
-
-LedgerWindow::LedgerWindow(ParcelArchive& archive, const PlaneSettings& plane, QWidget* parent)
-    : QDialog(parent), archive_(archive), plane_(plane) {
+LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, const PlaneSettings& plane,
+                           QWidget* parent)
+    : QDialog(parent), plane_(plane) {
     setWindowTitle(QStringLiteral("作业台账"));
     setObjectName(QStringLiteral("ledger"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
@@ -241,6 +211,26 @@ LedgerWindow::LedgerWindow(ParcelArchive& archive, const PlaneSettings& plane, Q
     connect(xlsxButton, &QPushButton::clicked, this, [this] { ExportShown(ParcelArchive::ExportFormat::Xlsx); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 
+    connect(&jobs_, &ArchiveJobs::idle, this, &LedgerWindow::idle);
+    busyBoxLater_.setSingleShot(true);
+    connect(&busyBoxLater_, &QTimer::timeout, this, [this] {
+        busyBox_ = new QProgressDialog(busyText_, QString(), 0, 0, this);
+        busyBox_->setWindowTitle(QStringLiteral("请稍候"));
+        busyBox_->setWindowModality(Qt::WindowModal);
+        busyBox_->setMinimumDuration(0);
+        busyBox_->show();
+    });
+
+    totals_->setText(QStringLiteral("正在读取档案…"));
+    jobs_.Run(
+        this,
+        [location, settings](ParcelArchive& archive) {
+            QString error;
+            return archive.Open(location, &error, settings) ? QString() : error;
+        },
+        [this](const QString& error) {
+            if (!error.isEmpty()) emit archiveUnavailable(error);
+        });
     Reload();
 }
 
@@ -272,9 +262,33 @@ void LedgerWindow::SetKindFilter(std::optional<RecordKind> kind) {
 }
 
 void LedgerWindow::Reload() {
-    model_->SetRows(archive_.List(Filter()));
-    totals_->setText(LedgerTotalsText(ParcelArchive::Totals(model_->rows())));
-    UpdateButtons();
+    const quint64 asked = ++*latestReload_;
+    jobs_.Run(
+        this,
+        [filter = Filter(), asked, latest = latestReload_](ParcelArchive& archive) {
+            // A newer reload is queued behind this one: leave the work to it.
+            return *latest == asked ? std::optional(archive.List(filter)) : std::nullopt;
+        },
+        [this, asked](std::optional<std::vector<ArchiveRow>> rows) {
+            if (!rows || asked != *latestReload_) return;
+            model_->SetRows(std::move(*rows));
+            totals_->setText(LedgerTotalsText(ParcelArchive::Totals(model_->rows())));
+            UpdateButtons();
+        });
+}
+
+void LedgerWindow::BeginBusy(const QString& text) {
+    if (busyJobs_++ > 0) return;
+    busyText_ = text;
+    setEnabled(false);
+    busyBoxLater_.start(1000);
+}
+
+void LedgerWindow::EndBusy() {
+    if (--busyJobs_ > 0) return;
+    busyBoxLater_.stop();
+    delete busyBox_.data();
+    setEnabled(true);
 }
 
 QString LedgerWindow::TotalsText() const { return totals_->text(); }
@@ -305,12 +319,16 @@ void LedgerWindow::UpdateButtons() {
 void LedgerWindow::OpenSelected() {
     const std::vector<ArchiveRow> rows = SelectedRows();
     if (rows.size() != 1) return;
-    const QByteArray bytes = archive_.RecordFile(rows[0].kind, rows[0].key);
-    if (bytes.isEmpty()) {
-        ShowMessage(QStringLiteral("档案中没有这条记录的数据文件。"));
-        return;
-    }
-    emit openRecord(rows[0].kind, bytes, rows[0].time);
+    const ArchiveRow row = rows[0];
+    jobs_.Run(
+        this, [row](ParcelArchive& archive) { return archive.RecordFile(row.kind, row.key); },
+        [this, row](const QByteArray& bytes) {
+            if (bytes.isEmpty()) {
+                ShowMessage(QStringLiteral("档案中没有这条记录的数据文件。"));
+                return;
+            }
+            emit openRecord(row.kind, bytes, row.time);
+        });
 }
 
 void LedgerWindow::RemoveSelected() {
@@ -320,11 +338,16 @@ void LedgerWindow::RemoveSelected() {
     if (!Prompts().Confirm(question, QStringLiteral("作业台账"))) return;
     std::vector<std::pair<RecordKind, QString>> keys;
     for (const ArchiveRow& r : rows) keys.emplace_back(r.kind, r.key);
-    QString error;
-    const bool removed = RunWithProgress(this, QStringLiteral("正在从档案中删除记录…"),
-                                         [&] { return archive_.Remove(keys, &error).has_value(); });
-    if (!removed) ShowMessage(error);
-    Reload();
+    RunBusy(
+        QStringLiteral("正在从档案中删除记录…"),
+        [keys](ParcelArchive& archive) {
+            QString error;
+            return archive.Remove(keys, &error) ? QString() : error;
+        },
+        [this](const QString& error) {
+            if (!error.isEmpty()) ShowMessage(error);
+            Reload();
+        });
 }
 
 void LedgerWindow::ExportShown(ParcelArchive::ExportFormat format) {
@@ -334,11 +357,15 @@ void LedgerWindow::ExportShown(ParcelArchive::ExportFormat format) {
         {extension, QStringLiteral("作业台账.") + extension,
          csv ? QStringLiteral("CSV 文件(*.csv)|*.csv||") : QStringLiteral("Excel 工作簿(*.xlsx)|*.xlsx||")});
     if (!path) return;
-    const std::vector<ArchiveRow> rows = ShownRows();
-    QString error;
-    if (!RunWithProgress(this, QStringLiteral("正在导出…"),
-                         [&] { return archive_.Export(rows, format, *path, &error); }))
-        ShowMessage(error);
+    RunBusy(
+        QStringLiteral("正在导出…"),
+        [rows = ShownRows(), format, path = *path](ParcelArchive& archive) {
+            QString error;
+            return archive.Export(rows, format, path, &error) ? QString() : error;
+        },
+        [](const QString& error) {
+            if (!error.isEmpty()) ShowMessage(error);
+        });
 }
 
 void LedgerWindow::ExportShownGis(GisFormat format) {
@@ -346,33 +373,43 @@ void LedgerWindow::ExportShownGis(GisFormat format) {
     const std::optional<QString> path =
         Prompts().SaveFile({extension, QStringLiteral("作业台账"), GisFileFilter(format)});
     if (!path) return;
-    const std::vector<ArchiveRow> rows = ShownRows();
-    QString error;
-    const bool written = RunWithProgress(this, QStringLiteral("正在导出…"), [&] {
-        std::vector<GisRecord> records;
-        records.reserve(rows.size());
-        for (const ArchiveRow& r : rows) {
-            const QByteArray bytes = archive_.RecordFile(r.kind, r.key);
-            if (!bytes.isEmpty()) records.push_back(GisRecordFromBytes(bytes, r.kind, plane_));
-        }
-        return WriteGisFile(records, format, *path, &error);
-    });
-    if (!written) ShowMessage(error);
+    RunBusy(
+        QStringLiteral("正在导出…"),
+        [rows = ShownRows(), format, path = *path, plane = plane_](ParcelArchive& archive) {
+            std::vector<GisRecord> records;
+            records.reserve(rows.size());
+            for (const ArchiveRow& r : rows) {
+                const QByteArray bytes = archive.RecordFile(r.kind, r.key);
+                if (!bytes.isEmpty()) records.push_back(GisRecordFromBytes(bytes, r.kind, plane));
+            }
+            QString error;
+            return WriteGisFile(records, format, path, &error) ? QString() : error;
+        },
+        [](const QString& error) {
+            if (!error.isEmpty()) ShowMessage(error);
+        });
 }
 
 void LedgerWindow::ReportSelected(bool print) {
     std::vector<ArchiveRow> rows = SelectedRows();
     if (rows.empty()) rows = ShownRows();
-    std::vector<ReportRecord> records;
-    for (const ArchiveRow& row : rows) {
-        const QByteArray bytes = archive_.RecordFile(row.kind, row.key);
-        if (auto r = ReportRecordFromBytes(bytes, row.kind, row.time)) records.push_back(std::move(*r));
-    }
-    if (records.empty()) return;
-    if (print)
-        PrintReportWithPreview(records, this);
-    else
-        SaveReportAs(records, QStringLiteral("地块测量报告"));
+    jobs_.Run(
+        this,
+        [rows](ParcelArchive& archive) {
+            std::vector<ReportRecord> records;
+            for (const ArchiveRow& row : rows) {
+                const QByteArray bytes = archive.RecordFile(row.kind, row.key);
+                if (auto r = ReportRecordFromBytes(bytes, row.kind, row.time)) records.push_back(std::move(*r));
+            }
+            return records;
+        },
+        [this, print](const std::vector<ReportRecord>& records) {
+            if (records.empty()) return;
+            if (print)
+                PrintReportWithPreview(records, this);
+            else
+                SaveReportAs(records, QStringLiteral("地块测量报告"));
+        });
 }
 
 }  // namespace quenth

@@ -2,20 +2,27 @@
 // The work ledger ("作业台账"): the archived records in a table that sorts by
 // any column, filtered by measure date and kind, with the totals of the rows
 // shown.  A row opens the record in the main window; selected rows can be
-// removed from the archive; the rows shown export to CSV or XLSX.
+// removed from the archive; the rows shown export to CSV or XLSX.  The
+// window's archive is used on a thread of its own (ArchiveJobs): the window
+// never waits on it.
 #include "archive/ParcelArchive.h"
 #include "export/GisFile.h"
+#include "gui/ArchiveJobs.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QPointer>
+#include <QTimer>
 
-#include <functional>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QProgressDialog;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
@@ -46,13 +53,22 @@ QString LedgerTotalsText(const ArchiveTotals& totals);
 class LedgerWindow : public QDialog {
     Q_OBJECT
 public:
-    // Works on the open archive; does not own it.
-    // plane places plane-coordinate points in the GIS exports.
-    explicit LedgerWindow(ParcelArchive& archive, const PlaneSettings& plane = {}, QWidget* parent = nullptr);
+    // Opens the archive at location (with settings' connect timeout and
+    // password) and shows its rows once they are read ("正在读取档案…" until
+    // then); archiveUnavailable when it cannot be opened.  plane places
+    // plane-coordinate points in the GIS exports.
+    explicit LedgerWindow(const QString& location, const Settings& settings = Settings(),
+                          const PlaneSettings& plane = {}, QWidget* parent = nullptr);
+    // Lets the archive work already asked for end.
     ~LedgerWindow() override;
 
-    // Reads the rows that pass the filters again and updates the totals.
+    // Reads the rows that pass the filters again and updates the totals,
+    // after the archive work already asked for; an older reload's rows that
+    // come back later are dropped.
     void Reload();
+    // Archive work asked for has not come back yet (the rows shown may be
+    // about to change); idle() when it has.
+    bool busy() const { return jobs_.pending() > 0; }
 
     // The rows as shown (filtered, in the table's sort order).
     std::vector<ArchiveRow> ShownRows() const;
@@ -64,7 +80,9 @@ public:
     void SetDateRange(std::optional<QDate> from, std::optional<QDate> to);
     void SetKindFilter(std::optional<RecordKind> kind);
 
-    // The buttons' work on the selected rows / the shown rows.
+    // The buttons' work on the selected rows / the shown rows.  Removal
+    // and the exports keep the window from input until they end, with a
+    // busy box after a second.
     void OpenSelected();
     void RemoveSelected();
     void ExportShown(ParcelArchive::ExportFormat format);
@@ -77,14 +95,35 @@ public:
 signals:
     // A row to open: the record file as it was read, and its kind and time.
     void openRecord(RecordKind kind, const QByteArray& fileBytes, const QString& time);
+    // The archive could not be opened: the message saying why.
+    void archiveUnavailable(const QString& message);
+    // The results of all archive work asked for have come back.
+    void idle();
 
 private:
     ArchiveFilter Filter() const;
     std::vector<ArchiveRow> SelectedRows() const;
     void UpdateButtons();
+    // Runs a button's archive work with the window kept from input.
+    template <typename Work, typename Done>
+    void RunBusy(const QString& text, Work work, Done done) {
+        BeginBusy(text);
+        jobs_.Run(this, std::move(work), [this, done = std::move(done)](auto result) {
+            EndBusy();
+            done(std::move(result));
+        });
+    }
+    void BeginBusy(const QString& text);
+    void EndBusy();
 
-    ParcelArchive& archive_;
     const PlaneSettings plane_;
+    // The number of the latest reload; the archive's thread reads it to skip
+    // a reload that a newer one follows.
+    const std::shared_ptr<std::atomic<quint64>> latestReload_ = std::make_shared<std::atomic<quint64>>(0);
+    int busyJobs_ = 0;
+    QString busyText_;
+    QTimer busyBoxLater_;
+    QPointer<QProgressDialog> busyBox_;
     LedgerModel* model_ = nullptr;
     QSortFilterProxyModel* sorted_ = nullptr;
     QTableView* table_ = nullptr;
@@ -96,10 +135,8 @@ private:
     QLabel* totals_ = nullptr;
     QPushButton* openButton_ = nullptr;
     QPushButton* removeButton_ = nullptr;
+    // Last, so that it is gone (its jobs ended) before the rest.
+    ArchiveJobs jobs_;
 };
-
-// Runs work on another thread; when it takes longer than a second a busy
-// progress box with text shows until it ends.  Returns work's result.
-bool RunWithProgress(QWidget* parent, const QString& text, const std::function<bool()>& work);
 
 }  // namespace quenth

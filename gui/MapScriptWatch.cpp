@@ -17,9 +17,9 @@ namespace {
 // script is missing, whatever else the page has run.
 constexpr char kProbe[] = "typeof TMap === 'function'";
 
-// The second request only has to learn why: a few seconds are plenty for a
-// host that answered the page's own request moments ago.
-constexpr int kAskTimeoutMs = 3000;
+// A service's script host may move the script within its own host; an
+// answer that sends the request elsewhere is not the service's script.
+constexpr int kMaxRedirects = 3;
 
 MapScriptFailure FailureOfReply(QNetworkReply* reply) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -31,6 +31,9 @@ MapScriptFailure FailureOfReply(QNetworkReply* reply) {
     case QNetworkReply::OperationCanceledError: return MapScriptFailure::NoAnswer;
     // Bytes came back, but not an HTTP answer.
     case QNetworkReply::ProtocolFailure: return MapScriptFailure::NotTheScript;
+    // A redirect to another host, or round in circles.
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::TooManyRedirectsError: return MapScriptFailure::NotTheScript;
     // The page lacks the interface although the request went through.
     case QNetworkReply::NoError: return MapScriptFailure::NotTheScript;
     default: return MapScriptFailure::NetworkError;
@@ -41,6 +44,8 @@ MapScriptFailure FailureOfReply(QNetworkReply* reply) {
 
 MapScriptWatch::MapScriptWatch(MapView* view, const QString& host, const QString& key, int timeoutMs)
     : QObject(view), view_(view), host_(host), key_(key) {
+    // One deadline for the page's wait and the second request together: the
+    // timer runs until the watch has settled.
     timeout_.setSingleShot(true);
     connect(&timeout_, &QTimer::timeout, this, [this] { ShowMessage(MapScriptFailure::NoAnswer, 0); });
     timeout_.start(timeoutMs);
@@ -62,31 +67,56 @@ void MapScriptWatch::OnLoadFinished(bool ok) {
 
 void MapScriptWatch::OnProbed(bool hasMapInterface) {
     if (state_ != State::Probing) return;
-    timeout_.stop();
     if (hasMapInterface) {
         state_ = State::Settled;
+        timeout_.stop();
         emit settled(true);
         return;
     }
     state_ = State::Asking;
     if (!network_) network_ = new QNetworkAccessManager(this);
     QNetworkRequest request(QUrl(MapScriptUrl(host_, key_)));
-    request.setTransferTimeout(kAskTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    QNetworkReply* reply = network_->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { OnAnswered(reply); });
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    answerBytes_ = 0;
+    reply_ = network_->get(request);
+    connect(reply_, &QIODevice::readyRead, this, &MapScriptWatch::OnAnswerBytes);
+    connect(reply_, &QNetworkReply::finished, this, &MapScriptWatch::OnAnswered);
 }
 
-void MapScriptWatch::OnAnswered(QNetworkReply* reply) {
+void MapScriptWatch::OnAnswerBytes() {
+    // Only the status tells why; the body is counted and dropped, and one
+    // that outgrows any script is not the script.
+    const qint64 available = reply_->bytesAvailable();
+    if (answerBytes_ + available > kMaxMapAnswerBytes) {
+        ShowMessage(MapScriptFailure::NotTheScript, 0);
+        return;
+    }
+    answerBytes_ += reply_->skip(available);
+}
+
+void MapScriptWatch::OnAnswered() {
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
     reply->deleteLater();
-    if (state_ != State::Asking) return;
     ShowMessage(FailureOfReply(reply), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+}
+
+void MapScriptWatch::DropReply() {
+    if (!reply_) return;
+    // Its finished signal would judge the abort; the watch has judged already.
+    disconnect(reply_, nullptr, this, nullptr);
+    reply_->abort();
+    reply_->deleteLater();
+    reply_ = nullptr;
 }
 
 void MapScriptWatch::ShowMessage(MapScriptFailure failure, int httpStatus) {
     if (state_ == State::Settled) return;
     state_ = State::Settled;
     timeout_.stop();
+    DropReply();
     // The message page also ends a load still waiting for the host; the
     // page's functions are gone with it, so the first map call fails and
     // switches the map off as any failing call does.

@@ -1,5 +1,6 @@
 #include "gui/ReportController.h"
 
+#include "core/Messages.h"
 #include "core/Prompts.h"
 #include "gui/BrowsingController.h"
 #include "gui/MainWindow.h"
@@ -55,7 +56,7 @@ std::vector<ReportRecord> ReportController::SelectedRecords() const {
 
 void ReportController::SaveReport() {
     const std::vector<ReportRecord> records = SelectedRecords();
-    if (!records.empty()) SaveReportAs(records, browsing_.selectedRecordName());
+    if (!records.empty()) SaveReportAs(records, browsing_.selectedRecordName(), {browsing_.selectedRecordPath()});
 }
 
 void ReportController::PrintReport() {
@@ -63,15 +64,27 @@ void ReportController::PrintReport() {
     if (!records.empty()) PrintReportWithPreview(records, &window_);
 }
 
-void SaveReportAs(const std::vector<ReportRecord>& records, const QString& initialName) {
+void SaveReportAs(const std::vector<ReportRecord>& records, const QString& initialName, const QStringList& inputs) {
+    // The ledger's records come here unchecked; a file of the list was checked when read.
+    if (const QString refused = UnmeasurableReportMessage(records); !refused.isEmpty()) {
+        ShowMessage(refused);
+        return;
+    }
     const std::optional<QString> path =
         Prompts().SaveFile({QStringLiteral("pdf"), initialName, QStringLiteral("PDF 文件(*.pdf)|*.pdf||")});
     if (!path) return;
-    QString error;
-    if (!WriteReportPdf(records, *path, &error)) ShowMessage(error);
+    QString error, written;
+    if (!WriteReportPdf(records, *path, &error, &written, inputs))
+        ShowMessage(error);
+    else
+        ShowMessage(messages::ExportedFiles({written}));
 }
 
 void PrintReportWithPreview(const std::vector<ReportRecord>& records, QWidget* parent) {
+    if (const QString refused = UnmeasurableReportMessage(records); !refused.isEmpty()) {
+        ShowMessage(refused);
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setFullPage(true);

@@ -39,7 +39,8 @@ private:
 
 // The report of records as a PDF file chosen through the prompts, or in a
 // print preview; parent owns the dialogs.  Shared by the window and the ledger.
-void SaveReportAs(const std::vector<ReportRecord>& records, const QString& initialName);
+// inputs: the record files the records come from, which the report must not replace.
+void SaveReportAs(const std::vector<ReportRecord>& records, const QString& initialName, const QStringList& inputs = {});
 void PrintReportWithPreview(const std::vector<ReportRecord>& records, QWidget* parent);
 
 }  // namespace quenth

@@ -19,15 +19,6 @@
 namespace quenth {
 namespace {
 
-// A 32-bit word as the guard settings take it: 0x-prefixed hex or decimal.
-bool IsWord(const QString& text) {
-    bool ok = false;
-    const QString t = text.trimmed();
-    const qulonglong v =
-        t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toULongLong(&ok, 16) : t.toULongLong(&ok, 10);
-    return ok && v <= 0xFFFFFFFFull;
-}
-
 // Three or seven numbers separated by commas.
 bool IsShift(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(','));
@@ -46,18 +37,29 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
     : QDialog(parent), settings_(settings), userFile_(userFile) {
     setWindowTitle(QStringLiteral("设置"));
     setObjectName(QStringLiteral("settingsDialog"));
-    const auto field = [this](const QString& key, const QString& shown, const QString& placeholder = {}) {
-        auto* edit = new QLineEdit(shown, this);
+    // The fields show what the user's own file says; a value it leaves to
+    // the shipped settings shows as the field's placeholder, and is never
+    // copied into the user's file.
+    QString unreadable;
+    const Settings user = Settings::Load(userFile_, &unreadable);
+    const auto field = [this, &user](const QString& key, const QString& shipped, const QString& placeholder = {}) {
+        auto* edit = new QLineEdit(user.Value(key), this);
         edit->setObjectName(key);
-        edit->setPlaceholderText(placeholder);
+        edit->setPlaceholderText(!placeholder.isEmpty() ? placeholder
+                                 : shipped.isEmpty()    ? QString()
+                                                        : QStringLiteral("默认：%1").arg(shipped));
         edit->setMinimumWidth(360);
         fields_.append({key, edit});
+        initial_.insert(key, edit->text());
         return edit;
     };
+    const auto shipped = [&settings](const char* key) { return settings.Value(QString::fromLatin1(key)); };
 
     auto* map = new QGroupBox(QStringLiteral("在线地图"), this);
     auto* mapForm = new QFormLayout(map);
-    mapForm->addRow(QStringLiteral("地图密钥(&K)："), field(QStringLiteral("map/key"), settings.MapKey()));
+    mapForm->addRow(QStringLiteral("地图密钥(&K)："),
+                    field(QStringLiteral("map/key"), {},
+                          settings.MapKey().isEmpty() ? QString() : QStringLiteral("使用随程序提供的密钥")));
     mapForm->addRow(QStringLiteral("地图服务地址(&H)："), field(QStringLiteral("map/host"), settings.MapHost()));
 
     auto* converter = new QGroupBox(QStringLiteral("GPX 转换程序"), this);
@@ -77,21 +79,27 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
     auto* archive = new QGroupBox(QStringLiteral("作业档案"), this);
     auto* archiveForm = new QFormLayout(archive);
     archiveForm->addRow(QStringLiteral("档案位置(&A)："),
-                        field(QStringLiteral("archive/url"), settings.Value(QStringLiteral("archive/url")),
+                        field(QStringLiteral("archive/url"), {},
                               QStringLiteral("留空：本机默认位置；团队数据库：PG:host=... dbname=...")));
+    // Hidden as typed; better still kept out of the settings (~/.pgpass,
+    // pg_service.conf), as the README says.
+    auto* password = field(QStringLiteral("archive/password"), {}, QStringLiteral("建议留空，改用 ~/.pgpass"));
+    password->setEchoMode(QLineEdit::Password);
+    archiveForm->addRow(QStringLiteral("数据库密码(&W)："), password);
+    archiveForm->addRow(QStringLiteral("连接超时(秒)："),
+                        field(QStringLiteral("archive/connect_timeout"), QStringLiteral("10")));
 
     auto* plane = new QGroupBox(QStringLiteral("平面坐标"), this);
     auto* planeForm = new QFormLayout(plane);
-    planeForm->addRow(QStringLiteral("中央子午线(度)："),
-                      field(QStringLiteral("plane/central_meridian"),
-                            settings.Value(QStringLiteral("plane/central_meridian")), QStringLiteral("例如 117")));
     planeForm->addRow(
-        QStringLiteral("北京54 七参数："),
-        field(QStringLiteral("plane/beijing54_towgs84"), settings.Value(QStringLiteral("plane/beijing54_towgs84")),
-              QStringLiteral("dx,dy,dz,rx,ry,rz,ds")));
-    planeForm->addRow(QStringLiteral("西安80 七参数："), field(QStringLiteral("plane/xian80_towgs84"),
-                                                               settings.Value(QStringLiteral("plane/xian80_towgs84")),
-                                                               QStringLiteral("dx,dy,dz,rx,ry,rz,ds")));
+        QStringLiteral("中央子午线(度)："),
+        field(QStringLiteral("plane/central_meridian"), shipped("plane/central_meridian"), QStringLiteral("例如 117")));
+    planeForm->addRow(QStringLiteral("北京54 七参数："),
+                      field(QStringLiteral("plane/beijing54_towgs84"), shipped("plane/beijing54_towgs84"),
+                            QStringLiteral("dx,dy,dz,rx,ry,rz,ds")));
+    planeForm->addRow(QStringLiteral("西安80 七参数："),
+                      field(QStringLiteral("plane/xian80_towgs84"), shipped("plane/xian80_towgs84"),
+                            QStringLiteral("dx,dy,dz,rx,ry,rz,ds")));
 
     advancedToggle_ = new QToolButton(this);
     advancedToggle_->setText(QStringLiteral("高级(&V)"));
@@ -101,9 +109,9 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
     advanced_ = new QGroupBox(QStringLiteral("设备校验字（一般无需更改）"), this);
     auto* advancedForm = new QFormLayout(advanced_);
     advancedForm->addRow(QStringLiteral("校验字 1："),
-                         field(QStringLiteral("device/guard1"), settings.Value(QStringLiteral("device/guard1"))));
+                         field(QStringLiteral("device/guard1"), shipped("device/guard1")));
     advancedForm->addRow(QStringLiteral("校验字 2："),
-                         field(QStringLiteral("device/guard2"), settings.Value(QStringLiteral("device/guard2"))));
+                         field(QStringLiteral("device/guard2"), shipped("device/guard2")));
     advanced_->setVisible(false);
     connect(advancedToggle_, &QToolButton::toggled, this, [this](bool open) {
         advanced_->setVisible(open);
@@ -111,7 +119,10 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
         adjustSize();
     });
 
-    auto* note = new QLabel(QStringLiteral("设置保存在 %1，重新启动程序后生效。").arg(userFile_), this);
+    QString noteText = QStringLiteral("设置保存在 %1，重新启动程序后生效。").arg(userFile_);
+    if (!unreadable.isEmpty())
+        noteText += QStringLiteral("\n该文件中有无法读取的行，保存时保持原样：\n%1").arg(unreadable);
+    auto* note = new QLabel(noteText, this);
     note->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(this);
     // Enter in a field confirms; on a focused button it presses that one.
@@ -163,18 +174,23 @@ bool SettingsDialog::Save() {
     }
     for (const char* key : {"device/guard1", "device/guard2"}) {
         const QString value = Field(QString::fromLatin1(key))->text().trimmed();
-        if (!value.isEmpty() && !IsWord(value))
-            return invalid(QStringLiteral("校验字应为 0x 开头的十六进制数或十进制数。"));
+        QString what;
+        if (!value.isEmpty() && !ParseGuardWord(value, &what)) return invalid(what + QStringLiteral("。"));
     }
-    // The user's file keeps what it held; the dialog's fields go over it.
-    Settings user = Settings::Load(userFile_);
+    const QString timeout = Field(QStringLiteral("archive/connect_timeout"))->text().trimmed();
+    if (!timeout.isEmpty() && (timeout.toInt(&ok), !ok || timeout.toInt() < 1 || timeout.toInt() > 3600))
+        return invalid(QStringLiteral("连接超时应为 1 到 3600 之间的秒数。"));
+    // Only what the user changed is written; the rest of the file, comments
+    // and lines it cannot read included, stays as it is.
+    QHash<QString, std::optional<QString>> changes;
     for (const auto& [key, edit] : fields_) {
+        if (edit->text() == initial_.value(key)) continue;
         const QString value = edit->text().trimmed();
-        if (value.isEmpty() && user.Value(key).isEmpty()) continue;
-        user.SetValue(key, value);
+        changes.insert(key, value.isEmpty() ? std::nullopt : std::optional<QString>(value));
     }
+    if (changes.isEmpty()) return true;
     QString error;
-    if (!user.Save(userFile_, &error)) return invalid(error);
+    if (!Settings::SaveChanges(userFile_, changes, &error)) return invalid(error);
     return true;
 }
 

@@ -16,7 +16,8 @@ namespace quenth {
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    // Shows the values of settings; saves to userFile.
+    // Shows the values of the user's file userFile, with those of settings
+    // (the settings in force) as placeholders; saves what changed to userFile.
     SettingsDialog(const Settings& settings, const QString& userFile, QWidget* parent = nullptr);
 
     // The fields, by their settings key ("map/key", ...).
@@ -26,8 +27,9 @@ public:
 
     // Checks that the converter program starts; the result in converterState().
     void CheckConverter();
-    // Checks the fields and saves them; false (and a message) when a value
-    // is not valid or the file cannot be written, the dialog then stays.
+    // Checks the fields and writes those the user changed (nothing when none
+    // changed); false (and a message) when a value is not valid or the file
+    // cannot be written, the dialog then stays.
     bool Save();
 
     void accept() override;
@@ -36,6 +38,7 @@ private:
     Settings settings_;
     const QString userFile_;
     QList<QPair<QString, QLineEdit*>> fields_;
+    QHash<QString, QString> initial_;  // what each field showed at first
     QLabel* converterState_ = nullptr;
     QToolButton* advancedToggle_ = nullptr;
     QWidget* advanced_ = nullptr;

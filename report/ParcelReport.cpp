@@ -1,6 +1,7 @@
 #include "report/ParcelReport.h"
 
 #include "core/Messages.h"
+#include "core/OutputFiles.h"
 #include "geo/EllipsoidOffsets.h"
 #include "records/GbkTextFile.h"
 
@@ -14,6 +15,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPolygonF>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -247,7 +249,24 @@ std::optional<ReportRecord> ReadReportRecord(const QString& path, QString* error
     }
     std::optional<ReportRecord> r = ReportRecordFromBytes(file.readAll(), kind, QFileInfo(path).completeBaseName());
     if (!r && error) *error = QStringLiteral("%1 不是记录文件").arg(path);
+    if (r) {
+        if (const QString refused = UnmeasurableReportMessage({*r}); !refused.isEmpty()) {
+            if (error) *error = refused;
+            return std::nullopt;
+        }
+    }
     return r;
+}
+
+QString UnmeasurableReportMessage(const std::vector<ReportRecord>& records) {
+    for (const ReportRecord& r : records) {
+        const std::optional<UnmeasurableVertex> bad = FirstUnmeasurableVertex(r.points);
+        if (!bad) continue;
+        // A record from the archive is numbered by its time.
+        const bool numbered = r.number.contains(QRegularExpression(QStringLiteral("^[ALP][0-9]+$")));
+        return UnmeasurableVertexMessage(r.kind, numbered ? r.number : QString(), r.time, *bad);
+    }
+    return {};
 }
 
 std::optional<ReportRecord> ReportRecordFromBytes(const QByteArray& bytes, RecordKind kind, const QString& number) {
@@ -285,7 +304,7 @@ std::optional<ReportRecord> ReportRecordFromBytes(const QByteArray& bytes, Recor
     QString line;
     for (int n = 3; n <= wanted && text.ReadString(line); ++n)
         if (n == wanted) r.straightDistance = Trimmed(line);
-    if (kind != kPointRecord)
+    if (kind != kPointRecord || detail->mode == 1)
         r.points.assign(detail->points, detail->points + std::min(detail->pointCount, kMaxRecordPoints));
     r.geodesic = GeodesicFiguresOf(kind, r.points);
     return r;
@@ -332,9 +351,11 @@ std::vector<std::pair<QString, QString>> ReportValueRows(const ReportRecord& r) 
     return rows;
 }
 
-OutlinePlacement PlaceOutline(const std::vector<PointPair>& points, double w, double h, double margin) {
+OutlinePlacement PlaceOutline(const std::vector<PointPair>& outline, double w, double h, double margin) {
     OutlinePlacement placed;
-    if (points.empty()) return placed;
+    if (outline.empty()) return placed;
+    // Across the 180° meridian the outline stays in one piece.
+    const std::vector<PointPair> points = UnwrappedLongitudes(outline);
     const PointPair& o = points.front();
     std::vector<std::pair<double, double>> metres;
     metres.reserve(points.size());
@@ -403,40 +424,37 @@ int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<
     return total;
 }
 
-bool WriteReportPdf(const std::vector<ReportRecord>& records, const QString& path, QString* error) {
+bool WriteReportPdf(const std::vector<ReportRecord>& records, const QString& requestedPath, QString* error,
+                    QString* writtenPath, const QStringList& inputs) {
+    const QString path = WithExtension(requestedPath, QStringLiteral("pdf"));
     const auto fail = [&](const QString& what) {
         if (error) *error = QStringLiteral("无法生成报告 %1：%2").arg(path, what);
         return false;
     };
     if (records.empty()) return fail(QStringLiteral("没有可写的记录"));
+    if (const std::optional<QString> refused = OutputRefusal(path, inputs)) {
+        if (error) *error = *refused;
+        return false;
+    }
     const QFileInfo target(path);
     if (!target.absoluteDir().exists()) return fail(QStringLiteral("文件夹不存在"));
-    const QString partial = target.absolutePath() + QStringLiteral("/.%1.part").arg(target.fileName());
-    {
-        QPdfWriter writer(partial);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(600);
-        writer.setTitle(KindTitle(records.front().kind));
-        writer.setCreator(QStringLiteral("Quenth"));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            QFile::remove(partial);
-            return fail(QStringLiteral("无法写入"));
-        }
-        PaintReport(painter, writer, records);
-        if (!painter.end()) {
-            QFile::remove(partial);
-            return fail(QStringLiteral("无法写入"));
-        }
-    }
-    if (QFileInfo(partial).size() <= 0 ||
-        std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString what = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(partial);
-        return fail(what);
-    }
-    return true;
+    const bool written = WriteFileAtomically(
+        path,
+        [&](QFile& file) {
+            QPdfWriter writer(&file);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            writer.setResolution(600);
+            writer.setTitle(KindTitle(records.front().kind));
+            writer.setCreator(QStringLiteral("Quenth"));
+            QPainter painter;
+            if (!painter.begin(&writer)) return false;
+            PaintReport(painter, writer, records);
+            return painter.end() && file.error() == QFileDevice::NoError && file.size() > 0;
+        },
+        error);
+    if (written && writtenPath) *writtenPath = path;
+    return written;
 }
 
 }  // namespace quenth

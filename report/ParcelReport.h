@@ -29,13 +29,18 @@ struct ReportRecord {
     int mode = 0;
     QString areaSquareMetres, areaMu, areaBigMu, areaHectares, perimeter, slope, unit, unitPrice, totalPrice;
     QString trackLength, straightDistance, lonOrY, latOrX, altitude;
-    std::vector<PointPair> points;
+    std::vector<PointPair> points;  // a WGS84 point: its position, not drawn
     std::optional<GeodesicFigures> geodesic;
 };
 
 // Reads the record file at path (A<n>.tmp, L<n>.tmp, P<n>.tmp); nothing and
-// the reader's message when it cannot be read.
+// the reader's message when it cannot be read, or UnmeasurableReportMessage
+// when a vertex cannot be measured.
 std::optional<ReportRecord> ReadReportRecord(const QString& path, QString* error);
+// The UnmeasurableVertexMessage of the first record with a vertex (or a
+// WGS84 point) that cannot be measured, which no report may show; empty
+// when there is none.
+QString UnmeasurableReportMessage(const std::vector<ReportRecord>& records);
 // The same for a record file's bytes; number names the record.
 std::optional<ReportRecord> ReportRecordFromBytes(const QByteArray& bytes, RecordKind kind, const QString& number);
 
@@ -61,6 +66,9 @@ int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<
 // Writes the report as an A4 PDF at path with the CJK font embedded; the
 // file appears only once complete.  false and a message naming the path
 // when it cannot be written.
-bool WriteReportPdf(const std::vector<ReportRecord>& records, const QString& path, QString* error);
+// path gets ".pdf" unless it ends with it; writtenPath the file written.
+// Neither the archive nor one of inputs (the record files) is replaced.
+bool WriteReportPdf(const std::vector<ReportRecord>& records, const QString& path, QString* error,
+                    QString* writtenPath = nullptr, const QStringList& inputs = {});
 
 }  // namespace quenth

@@ -11,7 +11,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 seconds="${1:-60}"
 keep="${2:-}"
-targets=(decode readout record_file)
+targets=(decode readout record_file settings)
 quenth_install_packages "${QUENTH_RUN_PACKAGES[@]}" clang libclang-rt-14-dev
 
 dir="$QUENTH_ROOT/build-fuzz"

@@ -4,6 +4,7 @@
 #include "FixtureStore.h"
 #include "LargeReadOut.h"
 #include "archive/ParcelArchive.h"
+#include "export/ExportFixtures.h"
 #include "records/GbkTextFile.h"
 #include "records/StoreImage.h"
 
@@ -18,8 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <memory>
+#include <thread>
 
 namespace quenth {
 namespace {
@@ -326,6 +330,79 @@ TEST_F(ArchiveTest, AnArchiveThatCannotBeWrittenLeavesTheReadOutAsItIs) {
     holder.waitForFinished(10000);
     for (const QString& path : {truncated, junk, readOnly, locked})
         QFile::setPermissions(path, QFile::Permissions(0x6644));
+}
+
+// One archive used from two threads at once, listings against exports, a
+// removal and an import: each call has the archive to itself and sees it
+// whole, before or after the other's change.
+TEST_F(ArchiveTest, TwoThreadsOnOneArchiveTakeTurns) {
+    const QString large = dir_.path() + "/large";
+    ASSERT_EQ(test::WriteLargeReadOut(large, 60, 200), 60);
+    ParcelArchive archive;
+    QString error;
+    ASSERT_TRUE(archive.Open(location_, &error)) << error.toStdString();
+    const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(large);
+    ASSERT_TRUE(archive.Import(records, &error)) << error.toStdString();
+    const std::vector<ArchiveRow> all = archive.List({});
+    ASSERT_EQ(all.size(), 60u);
+    const auto first =
+        std::find_if(records.begin(), records.end(), [&](const ArchiveRecord& r) { return r.key == all[0].key; });
+    ASSERT_NE(first, records.end());
+
+    std::atomic<bool> stop{false};
+    std::vector<size_t> listed;
+    std::thread lister([&] {
+        while (!stop) listed.push_back(archive.List({}).size());
+    });
+    for (int round = 0; round < 3; ++round) {
+        const QString path = dir_.path() + QStringLiteral("/copy%1.gpkg").arg(round);
+        EXPECT_TRUE(archive.Export(all, ParcelArchive::ExportFormat::GeoPackage, path, &error)) << error.toStdString();
+        EXPECT_TRUE(archive.Export(all, ParcelArchive::ExportFormat::Csv, path + ".csv", &error))
+            << error.toStdString();
+        EXPECT_EQ(archive.RecordFile(all[0].kind, all[0].key), first->fileBytes);
+        EXPECT_EQ(archive.Remove({{all[0].kind, all[0].key}, {all[1].kind, all[1].key}}, &error), 2);
+        const auto again = archive.Import(records, &error);
+        ASSERT_TRUE(again) << error.toStdString();
+        EXPECT_EQ(again->added, 2);
+        ParcelArchive copy;
+        ASSERT_TRUE(copy.Open(path, &error)) << error.toStdString();
+        EXPECT_EQ(copy.List({}).size(), all.size());
+    }
+    stop = true;
+    lister.join();
+    EXPECT_FALSE(listed.empty());
+    for (size_t n : listed) EXPECT_TRUE(n == all.size() || n == all.size() - 2) << n;
+}
+
+// A record with a vertex that cannot be measured goes in with its values and
+// no geometry, and the import says so once, naming the record and vertex.
+TEST_F(ArchiveTest, ARecordThatCannotBeMeasuredIsKeptWithoutGeometry) {
+    const QString folder = dir_.path() + "/bad";
+    test::WriteAreaRecord(folder, 1, test::SamplePoints(4));
+    test::WriteAreaRecord(folder, 2, {{30.0, 110.0}, {30.0, std::nan("")}, {30.001, 110.0}});
+    test::WritePointRecord(folder, 1, PointPair{-95.0, 110.0});
+    const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(folder);
+    ASSERT_EQ(records.size(), 3u);
+    ParcelArchive archive;
+    QString error;
+    ASSERT_TRUE(archive.Open(location_, &error)) << error.toStdString();
+    const auto first = archive.Import(records, &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    EXPECT_EQ(first->added, 3);
+    const QString kept = QStringLiteral("该记录的数值已存档，但没有几何图形。");
+    EXPECT_EQ(first->notes,
+              QStringList({QStringLiteral("面记录 A2（2024-05-01 10:15:30）的第 3 个点无法量算：坐标不是数字。") + kept,
+                           QStringLiteral("点记录 P1（2024-05-01 10:15:30）的第 1 个点无法量算：纬度 -95 超出 ±90°。") +
+                               kept}));
+    const auto again = archive.Import(records, &error);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->notes.isEmpty());
+    EXPECT_EQ(archive.List({}).size(), 3u);
+    // GDAL sees one polygon, the area's values, and no geometry for the others.
+    const QString areas = Output("ogrinfo", {"-al", "-q", location_, "areas"});
+    EXPECT_EQ(areas.count("POLYGON"), 1) << areas.toStdString();
+    EXPECT_EQ(areas.count(QRegularExpression("area_m2 \\(Real\\) = 6670")), 2) << areas.toStdString();
+    EXPECT_EQ(Output("ogrinfo", {"-al", "-q", location_, "points"}).count("POINT"), 0);
 }
 
 // Killed at any moment while archiving, the GeoPackage stays sound and holds

@@ -118,7 +118,7 @@ TEST_F(CliExportTest, FailuresExitWithAMessage) {
         {"not a record file", {dir_.path() + "/tmp/Z1.tmp", "--txt", dir_.path() + "/x"}, 1, "not a record file"},
         {"missing record file", {dir_.path() + "/tmp/A9.tmp", "--txt", dir_.path() + "/x"}, 1, "cannot read"},
         {"unwritable text", {area_, "--txt", dir_.path() + "/none/x.txt"}, 1, "cannot write"},
-        {"unwritable GPX", {area_, "--gpx", dir_.path() + "/none/x.gpx"}, 1, "did not write"},
+        {"unwritable GPX", {area_, "--gpx", dir_.path() + "/none/x.gpx"}, 1, "cannot write"},
         {"unwritable drawing", {area_, "--dxf", dir_.path() + "/none/x.dxf"}, 1, "cannot write"},
     };
     for (const auto& r : rows) {

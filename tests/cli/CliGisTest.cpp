@@ -202,5 +202,81 @@ TEST_F(CliGisTest, TheCheckSetsGeodesicFiguresBesideTheInstruments) {
     EXPECT_EQ(QDir(dir_.path()).entryList({".quenth-export-*"}, QDir::AllEntries | QDir::Hidden).size(), 0);
 }
 
+// A vertex that cannot be measured refuses its record everywhere with one
+// message naming the record and the vertex; the archive keeps the record's
+// values without a geometry and says so.
+TEST_F(CliGisTest, AnUnmeasurableVertexRefusesItsRecordEverywhere) {
+    const QString bad = dir_.path() + "/bad";
+    const QString area = test::WriteAreaRecord(bad, 1, {{30.0, 110.0}, {95.0, 110.001}, {30.001, 110.001}});
+    const QString line = test::WriteLineRecord(bad, 1, {{30.0, 110.0}, {std::nan(""), 110.001}});
+    // The area's file starts with its first point twice: the third vertex is the one at 95°.
+    const QString areaMessage =
+        QStringLiteral("面记录 A1（2024-05-01 10:15:30）的第 3 个点无法量算：纬度 95 超出 ±90°。");
+    const QString lineMessage = QStringLiteral("线记录 L1（2024-05-01 10:15:30）的第 2 个点无法量算：坐标不是数字。");
+    for (const char* option : {"--kml", "--geojson", "--shp", "--gpkg"}) {
+        SCOPED_TRACE(option);
+        const QString extension = QString::fromLatin1(option).mid(2);
+        ProgramRun r = Cli({"export", "--all", "--workdir", bad, option, dir_.path() + "/all." + extension});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(areaMessage)) << r.err.toStdString();
+        r = Cli({"export", line, option, dir_.path() + "/line." + extension});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(lineMessage)) << r.err.toStdString();
+    }
+    const struct {
+        QStringList args;
+        QString message;
+    } refused[] = {
+        {{"check", area}, areaMessage},
+        {{"check", line}, lineMessage},
+        {{"report", area, dir_.path() + "/area.pdf"}, areaMessage},
+        {{"report", "--all", "--workdir", bad, dir_.path() + "/all.pdf"}, areaMessage},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ProgramRun r = Cli(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+    // Nothing written, not even a part.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"bad", "work"}));
+
+    const QString archive = dir_.path() + "/archive/a.gpkg";
+    const ProgramRun imported = Cli({"archive", "import", "--workdir", bad, "--archive", archive});
+    EXPECT_EQ(imported.status, 0);
+    EXPECT_TRUE(imported.out.contains("2 added")) << imported.out.toStdString();
+    EXPECT_TRUE(imported.err.contains(areaMessage + QStringLiteral("该记录的数值已存档，但没有几何图形。")))
+        << imported.err.toStdString();
+    EXPECT_TRUE(imported.err.contains(lineMessage)) << imported.err.toStdString();
+    const QJsonArray areas = Features(archive, "areas");
+    ASSERT_EQ(areas.size(), 1);
+    EXPECT_TRUE(areas[0].toObject().value("geometry").isNull());
+    EXPECT_DOUBLE_EQ(areas[0].toObject().value("properties").toObject().value("area_m2").toDouble(), 6670.0);
+}
+
+// A plane-coordinate point whose Y lies outside its zone is exported
+// without a geometry and with the reason in its note, not placed wrongly.
+TEST_F(CliGisTest, APlanePointOutsideItsZoneHasNoGeometryButANote) {
+    const QString point = dir_.path() + "/plane/tmp/P1.tmp";
+    ASSERT_TRUE(test::WriteTextModeGbk(point, QStringLiteral("--点记录(国家2000坐标系)--\r\n2024-05-01,10:15:30\r\n"
+                                                             "--------------------\r\n海拔（米）：\r\n12.5\r\n"
+                                                             "Y：\r\n39800000\r\nX：\r\n3456789\r\n") +
+                                                  test::CountBlock(1)));
+    const QString json = dir_.path() + "/p.geojson";
+    const ProgramRun r = Cli({"export", point, "--geojson", json});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonArray features = Features(json);
+    ASSERT_EQ(features.size(), 1);
+    EXPECT_TRUE(features[0].toObject().value("geometry").isNull());
+    EXPECT_TRUE(features[0]
+                    .toObject()
+                    .value("properties")
+                    .toObject()
+                    .value("geo_note")
+                    .toString()
+                    .contains(QStringLiteral("超出第 39 带的范围")));
+}
+
 }  // namespace
 }  // namespace quenth

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ TEST(WorkingFolder, ProgramFolderHasNoTrailingSeparatorAndHoldsThisProgram) {
     EXPECT_EQ(WorkingFolder(), folder);
     SetWorkingFolderOverride("/some/where/");
     EXPECT_EQ(WorkingFolder(), "/some/where");
-    SetWorkingFolderOverride({});
+    SetWorkingFolderOverride({});  // an empty text restores the default
+    EXPECT_EQ(WorkingFolder(), folder);
 }
 
 TEST(WorkingFolder, FolderExistsOnlyForFolders) {
@@ -58,9 +60,17 @@ TEST(WorkingFolder, CleanTempFilesDeletesOnlyRecordAndPointFiles) {
 
 TEST(WorkingFolder, CleanTempFilesWithoutTmpFolderDoesNothing) {
     QTemporaryDir dir;
+    Touch(dir.path() + "/A1.tmp");  // beside tmp/, not in it
+    Touch(dir.path() + "/tmp.poi");
+
     CleanTempFiles(dir.path());
     CleanTempFiles(dir.path() + "/does-not-exist");
-    SUCCEED();
+
+    // Nothing made, nothing taken: no tmp/ and no missing folder appear.
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, QStringList({"A1.tmp", "tmp.poi"}));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/does-not-exist"));
 }
 
 }  // namespace

@@ -216,6 +216,39 @@ TEST(PlaneCoordinates, HostileInputGivesNothing) {
             << shift;
 }
 
+// A Y beyond its zone's strip (half the zone's width and the 0.5° overlap)
+// is a wrong zone number or a typing error: no position, and a note saying
+// why, as for every other point that cannot be placed.
+TEST(PlaneCoordinates, PointsThatCannotBePlacedSayWhy) {
+    const PlaneSettings plane = FromPlaneGroup({{"central_meridian", "117"}});
+    struct Row {
+        std::uint32_t system;
+        double y, x;
+        const char* note;  // empty: placed
+    };
+    const Row rows[] = {
+        {kCgcs2000, 39'650'000.0, 3'456'789.0, ""},                               // 3° zone, 150 km east: 1.6°
+        {kCgcs2000, 39'800'000.0, 3'456'789.0, "Y 39800000 超出第 39 带的范围"},  // 300 km: 3.2°
+        {kCgcs2000, 39'200'000.0, 3'456'789.0, "Y 39200000 超出第 39 带的范围"},
+        {kCgcs2000, 20'160'000.0, 2'512'345.0, ""},  // 6° zone, 340 km west: 3.3°
+        {kCgcs2000, 20'050'000.0, 2'512'345.0, "Y 20050000 超出第 20 带的范围"},
+        {kCgcs2000, 960'000.0, 3'456'789.0, "Y 960000 超出中央子午线 117° 的分带的范围"},
+        {kCgcs2000, 12'512'345.0, 3'456'789.0, "Y 12512345 的带号无效"},
+        {kXian80, 39'512'345.0, 3'456'789.0, "xian80_towgs84"},
+        {kCgcs2000, 39'512'345.0, 2e7, "X 20000000 超出地球的范围"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.y);
+        const PlanePlacement placed = PlacePlanePoint(r.system, r.y, r.x, plane);
+        EXPECT_EQ(placed.position.has_value(), !*r.note);
+        EXPECT_EQ(PlaneToWgs84(r.system, r.y, r.x, plane).has_value(), !*r.note);
+        if (*r.note) EXPECT_TRUE(placed.note.contains(QString::fromUtf8(r.note))) << placed.note.toStdString();
+        if (!*r.note) EXPECT_TRUE(placed.note.isEmpty()) << placed.note.toStdString();
+    }
+    // A WGS84 point is no plane point: nothing to place, nothing to say.
+    EXPECT_EQ(PlacePlanePoint(kWgs84, 39'800'000.0, 3'456'789.0, plane).note, QString());
+}
+
 TEST(PlaneCoordinates, PointRecordFilesGiveTheirPosition) {
     const PlaneSettings plane = FromPlaneGroup({{"beijing54_towgs84", kBeijingShift}});
     auto detail = std::make_unique<RecordDetail>();

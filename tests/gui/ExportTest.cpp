@@ -4,6 +4,8 @@
 #include "export/DxfFile.h"
 #include "geo/EllipsoidOffsets.h"
 #include "gui/MainWindow.h"
+#include "gui/ReportController.h"
+#include "report/ParcelReport.h"
 #include "support/RecordingPrompts.h"
 
 #include <QAction>
@@ -84,7 +86,10 @@ TEST_F(ExportHandlersTest, GisItemsWriteTheSelectedRecord) {
     EXPECT_EQ(prompts_.saveRequests[0].defaultExtension, "kml");
     EXPECT_EQ(prompts_.saveRequests[0].initialName, "面_20240501_101530");
     EXPECT_EQ(Read(Out("面 '3'.kml")).count("<Placemark>"), 1);
-    EXPECT_TRUE(prompts_.messages.isEmpty());
+    // The message names the file written.
+    ASSERT_EQ(prompts_.messages.size(), 1);
+    EXPECT_EQ(prompts_.messages[0].text, QStringLiteral("已导出：\n") + Out("面 '3'.kml"));
+    prompts_.messages.clear();
 
     prompts_.saveAnswers = {Out("no/such/folder/a.gpkg")};
     window().findChild<QAction*>("exportGeoPackage")->trigger();
@@ -120,7 +125,40 @@ TEST_F(ExportHandlersTest, ReportItemWritesThePdf) {
     ASSERT_EQ(prompts_.saveRequests.size(), 1);
     EXPECT_EQ(prompts_.saveRequests[0].defaultExtension, "pdf");
     EXPECT_TRUE(Read(Out("报告.pdf")).startsWith("%PDF"));
-    EXPECT_TRUE(prompts_.messages.isEmpty());
+    ASSERT_EQ(prompts_.messages.size(), 1);
+    EXPECT_TRUE(prompts_.messages[0].text.contains(Out("报告.pdf")));
+}
+
+// A record with a vertex that cannot be measured: every GIS item and the
+// report say so in one message naming the record and the vertex, and write
+// nothing; the ledger's records (named by their time) are checked alike.
+TEST_F(ExportHandlersTest, AnUnmeasurableRecordIsRefusedWithOneMessage) {
+    const QString path = test::WriteAreaRecord(Folder(), 4, {{30.0, 110.0}, {30.0, 190.0}, {30.001, 110.0}});
+    browsing().SetSelection(kAreaRecord, path, QStringLiteral("面_20240501_101530"));
+    emit window().contextMenuShowing();
+    for (const char* name :
+         {"exportKML", "exportGeoJSON", "exportShapefile", "exportGeoPackage", "saveReport", "printReport"}) {
+        SCOPED_TRACE(name);
+        QAction* action = window().findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr);
+        prompts_.messages.clear();
+        prompts_.saveAnswers = {Out("refused")};
+        action->trigger();
+        ASSERT_EQ(prompts_.messages.size(), 1);
+        EXPECT_EQ(prompts_.messages[0].text,
+                  QStringLiteral("面记录 A4（2024-05-01 10:15:30）的第 3 个点无法量算：经度 190 超出 ±180°。"));
+    }
+    const std::optional<ReportRecord> archived =
+        ReportRecordFromBytes(Read(path), kAreaRecord, QStringLiteral("2024-05-01 10:15:30"));
+    ASSERT_TRUE(archived);
+    prompts_.messages.clear();
+    prompts_.saveRequests.clear();
+    SaveReportAs({*archived}, QStringLiteral("地块测量报告"));
+    PrintReportWithPreview({*archived}, &window());
+    EXPECT_TRUE(prompts_.saveRequests.isEmpty());
+    ASSERT_EQ(prompts_.messages.size(), 2);
+    EXPECT_TRUE(prompts_.messages[1].text.startsWith(QStringLiteral("面记录（2024-05-01 10:15:30）的第 3 个点")));
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(ExportHandlersTest, TextExportReplacesWithAByteCopy) {

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     }
     session->archive().OpenLedger();
     LedgerWindow* ledger = session->archive().ledger();
-    if (!ledger) return 1;
+    if (!ledger || !QTest::qWaitFor([ledger] { return !ledger->busy(); }, 30000)) return 1;
     ledger->resize(900, 420);
     ledger->table()->resizeColumnsToContents();
     ledger->table()->selectRow(1);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -235,23 +236,42 @@ TEST_F(MainWindowTest, EveryWayOutCleansTheRecordFiles) {
     }
 }
 
+// Timer 2 ticks once a second while it runs and each tick puts the
+// read-out's progress on the bar: exactly full keeps it going, beyond full
+// stops it with the bar left full.
 TEST_F(MainWindowTest, Timer2FollowsTheReadProgress) {
+    QProgressBar* bar = window().progressBar();
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 23136);
+    QElapsedTimer clock;
+    QList<qint64> changedAt;  // ms from the timer's start to each change of the bar
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&] { changedAt << clock.elapsed(); });
+    clock.start();
     readOut().StartProgressTimer();
-    readOut().readOut().SetProgress(23136);
-    readOut().OnProgressTimer();
+
+    const int steps[] = {6, 12345, 23136};
+    for (int progress : steps) {
+        readOut().readOut().SetProgress(progress);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == progress; }, 5000)) << progress;
+    }
+    // Tick n comes n seconds after the start: never sooner (a coarse timer
+    // may fire 5 % early), and not a whole second later.
+    ASSERT_EQ(changedAt.size(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_GE(changedAt[n - 1], n * 950) << "tick " << n;
+        EXPECT_LT(changedAt[n - 1], n * 1000 + 900) << "tick " << n;
+    }
     EXPECT_TRUE(readOut().ProgressTimerActive());
-    EXPECT_EQ(window().progressBar()->value(), 23136);
 
     readOut().readOut().SetProgress(500);
     QTimerEvent other(7);  // another timer changes nothing
     QCoreApplication::sendEvent(&window(), &other);
-    EXPECT_EQ(window().progressBar()->value(), 23136);
-    EXPECT_TRUE(readOut().ProgressTimerActive());
+    EXPECT_EQ(bar->value(), 23136);
 
     readOut().readOut().SetProgress(23137);
-    readOut().OnProgressTimer();
-    EXPECT_FALSE(readOut().ProgressTimerActive());
-    EXPECT_EQ(window().progressBar()->value(), 23136);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !readOut().ProgressTimerActive(); }, 5000));
+    EXPECT_EQ(bar->value(), 23136);
+    EXPECT_EQ(changedAt.size(), 3);
 }
 
 TEST_F(MainWindowTest, AboutItemOpensDialog100) {

@@ -106,7 +106,7 @@ TEST(MapStartup, MissingScriptIsExplainedInTheMapArea) {
     };
     const Case cases[] = {
         {"connection refused", std::nullopt, QStringLiteral("服务器拒绝了连接"), true, 3000},
-        {"no answer", Mode::Hang, QStringLiteral("秒内没有应答"), true, kMapScriptTimeoutMs + 3000},
+        {"no answer", Mode::Hang, QStringLiteral("秒内没有应答"), true, kMapScriptTimeoutMs + 2000},
         {"key refused", Mode::Forbidden, QStringLiteral("拒绝了设置中的地图密钥（HTTP 403）"), false, 3000},
         {"server error", Mode::ServerError, QStringLiteral("返回了错误（HTTP 500）"), false, 3000},
         {"a web page instead", Mode::NotScript, QStringLiteral("应答的不是地图脚本"), false, 3000},

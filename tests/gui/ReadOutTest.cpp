@@ -1,6 +1,7 @@
 // The read button and the read-out on the main window, through the simulated
-// instrument: success, the failure paths that end the program, the wait
-// dialog closed by the user, and the reader finishing before the dialog shows.
+// instrument: success, the failure paths that end the program, an unanswered
+// test command, a record file that cannot be made, the wait dialog closed by
+// the user, and the reader finishing before the dialog shows.
 #include "HandStore.h"
 #include "MainWindowFixture.h"
 #include "core/WorkingFolder.h"
@@ -11,9 +12,11 @@
 #include "gui/RecordListFill.h"
 #include "gui/RecordListView.h"
 #include "records/GbkTextFile.h"
+#include "records/RecordPaths.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
 #include "support/RecordingPrompts.h"
+#include "support/ScopedGuards.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +39,7 @@ namespace {
 const QString kSuccess = QStringLiteral("从设备中读取记录成功！\n\n请点击左侧记录列表中的单条记录进行查看");
 const QString kBadData = QStringLiteral("数据校验失败！！！");
 const QString kNoDevice = QStringLiteral("无法连接设备！请先在设备端进入数据导出模式\n");
+const QString kCaption = QStringLiteral("提示");
 
 class ReadOutTest : public test::MainWindowFixture {
 protected:
@@ -130,6 +134,66 @@ TEST_F(ReadOutTest, FailuresEndTheProgram) {
     ASSERT_EQ(prompts_.MessageTexts(), QStringList{kBadData});
     EXPECT_EQ(prompts_.messages[0].owner, PromptOwner::None);
     EXPECT_EQ(sim_->ReadFrames().size(), 4u);  // area directory, header, stream, line directory
+}
+
+// Guard words the instrument does not take: it leaves the test command
+// unanswered (the reads carry no guard words and go through).  The box has
+// no owner window, and the read-out goes on as usual.
+TEST_F(ReadOutTest, UnansweredTestCommandIsReportedAndTheReadOutGoesOn) {
+    Settings wrongGuards = CurrentSettings();
+    wrongGuards.SetValue(QStringLiteral("device/guard1"), QStringLiteral("0x12345678"));
+    test::ScopedSettings settings(wrongGuards);
+    NewSession();
+    Attach(DemoStore());
+
+    EXPECT_FALSE(PressRead());
+    ASSERT_EQ(prompts_.messages.size(), 2);
+    EXPECT_EQ(prompts_.messages[0].text, QStringLiteral("ERROR: Read fail!"));
+    EXPECT_EQ(prompts_.messages[0].caption, kCaption);
+    EXPECT_EQ(prompts_.messages[0].owner, PromptOwner::None);
+    EXPECT_EQ(prompts_.messages[1].text, kSuccess);
+    EXPECT_EQ(prompts_.messages[1].owner, PromptOwner::MainWindow);
+    EXPECT_NE(stdout_.find(">>> Test command\nERROR: Read fail!\n"), std::string::npos) << stdout_;
+    const auto frames = sim_->Frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0].code, kTestCode);
+    EXPECT_EQ(FrameU32(frames[0].frame, 2), 0x12345678u);  // the settings' word, not the instrument's
+    EXPECT_EQ(window().recordList()->ItemCount(), 5);
+    EXPECT_TRUE(Enabled(ControlId::AreaListButton));
+}
+
+// A record file or point file that cannot be made (a folder stands in its
+// place): the decoder's message, without owner window, and the handler ends
+// there with nothing listed; the window stays.
+TEST_F(ReadOutTest, DecodeFailureIsReportedAndNothingIsListed) {
+    struct Case {
+        const char* blocked;
+        QString says;
+        int code;  // the area decoder's
+    };
+    const QString area1 = RecordFilePath(Folder(), kAreaRecord, 1);
+    const Case cases[] = {
+        {"A1.tmp", area1 + QStringLiteral(" 新建失败！"), -3},
+        {"A1.poi", area1 + QStringLiteral(" 新建POI失败！"), -4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        NewSession();
+        prompts_.messages.clear();
+        QDir(Folder() + "/tmp").removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(Tmp(QString::fromLatin1(c.blocked))));
+        Attach(DemoStore());
+
+        EXPECT_FALSE(PressRead());
+        ASSERT_EQ(prompts_.messages.size(), 1);
+        EXPECT_EQ(prompts_.messages[0].text, c.says);
+        EXPECT_EQ(prompts_.messages[0].caption, kCaption);
+        EXPECT_EQ(prompts_.messages[0].owner, PromptOwner::None);
+        EXPECT_EQ(readOut().counts().areas, c.code);
+        EXPECT_EQ(window().recordList()->ItemCount(), 0);
+        EXPECT_FALSE(Enabled(ControlId::AreaListButton));
+        EXPECT_TRUE(window().isVisible());
+    }
 }
 
 TEST_F(ReadOutTest, ClosingTheWaitDialogEndsTheProgramPromptly) {

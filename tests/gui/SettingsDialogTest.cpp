@@ -2,10 +2,13 @@
 // the user's file (keeping what else it held), a value that is not valid is
 // refused with a message, and the converter check says whether it starts.
 #include "core/Settings.h"
+#include "device/CommandFrame.h"
 #include "gui/SettingsDialog.h"
 #include "support/RecordingPrompts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,29 +35,63 @@ protected:
     test::RecordingPrompts prompts_;
 };
 
-TEST_F(SettingsDialogTest, AConfirmedDialogWritesTheUsersFile) {
-    Settings earlier;
-    earlier.SetValue("ledger/columns", "kept");
-    ASSERT_TRUE(earlier.Save(userFile_));
+TEST_F(SettingsDialogTest, AConfirmedDialogWritesOnlyWhatTheUserChanged) {
+    QDir().mkpath(dir_.path() + "/quenth");
+    QFile file(userFile_);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("; my own note\n[map]\nhost=mine.example.org\n[ledger]\ncolumns=kept\nnot a setting\n");
+    file.close();
+    const QByteArray before = [&] {
+        QFile f(userFile_);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    {
+        // What the user's file says; shipped values only as placeholders.
+        SettingsDialog dialog(shown_, userFile_);
+        EXPECT_EQ(dialog.Field("map/host")->text(), "mine.example.org");
+        EXPECT_EQ(dialog.Field("map/key")->text(), "");
+        EXPECT_FALSE(dialog.Field("map/key")->placeholderText().contains("shipped-key"));
+        EXPECT_EQ(dialog.Field("device/guard1")->text(), "");
+        EXPECT_TRUE(dialog.Field("device/guard1")->placeholderText().contains("0x0416A316"));
+        EXPECT_EQ(dialog.Field("archive/password")->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(dialog.advanced()->isVisible());
+        // OK without changes writes nothing.
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        QFile f(userFile_);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+    prompts_.messages.clear();
     SettingsDialog dialog(shown_, userFile_);
-    EXPECT_EQ(dialog.Field("map/key")->text(), "shipped-key");
-    EXPECT_FALSE(dialog.advanced()->isVisible());
     dialog.Field("map/key")->setText("  new 'key'  ");
     dialog.Field("archive/url")->setText("PG:host=/run/db dbname=coop");
     dialog.Field("plane/central_meridian")->setText("117");
+    dialog.Field("device/guard2")->setText("010");
+    dialog.Field("map/host")->setText("");  // back to the shipped host
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(prompts_.messages.size(), 1);
     EXPECT_TRUE(prompts_.messages[0].text.contains(QStringLiteral("重新启动")));
     QString error;
     const Settings saved = Settings::Load(userFile_, &error);
-    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(error.contains(":6: ")) << error.toStdString();  // the line it cannot read, kept as it was
     EXPECT_EQ(saved.MapKey(), "new 'key'");
     EXPECT_EQ(saved.Value("archive/url"), "PG:host=/run/db dbname=coop");
     EXPECT_EQ(saved.Value("plane/central_meridian"), "117");
-    EXPECT_EQ(saved.Value("device/guard1"), "0x0416A316");
+    EXPECT_EQ(saved.Value("device/guard2"), "010");
+    EXPECT_EQ(GuardWordsOf(saved).second, 10u);  // as the dialog checked it
     EXPECT_EQ(saved.Value("ledger/columns"), "kept");
-    EXPECT_FALSE(saved.Keys().contains("plane/xian80_towgs84"));  // empty and never set: left out
+    EXPECT_FALSE(saved.Has("map/host"));
+    EXPECT_FALSE(saved.Has("device/guard1"));  // shipped values stay out
+    EXPECT_FALSE(saved.Has("plane/xian80_towgs84"));
+    QFile f(userFile_);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.startsWith("; my own note\n")) << text.constData();
+    EXPECT_TRUE(text.contains("\nnot a setting\n")) << text.constData();
+    EXPECT_EQ(QFileInfo(userFile_).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 }
 
 TEST_F(SettingsDialogTest, ValuesThatAreNotValidAreRefused) {
@@ -64,7 +101,8 @@ TEST_F(SettingsDialogTest, ValuesThatAreNotValidAreRefused) {
     } cases[] = {
         {"plane/central_meridian", "east"}, {"plane/central_meridian", "200"},
         {"plane/beijing54_towgs84", "1,2"}, {"plane/xian80_towgs84", "1,2,3,4,5,6,x"},
-        {"device/guard2", "0x1FFFFFFFF"},
+        {"device/guard2", "0x1FFFFFFFF"},   {"device/guard1", "-1"},
+        {"archive/connect_timeout", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

@@ -4,17 +4,22 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace quenth::test {
 
-MapStandInServer::MapStandInServer(Mode mode) : mode_(mode) {
+MapStandInServer::MapStandInServer(Mode mode) : MapStandInServer(QList<Mode>{mode}) {}
+
+MapStandInServer::MapStandInServer(QList<Mode> modes) : modes_(std::move(modes)) {
     QFile file(QStringLiteral(QUENTH_MAP_STAND_IN_JS));
     if (file.open(QIODevice::ReadOnly)) script_ = file.readAll();
     connect(&server_, &QTcpServer::newConnection, this, &MapStandInServer::OnConnection);
@@ -27,7 +32,6 @@ void MapStandInServer::OnConnection() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         socket->setParent(this);
         emit connectionAccepted();
-        if (mode_ == Mode::Hang) continue;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { pending_.remove(socket); });
@@ -42,6 +46,20 @@ void MapStandInServer::OnReadable(QTcpSocket* socket) {
     buffer.clear();
     const QByteArray target = requestLine.value(1);
     requests << QString::fromLatin1(target);
+    if (requestLine.value(0) != "GET" || !(target == "/api" || target.startsWith("/api?"))) {
+        socket->write("HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    const Mode mode = modes_.value(std::min<qsizetype>(apiRequests_++, modes_.size() - 1), Mode::Serve);
+    if (mode == Mode::Hang) return;
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(answerDelayMs, this, [this, guard, mode] {
+        if (guard) Answer(guard, mode);
+    });
+}
+
+void MapStandInServer::Answer(QTcpSocket* socket, Mode mode) {
     const auto answer = [](const QByteArray& status, const QByteArray& type, const QByteArray& body) {
         return "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
                "\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
@@ -50,24 +68,40 @@ void MapStandInServer::OnReadable(QTcpSocket* socket) {
     const QByteArray script = "application/javascript; charset=utf-8";
     const QByteArray html = "text/html; charset=utf-8";
     QByteArray response;
-    if (requestLine.value(0) != "GET" || !(target == "/api" || target.startsWith("/api?"))) {
-        response = "HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-    } else {
-        switch (mode_) {
-        case Mode::Serve:
-        case Mode::Hang: response = answer("200 OK", script, script_); break;
-        case Mode::Forbidden:
-            response = answer("403 Forbidden", "application/json", R"({"code":1,"msg":"key not valid"})");
-            break;
-        case Mode::ServerError: response = answer("500 Internal Server Error", html, "<h1>500</h1>"); break;
-        case Mode::NotScript:
-            response = answer("200 OK", html, "<!DOCTYPE html><html><body><form>Wi-Fi login</form></body></html>");
-            break;
-        case Mode::BrokenScript: response = answer("200 OK", script, "function TMap(id { this.id = id; }\n"); break;
-        }
+    switch (mode) {
+    case Mode::Serve:
+    case Mode::Hang: response = answer("200 OK", script, script_); break;
+    case Mode::Forbidden:
+        response = answer("403 Forbidden", "application/json", R"({"code":1,"msg":"key not valid"})");
+        break;
+    case Mode::ServerError: response = answer("500 Internal Server Error", html, "<h1>500</h1>"); break;
+    case Mode::NotScript:
+        response = answer("200 OK", html, "<!DOCTYPE html><html><body><form>Wi-Fi login</form></body></html>");
+        break;
+    case Mode::BrokenScript: response = answer("200 OK", script, "function TMap(id { this.id = id; }\n"); break;
+    case Mode::Redirect:
+        response = "HTTP/1.1 302 Found\r\nLocation: " + redirectTo +
+                   "\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+        break;
+    case Mode::Endless: Stream(socket); return;
     }
     socket->write(response);
     socket->disconnectFromHost();
+}
+
+void MapStandInServer::Stream(QTcpSocket* socket) {
+    // No length: the body lasts until the connection ends.  A chunk every few
+    // milliseconds, only once the last one has left, so that what the client
+    // took is close to what was sent.
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/javascript\r\nConnection: close\r\n\r\n");
+    const QByteArray chunk(16 * 1024, '/');
+    auto* pace = new QTimer(socket);
+    connect(pace, &QTimer::timeout, socket, [this, socket, chunk] {
+        if (socket->bytesToWrite() > 0) return;
+        streamedBytes += socket->write(chunk);
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this] { streamClosed = true; });
+    pace->start(4);
 }
 
 QString RefusingHost() {

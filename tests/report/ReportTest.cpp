@@ -166,5 +166,58 @@ TEST_F(ReportTest, BadInputGivesAMessageAndNoFile) {
     EXPECT_EQ(QDir(dir_.path()).entryList({"*.pdf", "*.part"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
+// An outline across the 180° meridian is placed and scaled as the same
+// outline anywhere else, not stretched round the globe.
+TEST_F(ReportTest, AnOutlineAcrossTheMeridianIsDrawnInOnePiece) {
+    const QList<PointPair> across = {{-16.5, 179.9995}, {-16.5, -179.9995}, {-16.499, -179.9995}, {-16.499, 179.9995}};
+    QList<PointPair> away = across;  // turned half the globe round, onto the prime meridian
+    for (PointPair& p : away) p.lon += p.lon > 0 ? -180.0 : 180.0;
+    const ReportRecord reference = Area(away);
+    const ReportRecord area = Area(across);
+    const OutlinePlacement want = PlaceOutline(reference.points, 1800, 1040, 120);
+    const OutlinePlacement placed = PlaceOutline(area.points, 1800, 1040, 120);
+    EXPECT_NEAR(placed.unitsPerMetre, want.unitsPerMetre, 1e-6 * want.unitsPerMetre);
+    ASSERT_EQ(placed.positions.size(), want.positions.size());
+    for (size_t i = 0; i < want.positions.size(); ++i) {
+        EXPECT_NEAR(placed.positions[i].first, want.positions[i].first, 1e-3) << i;
+        EXPECT_NEAR(placed.positions[i].second, want.positions[i].second, 1e-3) << i;
+    }
+    const QString pdf = dir_.path() + "/across.pdf";
+    ASSERT_TRUE(WriteReportPdf({area}, pdf, nullptr));
+    // The scale bar: a quarter of the box at most, some tens of metres.
+    const QString text = Output("pdftotext", {pdf, "-"});
+    const double metres = RoundScaleLength(1800 / 4 / want.unitsPerMetre);
+    EXPECT_LT(metres, 100);
+    EXPECT_TRUE(text.contains(QStringLiteral("%1 米").arg(metres))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("千米")));
+}
+
+// A vertex that cannot be measured refuses the record, named by its number
+// and time (a record from the archive by its time alone), a WGS84 point
+// included.
+TEST_F(ReportTest, RecordsWithAnUnmeasurableVertexAreRefused) {
+    const ReportRecord good = Area(test::SamplePoints(5));
+    const QString path = test::WriteAreaRecord(dir_.path(), 1, {{30.0, 110.0}, {30.0, 200.0}, {30.001, 110.0}});
+    QString error;
+    EXPECT_FALSE(ReadReportRecord(path, &error));
+    EXPECT_EQ(error, QStringLiteral("面记录 A1（2024-05-01 10:15:30）的第 3 个点无法量算：经度 200 超出 ±180°。"));
+
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const std::optional<ReportRecord> archived =
+        ReportRecordFromBytes(bytes(path), kAreaRecord, QStringLiteral("2024-05-01 10:15:30"));
+    ASSERT_TRUE(archived);
+    EXPECT_EQ(UnmeasurableReportMessage({good, *archived}),
+              QStringLiteral("面记录（2024-05-01 10:15:30）的第 3 个点无法量算：经度 200 超出 ±180°。"));
+    const std::optional<ReportRecord> point = ReportRecordFromBytes(
+        bytes(test::WritePointRecord(dir_.path(), 1, PointPair{95.0, 110.0})), kPointRecord, QStringLiteral("P1"));
+    ASSERT_TRUE(point);
+    EXPECT_EQ(UnmeasurableReportMessage({*point}),
+              QStringLiteral("点记录 P1（2024-05-01 10:15:30）的第 1 个点无法量算：纬度 95 超出 ±90°。"));
+    EXPECT_EQ(UnmeasurableReportMessage({good}), QString());
+}
+
 }  // namespace
 }  // namespace quenth
