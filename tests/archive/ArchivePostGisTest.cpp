@@ -5,6 +5,7 @@
 // key is stored) is read through a GDAL connection of the test's own.
 #include "FixtureStore.h"
 #include "archive/ParcelArchive.h"
+#include "geo/GeodesicCheck.h"
 #include "records/GbkTextFile.h"
 #include "records/StoreImage.h"
 
@@ -107,7 +108,8 @@ std::map<QString, int> StoredKeys() {
 
 // Every outline as measured, in longitude and latitude and EPSG:4326: a
 // closed ring for an area, the track for a line, the position for a point,
-// none for a point in plane coordinates.
+// none for a point in plane coordinates or an outline with a vertex off
+// the globe.
 void ExpectOutlinesAsMeasured(const std::vector<ArchiveRecord>& records) {
     Database db(Server());
     for (const ArchiveRecord& r : records) {
@@ -115,7 +117,7 @@ void ExpectOutlinesAsMeasured(const std::vector<ArchiveRecord>& records) {
         const std::unique_ptr<OGRFeature> feature = db.Record(LayerName(r.kind), r.key);
         ASSERT_TRUE(feature);
         const OGRGeometry* g = feature->GetGeometryRef();
-        if (r.planeCoordinates) {
+        if (r.planeCoordinates || FirstUnmeasurableVertex(r.points)) {
             EXPECT_EQ(g, nullptr);
             continue;
         }
@@ -494,6 +496,79 @@ TEST_F(ArchivePostGisTest, AServerThatStopsMidImportLeavesAllOrNone) {
     const std::map<QString, int> stored = StoredKeys();
     EXPECT_EQ(int(stored.size()), keys.size());
     for (const auto& [key, rows] : stored) EXPECT_TRUE(keys.contains(key) && rows == 1) << key.toStdString();
+}
+
+}  // namespace
+}  // namespace quenth
+
+namespace quenth {
+namespace {
+
+// Tables of the archive's names that another program made are refused,
+// and nothing is added to them or beside them.
+TEST_F(ArchivePostGisTest, TablesOfOurNamesWithOtherColumnsAreRefused) {
+    {
+        Database db(Server());
+        ASSERT_TRUE(db.Run("CREATE TABLE areas (id integer PRIMARY KEY, owner text)"));
+    }
+    ParcelArchive archive;
+    QString error;
+    EXPECT_FALSE(archive.Open(Server(), &error));
+    EXPECT_THAT(error.toStdString(), HasSubstr("不是本程序的作业档案"));
+    Database db(Server());
+    EXPECT_EQ(db.Column("SELECT column_name FROM information_schema.columns WHERE table_name = 'areas' "
+                        "ORDER BY column_name"),
+              QStringList({"id", "owner"}));
+    EXPECT_EQ(db.Column("SELECT count(*) FROM information_schema.tables WHERE table_name IN ('lines', 'points')"),
+              QStringList{"0"});
+}
+
+// The password kept out of the settings with libpq's own means, ~/.pgpass
+// (PGPASSFILE) and a service of pg_service.conf, or in the settings' own
+// password field; a wrong or missing one is told without being shown.
+TEST_F(ArchivePostGisTest, APasswordFromPgpassAServiceOrTheSettings) {
+    const QString socket = qEnvironmentVariable("QUENTH_TEST_PG_SOCKET");
+    const QString user = qEnvironmentVariable("QUENTH_TEST_PG_PASSWORD_USER");
+    const QString password = qEnvironmentVariable("QUENTH_TEST_PG_PASSWORD");
+    if (socket.isEmpty() || user.isEmpty() || password.isEmpty()) GTEST_SKIP() << "no password role";
+    const QString location = QStringLiteral("PG:host=%1 dbname=quenth user=%2").arg(socket, user);
+    const auto write = [](const QString& path, const QString& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    };
+    const QString pgpass = dir_.path() + "/pgpass", services = dir_.path() + "/pg_service.conf";
+    write(pgpass, QStringLiteral("*:*:quenth:%1:%2\n").arg(user, password));
+    write(services, QStringLiteral("[coop]\nhost=%1\ndbname=quenth\nuser=%2\n").arg(socket, user));
+    const auto run = [&](const QString& archive, bool withPgpass) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dir_.path());
+        env.insert("PGSERVICEFILE", services);
+        env.insert("PGPASSFILE", withPgpass ? pgpass : dir_.path() + "/none");
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + "/quenth-cli", {"archive", "totals", "--archive", archive});
+        p.waitForFinished(60000);
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    };
+    EXPECT_EQ(run(location, true).first, 0) << run(location, true).second.toStdString();
+    EXPECT_EQ(run("PG:service=coop", true).first, 0);
+    const auto [refused, message] = run(location, false);
+    EXPECT_EQ(refused, 1);
+    EXPECT_THAT(message.toStdString(), HasSubstr(location.toStdString()));
+
+    // The settings' password field, masked in every message.
+    Settings settings;
+    settings.SetValue("archive/password", password);
+    ParcelArchive archive;
+    QString error;
+    EXPECT_TRUE(archive.Open(location, &error, settings)) << error.toStdString();
+    settings.SetValue("archive/password", "wrong-" + password);
+    ParcelArchive wrong;
+    EXPECT_FALSE(wrong.Open(location, &error, settings));
+    EXPECT_FALSE(error.contains(password)) << error.toStdString();
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 #   QUENTH_TEST_PG_STOP   a shell command that stops the server at once, as a
 #                         crash would (pg_ctl -m immediate)
 #   QUENTH_TEST_PG_START  a shell command that starts it again
+#   QUENTH_TEST_PG_SOCKET the socket folder
+#   QUENTH_TEST_PG_PASSWORD_USER / QUENTH_TEST_PG_PASSWORD
+#                         a role that must give its password (scram-sha-256),
+#                         for the tests of ~/.pgpass and pg_service.conf
 #
 # and its exit status is the script's.  The cluster is stopped and its folder
 # removed when the command ends, fails or the script is interrupted; should
@@ -89,6 +93,9 @@ owner_run "$pg_bin/initdb" -D "$data" -U quenth --auth=trust -E UTF8 --locale=C 
   cat "$root/initdb.log" >&2
   exit 1
 }
+# The password role first: it alone must prove who it is.
+{ echo "local all quenth_pw scram-sha-256"; cat "$data/pg_hba.conf"; } >"$root/pg_hba.conf"
+cat "$root/pg_hba.conf" >"$data/pg_hba.conf"
 cat >>"$data/postgresql.conf" <<EOF
 listen_addresses = ''
 unix_socket_directories = '$sock'
@@ -107,10 +114,15 @@ fi
 psql=("$pg_bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$sock" -U quenth)
 "${psql[@]}" -d postgres -c 'CREATE DATABASE quenth'
 "${psql[@]}" -d quenth -c 'CREATE EXTENSION postgis'
+pw_secret="pw-$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')"
+"${psql[@]}" -d quenth -c "SET password_encryption = 'scram-sha-256'; CREATE ROLE quenth_pw LOGIN PASSWORD '$pw_secret'; GRANT ALL ON SCHEMA public TO quenth_pw; GRANT ALL ON ALL TABLES IN SCHEMA public TO quenth_pw"
 
 export QUENTH_TEST_PG="PG:host=$sock dbname=quenth user=quenth"
 export QUENTH_TEST_PG_STOP="$stop_command"
 export QUENTH_TEST_PG_START="$start_command"
+export QUENTH_TEST_PG_SOCKET="$sock"
+export QUENTH_TEST_PG_PASSWORD_USER=quenth_pw
+export QUENTH_TEST_PG_PASSWORD="$pw_secret"
 echo "with_postgis.sh: PostGIS cluster at $sock" >&2
 
 # In the background, so that a signal reaches the trap at once and the
