@@ -316,7 +316,8 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
         const char* const fileDriver[] = {"GPKG", nullptr};
         dataset_ = GDALDataset::Open(path.constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, postgres ? nullptr : fileDriver,
                                      nullptr, nullptr);
-        if (!dataset_) return fail(LastGdalError());
+        if (!dataset_)
+            return fail(postgres ? QStringLiteral("无法连接档案数据库（%1）").arg(LastGdalError()) : LastGdalError());
         if (!postgres) {
             // Another program archiving at the same time holds the file for
             // a moment: wait for it rather than fail.

@@ -4,6 +4,7 @@
 #include "cli/ArchiveCommand.h"
 #include "cli/CommandArguments.h"
 #include "core/Messages.h"
+#include "core/OutputFiles.h"
 #include "core/Settings.h"
 #include "core/WorkingFolder.h"
 #include "device/CommandFrame.h"
@@ -117,10 +118,9 @@ int RunStore(const QStringList& args) {
     const QString file = line->Value(QStringLiteral("--demo"));
     if (file.isEmpty())
         return UsageError(QStringLiteral("store"), kStoreUsage, QStringLiteral("--demo FILE is needed"));
-    QFile out(file);
-    const QByteArray store = DemoStore();
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(store) != store.size()) {
-        Err(QStringLiteral("quenth-cli: cannot write %1").arg(file));
+    QString error;
+    if (!WriteFileAtomically(file, DemoStore(), &error)) {
+        Err(QStringLiteral("quenth-cli: cannot write %1 (%2)").arg(file, error));
         return 2;
     }
     return 0;

@@ -24,6 +24,10 @@ QString AddWaypointFailed() { return QStringLiteral("新建失败！"); }
 QString DeleteWaypointFailed() { return QStringLiteral("删除失败！"); }
 QString ArchiveFailed(const QString& error) { return QStringLiteral("数据已读取，但未能存入档案。\n%1").arg(error); }
 
+QString ArchivedWithNotes(const QStringList& notes) {
+    return QStringLiteral("数据已存入档案，但有记录无法量算：\n%1").arg(notes.join(QLatin1Char('\n')));
+}
+
 QString ExportedFiles(const QStringList& files) {
     return QStringLiteral("已导出：\n%1").arg(files.join(QLatin1Char('\n')));
 }

@@ -24,6 +24,8 @@ QString DeleteWaypointFailed();
 // The read-out is kept in its record files, but the archive could not take
 // it; error says what failed and where the archive is.
 QString ArchiveFailed(const QString& error);
+// A read-out archived, but some records without a geometry: the notes say which and why.
+QString ArchivedWithNotes(const QStringList& notes);
 // After an export: the files actually written, one per line.
 QString ExportedFiles(const QStringList& files);
 // The settings lines that could not be read at start-up, and what became of them.

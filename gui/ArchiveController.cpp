@@ -53,10 +53,15 @@ void ArchiveController::ArchiveReadOut(const RecordCounts& counts) {
         this,
         [records = std::move(*records), location = location_, settings = settings_](ParcelArchive&) {
             QString failure;
-            return ArchiveRecords(records, location, &failure, settings) ? QString() : failure;
+            const auto result = ArchiveRecords(records, location, &failure, settings);
+            // Archived, but with records kept without a geometry: said as
+            // notes, after the failure's place.
+            return result ? std::pair{QString(), result->notes} : std::pair{failure, QStringList()};
         },
-        [this](const QString& failure) {
+        [this](const std::pair<QString, QStringList>& outcome) {
+            const auto& [failure, notes] = outcome;
             if (!failure.isEmpty()) ShowMessage(messages::ArchiveFailed(failure));
+            if (!notes.isEmpty()) ShowMessage(messages::ArchivedWithNotes(notes));
             if (ledger_) ledger_->Reload();
             emit archived(failure.isEmpty(), failure);
         });

@@ -1,5 +1,6 @@
 #include "gui/LedgerWindow.h"
 
+#include "core/Messages.h"
 #include "core/Prompts.h"
 #include "gui/ReportController.h"
 #include "report/ParcelReport.h"
@@ -360,11 +361,12 @@ void LedgerWindow::ExportShown(ParcelArchive::ExportFormat format) {
     RunBusy(
         QStringLiteral("正在导出…"),
         [rows = ShownRows(), format, path = *path](ParcelArchive& archive) {
-            QString error;
-            return archive.Export(rows, format, path, &error) ? QString() : error;
+            // The message after it: what failed, or the file written.
+            QString error, written;
+            return archive.Export(rows, format, path, &error, &written) ? messages::ExportedFiles({written}) : error;
         },
-        [](const QString& error) {
-            if (!error.isEmpty()) ShowMessage(error);
+        [](const QString& message) {
+            if (!message.isEmpty()) ShowMessage(message);
         });
 }
 
@@ -383,10 +385,11 @@ void LedgerWindow::ExportShownGis(GisFormat format) {
                 if (!bytes.isEmpty()) records.push_back(GisRecordFromBytes(bytes, r.kind, plane));
             }
             QString error;
-            return WriteGisFile(records, format, path, &error) ? QString() : error;
+            QStringList written;
+            return WriteGisFile(records, format, path, &error, &written) ? messages::ExportedFiles(written) : error;
         },
-        [](const QString& error) {
-            if (!error.isEmpty()) ShowMessage(error);
+        [](const QString& message) {
+            if (!message.isEmpty()) ShowMessage(message);
         });
 }
 

@@ -330,3 +330,33 @@ TEST_F(ArchiveSafetyTest, APasswordOnTheCommandLineIsWarnedAbout) {
 
 }  // namespace
 }  // namespace quenth
+
+namespace quenth {
+namespace {
+
+// A user settings file with lines that cannot be read: the rest is used,
+// each bad line is named; when it is the archive's location, archiving is
+// off for the run and says so, never falling back to the default archive.
+TEST_F(ArchiveSafetyTest, AnUnreadableArchiveLineTurnsArchivingOff) {
+    QDir().mkpath(dir_.path() + "/config/quenth");
+    QFile settings(dir_.path() + "/config/quenth/settings.ini");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(
+        "[converter]\nprogram=gpsbabel\n[device]\nguard1=09\nguard2 0x5AA55AA5\n[archive]\nurl=/x/\xb5\xb5.gpkg\n");
+    settings.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir_.path() + "/config");
+    env.insert("XDG_DATA_HOME", dir_.path() + "/data");
+    const ProgramRun r = Cli({"read", "--workdir", dir_.path() + "/out", "--simulator"}, {}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString file = dir_.path() + "/config/quenth/settings.ini";
+    EXPECT_TRUE(r.err.contains(file + ":5:")) << r.err.toStdString();   // guard2 without "="
+    EXPECT_TRUE(r.err.contains(file + ":7:")) << r.err.toStdString();   // not UTF-8
+    EXPECT_FALSE(r.err.contains(file + ":4:")) << r.err.toStdString();  // "09" is nine
+    EXPECT_TRUE(r.err.contains(QStringLiteral("本次运行不写入档案"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir_.path() + "/data/quenth/archive.gpkg"));
+    EXPECT_TRUE(QFileInfo(dir_.path() + "/out/tmp/A1.tmp").isFile());
+}
+
+}  // namespace
+}  // namespace quenth

@@ -5,6 +5,7 @@
 // read-out, and the window never waits on the archive.
 #include "MainWindowFixture.h"
 #include "archive/LargeReadOut.h"
+#include "core/Messages.h"
 #include "core/Settings.h"
 #include "gui/ArchiveController.h"
 #include "gui/LedgerWindow.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -188,6 +190,21 @@ TEST_F(LedgerTest, ARowOpensInTheMainWindowAndRemovalAsksFirst) {
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(bytes.count('\n'), areas);  // the head and areas - 1 rows
+
+    // Onto the archive itself, by another spelling: one message, the archive as it was.
+    const auto archiveBytes = [&] {
+        QFile f(Location());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = archiveBytes();
+    const qsizetype told = prompts_.messages.size();
+    prompts_.saveAnswers = {QFileInfo(Location()).absolutePath() + "/./" + QFileInfo(Location()).fileName()};
+    ledger->ExportShown(ParcelArchive::ExportFormat::GeoPackage);
+    Settle(ledger);
+    ASSERT_EQ(prompts_.messages.size(), told + 1);
+    EXPECT_TRUE(prompts_.messages.last().text.contains(QStringLiteral("作业档案")))
+        << prompts_.messages.last().text.toStdString();
+    EXPECT_EQ(archiveBytes(), before);
 }
 
 // The keyboard alone: arrows pick a row, Enter opens it (once), Enter on a
@@ -333,7 +350,12 @@ TEST_F(LedgerTest, AReloadDuringAnExportOrARemovalWaitsItsTurn) {
     ASSERT_TRUE(ReadAndArchive());  // its end reloads the ledger too
     Settle(ledger);
     EXPECT_TRUE(ledger->isEnabled());
-    EXPECT_EQ(prompts_.MessageTexts(), QStringList{kSuccess});
+    // The read-out's message, and the export's naming the file it wrote.
+    QStringList told = prompts_.MessageTexts();
+    told.sort();
+    QStringList expected{kSuccess, messages::ExportedFiles({exported})};
+    expected.sort();
+    EXPECT_EQ(told, expected);
     ParcelArchive copy;
     ASSERT_TRUE(copy.Open(exported, &error)) << error.toStdString();
     EXPECT_EQ(Whole(copy.List({})), Whole(asked));
