@@ -58,6 +58,26 @@ void BM_ArchiveImportOnly100x1000(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100);
 }
 
+// A read-out into the archive of every read-out but the first: open the
+// existing file (checked to be ours first) and import.
+void BM_ArchiveOpenExistingAndImport(benchmark::State& state) {
+    const std::vector<ArchiveRecord>& records = LargeReadOut();
+    QTemporaryDir dir;
+    const QString location = dir.path() + QStringLiteral("/existing.gpkg");
+    {
+        ParcelArchive archive;
+        QString error;
+        if (!archive.Open(location, &error)) std::abort();
+    }
+    for (auto _ : state) {
+        ParcelArchive archive;
+        QString error;
+        // The same records each time: found already, as a read-out read again.
+        if (!archive.Open(location, &error) || !archive.Import(records, &error)) state.SkipWithError("archive failed");
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+
 void Exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
 }
@@ -156,6 +176,7 @@ void BM_LedgerRefilter10000(benchmark::State& state) {
 
 BENCHMARK(BM_ArchiveReadOut100x1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveImportOnly100x1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveOpenExistingAndImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSqliteRowPerPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSqliteBlobPerRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerOpenWithTotals10000)->Unit(benchmark::kMillisecond);
