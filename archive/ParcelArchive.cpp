@@ -3,6 +3,7 @@
 #include "archive/ArchiveLocation.h"
 #include "core/OutputFiles.h"
 #include "geo/OgrSupport.h"
+#include "records/AreaUnits.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,12 +69,6 @@ bool IsHexKey(const QString& key) {
 // A filter on one record identity; the key is hex digits only, so it cannot
 // change the filter.
 QByteArray KeyFilter(const QString& key) { return QStringLiteral("record_key = '%1'").arg(key).toLatin1(); }
-
-// Rounded as the ledger shows it, so the files hold what the table shows.
-double Rounded(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    return std::round(value * scale) / scale;
-}
 
 // The record's geometry; none for a plane-coordinate point, nor, with a note
 // saying so, for an outline with a vertex that cannot be measured: the
@@ -539,9 +534,8 @@ bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat for
                            QString* error, QString* writtenPath) const {
     const std::lock_guard lock(mutex_);
     RegisterGdalDriversOnce();
-    const QString path = WithExtension(requestedPath, format == ExportFormat::GeoPackage ? QStringLiteral("gpkg")
-                                                      : format == ExportFormat::Csv      ? QStringLiteral("csv")
-                                                                                         : QStringLiteral("xlsx"));
+    const OutputFormatSpec& output = SpecOf(format);
+    const QString path = WithExtension(requestedPath, OutputExtension(format));
     if (const std::optional<QString> refused = OutputRefusal(path)) {
         if (error) *error = *refused;
         return false;
@@ -550,8 +544,9 @@ bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat for
         if (error) *error = QStringLiteral("无法导出到 %1：%2").arg(path, what);
         return false;
     };
+    if (!output.archive) return fail(QStringLiteral("档案不能导出为 %1").arg(OutputName(format)));
     if (!dataset_) return fail(QStringLiteral("档案未打开"));
-    const char* driverName = format == ExportFormat::GeoPackage ? "GPKG" : format == ExportFormat::Csv ? "CSV" : "XLSX";
+    const char* driverName = output.driver;
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driverName);
     if (!driver) return fail(QStringLiteral("GDAL 没有 %1 驱动").arg(QString::fromLatin1(driverName)));
 
@@ -565,7 +560,7 @@ bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat for
     GDALDataset* out = driver->Create(QFile::encodeName(partial).constData(), 0, 0, 0, GDT_Unknown, nullptr);
     if (!out) return fail(LastGdalError());
     bool written = true;
-    if (format == ExportFormat::GeoPackage) {
+    if (!output.ledgerTable) {
         std::set<QString> keys;
         for (const ArchiveRow& r : rows) keys.insert(r.key);
         for (const KindLayer& spec : kKindLayers) {
@@ -611,16 +606,16 @@ bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat for
             feature->SetField(0, r.time.toUtf8().constData());
             feature->SetField(1, LedgerKindText(r.kind).toUtf8().constData());
             if (r.kind == kAreaRecord) {
-                feature->SetField(2, Rounded(r.areaSquareMetres, 1));
-                feature->SetField(3, Rounded(r.areaMu, 2));
-                feature->SetField(4, Rounded(r.perimeter, 1));
+                feature->SetField(2, RoundedTo(r.areaSquareMetres, kLedgerAreaDecimals.squareMetres));
+                feature->SetField(3, RoundedTo(r.areaMu, kLedgerAreaDecimals.mu));
+                feature->SetField(4, RoundedTo(r.perimeter, 1));
                 feature->SetField(5, r.unit.toUtf8().constData());
                 feature->SetField(6, r.unitPrice);
-                feature->SetField(7, Rounded(r.totalPrice, 2));
-                if (r.geodesicArea) feature->SetField(8, Rounded(*r.geodesicArea, 1));
-                if (r.geodesicDifference) feature->SetField(9, Rounded(*r.geodesicDifference, 3));
+                feature->SetField(7, RoundedTo(r.totalPrice, 2));
+                if (r.geodesicArea) feature->SetField(8, RoundedTo(*r.geodesicArea, kLedgerAreaDecimals.squareMetres));
+                if (r.geodesicDifference) feature->SetField(9, RoundedTo(*r.geodesicDifference, 3));
             } else if (r.kind == kLineRecord) {
-                feature->SetField(4, Rounded(r.trackLength, 1));
+                feature->SetField(4, RoundedTo(r.trackLength, 1));
             }
             written = layer->CreateFeature(feature.get()) == OGRERR_NONE;
         }
@@ -648,8 +643,8 @@ ArchiveTotals ParcelArchive::Totals(const std::vector<ArchiveRow>& rows) {
         t.areaSquareMetres += r.areaSquareMetres;
         t.totalPrice += r.totalPrice;
     }
-    t.areaMu = t.areaSquareMetres / 667.0;  // the instrument's own mu, as in the record files
-    t.areaHectares = t.areaSquareMetres / 10000.0;
+    t.areaMu = SquareMetresToMu(t.areaSquareMetres);
+    t.areaHectares = SquareMetresToHectares(t.areaSquareMetres);
     return t;
 }
 

@@ -6,6 +6,7 @@
 // geometry).  A record is stored once, by its identity (ArchiveRecord::key).
 #include "archive/ArchiveRecord.h"
 #include "core/Settings.h"
+#include "geo/OutputFormats.h"
 
 #include <QDate>
 #include <QString>
@@ -86,7 +87,8 @@ public:
     // Removes the records with these keys, in one transaction; the number removed.
     std::optional<int> Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error);
 
-    enum class ExportFormat { GeoPackage, Csv, Xlsx };
+    // One of FormatsFor(&OutputFormatSpec::archive): GeoPackage, CSV, XLSX.
+    using ExportFormat = OutputFormat;
     // Writes the rows to a new file at path: a GeoPackage with the archive's
     // three layers (the rows' features, all their fields and geometries), or
     // a table of the ledger's columns (CSV in UTF-8 with a byte-order mark,

@@ -4,6 +4,7 @@
 #include "archive/ParcelArchive.h"
 #include "cli/CommandArguments.h"
 #include "core/Settings.h"
+#include "records/AreaUnits.h"
 
 #include <QDir>
 
@@ -13,8 +14,9 @@ namespace quenth::cli {
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "archive (import --workdir DIR | list [--csv] | totals | export (--gpkg|--csv|--xlsx) OUT) [--from DATE] "
-    "[--to DATE] [--kind area|line|point] [--archive URL]");
+                           "archive (import --workdir DIR | list [--csv] | totals | export (%1) OUT) [--from DATE] "
+                           "[--to DATE] [--kind area|line|point] [--archive URL]")
+                           .arg(CliFlags(&OutputFormatSpec::archive).join(QLatin1Char('|')));
 
 void Out(const QString& line) { std::printf("%s\n", line.toUtf8().constData()); }
 void Err(const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); }
@@ -46,7 +48,7 @@ int RunArchive(const QStringList& args) {
     CommandLineSpec spec;
     spec.valueOptions = {QStringLiteral("--workdir"), QStringLiteral("--from"), QStringLiteral("--to"),
                          QStringLiteral("--kind"), QStringLiteral("--archive")};
-    spec.flags = {QStringLiteral("--csv"), QStringLiteral("--gpkg"), QStringLiteral("--xlsx")};
+    spec.flags = CliFlags(&OutputFormatSpec::archive);  // --csv is also list's
     spec.maxPlainArguments = 2;
     const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("archive"), kUsage, args, spec);
     if (!line) return kUsageExitCode;
@@ -61,15 +63,17 @@ int RunArchive(const QStringList& args) {
                           exporting ? QStringLiteral("export needs one output file")
                                     : QStringLiteral("unexpected argument '%1'").arg(line->plainArguments.last()));
     std::optional<ParcelArchive::ExportFormat> format;
-    for (const auto& [flag, f] : {std::pair{QStringLiteral("--gpkg"), ParcelArchive::ExportFormat::GeoPackage},
-                                  std::pair{QStringLiteral("--csv"), ParcelArchive::ExportFormat::Csv},
-                                  std::pair{QStringLiteral("--xlsx"), ParcelArchive::ExportFormat::Xlsx}}) {
-        if (!exporting || !line->Has(flag)) continue;
+    for (const ParcelArchive::ExportFormat f : FormatsFor(&OutputFormatSpec::archive)) {
+        if (!exporting || !line->Has(OutputCliFlag(f))) continue;
         if (format) return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("one format only"));
         format = f;
     }
-    if (exporting && !format)
-        return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("--gpkg, --csv or --xlsx is needed"));
+    if (exporting && !format) {
+        QStringList flags = CliFlags(&OutputFormatSpec::archive);
+        const QString last = flags.takeLast();
+        return UsageError(QStringLiteral("archive"), kUsage,
+                          QStringLiteral("%1 or %2 is needed").arg(flags.join(QStringLiteral(", ")), last));
+    }
 
     ArchiveFilter filter;
     for (const auto& [option, target] :
@@ -136,9 +140,9 @@ int RunArchive(const QStringList& args) {
     if (action == QLatin1String("totals")) {
         const ArchiveTotals t = ParcelArchive::Totals(rows);
         Out(QStringLiteral("records %1").arg(t.records));
-        Out(QStringLiteral("area_m2 %1").arg(t.areaSquareMetres, 0, 'f', 0));
-        Out(QStringLiteral("area_mu %1").arg(t.areaMu, 0, 'f', 2));
-        Out(QStringLiteral("area_ha %1").arg(t.areaHectares, 0, 'f', 2));
+        Out(QStringLiteral("area_m2 %1").arg(t.areaSquareMetres, 0, 'f', kCliAreaDecimals.squareMetres));
+        Out(QStringLiteral("area_mu %1").arg(t.areaMu, 0, 'f', kCliAreaDecimals.mu));
+        Out(QStringLiteral("area_ha %1").arg(t.areaHectares, 0, 'f', kCliAreaDecimals.hectares));
         Out(QStringLiteral("total_price %1").arg(t.totalPrice, 0, 'f', 0));
         return 0;
     }
@@ -149,8 +153,8 @@ int RunArchive(const QStringList& args) {
             .join(separator));
     for (const ArchiveRow& r : rows) {
         Out(QStringList{Csv(r.time), QString::fromLatin1(KindWord(r.kind)), QString::number(r.areaSquareMetres),
-                        QString::number(r.areaMu, 'f', 2), QString::number(r.perimeter, 'f', 1), Csv(r.unit),
-                        QString::number(r.unitPrice), QString::number(r.totalPrice)}
+                        QString::number(r.areaMu, 'f', kCliAreaDecimals.mu), QString::number(r.perimeter, 'f', 1),
+                        Csv(r.unit), QString::number(r.unitPrice), QString::number(r.totalPrice)}
                 .join(separator));
     }
     return 0;

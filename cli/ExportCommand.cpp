@@ -45,11 +45,7 @@ std::vector<std::pair<RecordKind, QString>> WorkingFolderRecordFiles(const QStri
 }
 
 std::optional<GisFormat> GisFormatOf(const QString& option) {
-    if (option == QLatin1String("--kml")) return GisFormat::Kml;
-    if (option == QLatin1String("--geojson")) return GisFormat::GeoJson;
-    if (option == QLatin1String("--shp")) return GisFormat::Shapefile;
-    if (option == QLatin1String("--gpkg")) return GisFormat::GeoPackage;
-    return std::nullopt;
+    return FormatOfCliFlag(option, &OutputFormatSpec::records);
 }
 
 int WriteGis(const std::vector<std::pair<RecordKind, QString>>& files, GisFormat format, const QString& out) {
@@ -72,11 +68,11 @@ int WriteGis(const std::vector<std::pair<RecordKind, QString>>& files, GisFormat
 }  // namespace
 
 int RunExportCommand(const QStringList& arguments) {
-    const QString usage = QStringLiteral(
-        "export (RECORD_FILE | --all --workdir DIR) (--txt|--gpx|--dxf|--kml|--geojson|--shp|--gpkg) OUT");
-    const QStringList formats = {QStringLiteral("--txt"), QStringLiteral("--gpx"),     QStringLiteral("--dxf"),
-                                 QStringLiteral("--kml"), QStringLiteral("--geojson"), QStringLiteral("--shp"),
-                                 QStringLiteral("--gpkg")};
+    const QStringList gisFlags = CliFlags(&OutputFormatSpec::records);
+    const QStringList formats =
+        QStringList{QStringLiteral("--txt"), QStringLiteral("--gpx"), QStringLiteral("--dxf")} + gisFlags;
+    const QString usage =
+        QStringLiteral("export (RECORD_FILE | --all --workdir DIR) (%1) OUT").arg(formats.join(QLatin1Char('|')));
     CommandLineSpec spec;
     spec.flags = formats + QStringList{QStringLiteral("--all")};
     spec.valueOptions = {QStringLiteral("--workdir")};
@@ -91,10 +87,9 @@ int RunExportCommand(const QStringList& arguments) {
     if (all) {
         const std::optional<GisFormat> gis = chosen.size() == 1 ? GisFormatOf(chosen[0]) : std::nullopt;
         if (!gis || line->plainArguments.size() != 1 || line->Value(QStringLiteral("--workdir")).isEmpty())
-            return cli::UsageError(
-                QStringLiteral("export"), usage,
-                QStringLiteral(
-                    "--all needs --workdir DIR, one of --kml, --geojson, --shp, --gpkg and one output file"));
+            return cli::UsageError(QStringLiteral("export"), usage,
+                                   QStringLiteral("--all needs --workdir DIR, one of %1 and one output file")
+                                       .arg(gisFlags.join(QStringLiteral(", "))));
         const QString folder = QFileInfo(line->Value(QStringLiteral("--workdir"))).absoluteFilePath();
         const auto files = WorkingFolderRecordFiles(folder);
         if (files.empty()) return Fail(QStringLiteral("no record files in '%1/tmp'").arg(folder));

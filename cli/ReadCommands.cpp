@@ -75,14 +75,14 @@ int RunRead(const QStringList& args) {
         std::int32_t shown = -1;
         readOut.progressChanged = [&](std::int32_t p) {
             const auto now = std::chrono::steady_clock::now();
-            if (p == shown || p >= kProgressFull || now - shownAt < std::chrono::milliseconds(100)) return;
-            std::fprintf(stderr, "progress %d/%d\n", p, kProgressFull);
+            if (p == shown || p >= kImageBlocks || now - shownAt < std::chrono::milliseconds(100)) return;
+            std::fprintf(stderr, "progress %d/%d\n", p, kImageBlocks);
             shown = p;
             shownAt = now;
         };
         readOut.Reset();
         if (readOut.Run() == 0) {
-            std::fprintf(stderr, "progress %d/%d\n", kProgressFull, kProgressFull);
+            std::fprintf(stderr, "progress %d/%d\n", kImageBlocks, kImageBlocks);
             const DecodedRecords d =
                 image->DecodeAllRecords(folder, [](const DecodeResult& failure) { Tell(DecodeErrorText(failure)); });
             std::printf("%d %d %d\n", d.areas.Code(), d.lines.Code(), d.points.Code());

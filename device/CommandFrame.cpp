@@ -65,9 +65,9 @@ CommandFrame BuildTestFrame(GuardWords guards) {
     return Seal(f);
 }
 
-CommandFrame BuildAddPoiFrame(GuardWords guards, const std::optional<LocalTime>& time, std::uint32_t latitude,
-                              std::uint32_t longitude) {
-    CommandFrame f = NewFrame(kAddPoiCode);
+CommandFrame BuildAddWaypointFrame(GuardWords guards, const std::optional<LocalTime>& time, std::uint32_t latitude,
+                                   std::uint32_t longitude) {
+    CommandFrame f = NewFrame(kAddWaypointCode);
     PutGuards(f, guards);
     if (time) {
         // The instrument keeps two-digit years; outside its century it gets 17.
@@ -86,8 +86,8 @@ CommandFrame BuildAddPoiFrame(GuardWords guards, const std::optional<LocalTime>&
     return Seal(f);
 }
 
-CommandFrame BuildDelPoiFrame(GuardWords guards, std::uint16_t pointIndex) {
-    CommandFrame f = NewFrame(kDelPoiCode);
+CommandFrame BuildDeleteWaypointFrame(GuardWords guards, std::uint16_t pointIndex) {
+    CommandFrame f = NewFrame(kDeleteWaypointCode);
     PutGuards(f, guards);
     PutU16(f, 10, pointIndex);
     return Seal(f);

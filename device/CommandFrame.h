@@ -14,8 +14,8 @@ using CommandFrame = std::array<std::uint8_t, kFrameSize>;
 
 inline constexpr std::uint16_t kReadCode = 0x3CD2;
 inline constexpr std::uint16_t kTestCode = 0x3C04;
-inline constexpr std::uint16_t kAddPoiCode = 0x3C01;
-inline constexpr std::uint16_t kDelPoiCode = 0x3C02;
+inline constexpr std::uint16_t kAddWaypointCode = 0x3C01;
+inline constexpr std::uint16_t kDeleteWaypointCode = 0x3C02;
 inline constexpr std::uint32_t kFrameSignature = 0x43444948;  // "HIDC"
 
 // The pair of words that guards the test, add and delete commands.
@@ -47,9 +47,9 @@ std::uint32_t FrameChecksum(const CommandFrame& frame);
 CommandFrame BuildReadFrame(std::uint32_t firstBlock, std::uint32_t blockCount);
 CommandFrame BuildTestFrame(GuardWords guards);
 // time: nothing when the local time cannot be determined.
-CommandFrame BuildAddPoiFrame(GuardWords guards, const std::optional<LocalTime>& time, std::uint32_t latitude,
-                              std::uint32_t longitude);
-CommandFrame BuildDelPoiFrame(GuardWords guards, std::uint16_t pointIndex);
+CommandFrame BuildAddWaypointFrame(GuardWords guards, const std::optional<LocalTime>& time, std::uint32_t latitude,
+                                   std::uint32_t longitude);
+CommandFrame BuildDeleteWaypointFrame(GuardWords guards, std::uint16_t pointIndex);
 
 // Little-endian field access inside a frame.
 std::uint16_t FrameU16(const CommandFrame& frame, int offset);

@@ -117,7 +117,7 @@ TestCommandResult SendTestCommand(GuardWords guards) {
 int SendAddWaypoint(GuardWords guards, std::uint32_t longitude, std::uint32_t latitude) {
     Exchange cmd;
     if (!OpenForCommand(cmd)) return -1;
-    if (!SendFrame(cmd, BuildAddPoiFrame(guards, CurrentLocalTime(), latitude, longitude))) {
+    if (!SendFrame(cmd, BuildAddWaypointFrame(guards, CurrentLocalTime(), latitude, longitude))) {
         Line("ERROR: Add point poi command error!\n");
         return -1;
     }
@@ -127,7 +127,7 @@ int SendAddWaypoint(GuardWords guards, std::uint32_t longitude, std::uint32_t la
 int SendDeleteWaypoint(GuardWords guards, std::uint16_t pointIndex) {
     Exchange cmd;
     if (!OpenForCommand(cmd)) return -1;
-    if (!SendFrame(cmd, BuildDelPoiFrame(guards, pointIndex))) {
+    if (!SendFrame(cmd, BuildDeleteWaypointFrame(guards, pointIndex))) {
         Line("ERROR: Del point poi command error!\n");
         return -1;
     }

@@ -26,15 +26,15 @@ enum class Step { Ok, Failed, BadData };
 
 class StoreReader {
 public:
-    explicit StoreReader(ReadOut& r) : r_(r), data_(r.image_), image_(r.image_.Image()) {}
+    explicit StoreReader(ReadOut& readOut) : readOut_(readOut), data_(readOut.image_), image_(readOut.image_.Image()) {}
 
     int Run() {
-        r_.status_.Store(ReadStatus::kRunning);
+        readOut_.status_.Store(ReadStatus::kRunning);
         SetProgress(0);
         const Step step = ReadAll();
         if (step == Step::Ok) return Succeed();
-        if (step == Step::BadData && !Stopped() && r_.reportBadData) r_.reportBadData();
-        r_.status_.Store(ReadStatus::kFailed);
+        if (step == Step::BadData && !Stopped() && readOut_.reportBadData) readOut_.reportBadData();
+        readOut_.status_.Store(ReadStatus::kFailed);
         return -1;
     }
 
@@ -115,34 +115,34 @@ private:
     }
 
     std::int32_t Fetch(std::uint32_t firstBlock, std::uint32_t blocks, std::uint64_t offset) {
-        return ReadBlocks(image_ + offset, firstBlock, blocks, &r_.stop_);
+        return ReadBlocks(image_ + offset, firstBlock, blocks, &readOut_.stop_);
     }
 
     int Succeed() {
-        SetProgress(kProgressFull);
-        for (int waited = 0; waited < r_.finalWaitMs && !Stopped(); waited += 10)
+        SetProgress(kImageBlocks);
+        for (int waited = 0; waited < readOut_.finalWaitMs && !Stopped(); waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (Stopped()) {
-            r_.status_.Store(ReadStatus::kFailed);
+            readOut_.status_.Store(ReadStatus::kFailed);
             return -1;
         }
-        r_.status_.Store(ReadStatus::kSucceeded);
+        readOut_.status_.Store(ReadStatus::kSucceeded);
         return 0;
     }
 
-    bool Stopped() const { return r_.stop_.load(); }
+    bool Stopped() const { return readOut_.stop_.load(); }
     void SetProgress(std::int32_t n) {
-        r_.progress_.store(n);
-        if (r_.progressChanged) r_.progressChanged(n);
+        readOut_.progress_.store(n);
+        if (readOut_.progressChanged) readOut_.progressChanged(n);
     }
     void Add(std::int32_t n) {
-        const std::int32_t now = r_.progress_.fetch_add(n) + n;
-        if (r_.progressChanged) r_.progressChanged(now);
+        const std::int32_t now = readOut_.progress_.fetch_add(n) + n;
+        if (readOut_.progressChanged) readOut_.progressChanged(now);
     }
 
     static constexpr std::uint32_t kHeaderBlocks = 2;
 
-    ReadOut& r_;
+    ReadOut& readOut_;
     StoreImage& data_;
     std::uint8_t* image_;
 };

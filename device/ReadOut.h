@@ -29,8 +29,7 @@ private:
     std::atomic<std::uint16_t> value_{0};
 };
 
-inline constexpr std::int32_t kProgressFull = 23136;  // blocks of the data image
-inline constexpr int kReaderFinalWaitMs = 1000;       // lets the bar sit full before the end
+inline constexpr int kReaderFinalWaitMs = 1000;  // lets the bar sit full before the end
 
 // One read-out of the instrument's record store into a store image: the
 // fetch sequence with its status, progress count and stop request.  Run()

@@ -114,15 +114,7 @@ QString DescriptionTable(const Values& values) {
     return html + QStringLiteral("</table>");
 }
 
-const char* DriverName(GisFormat format) {
-    switch (format) {
-    case GisFormat::Kml: return "KML";
-    case GisFormat::GeoJson: return "GeoJSON";
-    case GisFormat::Shapefile: return "ESRI Shapefile";
-    case GisFormat::GeoPackage: return "GPKG";
-    }
-    return "";
-}
+const char* DriverName(GisFormat format) { return SpecOf(format).driver; }
 
 // Writes one dataset at path with the layers given: (layer name, geometry
 // type, records).
@@ -206,23 +198,6 @@ bool WriteDataset(GisFormat format, const QString& path,
 
 }  // namespace
 
-QString GisFormatExtension(GisFormat format) {
-    switch (format) {
-    case GisFormat::Kml: return QStringLiteral("kml");
-    case GisFormat::GeoJson: return QStringLiteral("geojson");
-    case GisFormat::Shapefile: return QStringLiteral("shp");
-    case GisFormat::GeoPackage: return QStringLiteral("gpkg");
-    }
-    return {};
-}
-
-QString GisFileFilter(GisFormat format) {
-    const QString names[] = {QStringLiteral("KML"), QStringLiteral("GeoJSON"), QStringLiteral("Shapefile"),
-                             QStringLiteral("GeoPackage")};
-    const QString extension = GisFormatExtension(format);
-    return QStringLiteral("%1 文件(*.%2)|*.%2||").arg(names[static_cast<int>(format)], extension);
-}
-
 GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind, const PlaneSettings& plane) {
     auto detail = std::make_unique<RecordDetail>();
     detail->LoadRecordBytes(bytes, kind);
@@ -284,6 +259,7 @@ bool WriteGisFile(const std::vector<GisRecord>& records, GisFormat format, const
         if (error) *error = *refused;
         return false;
     }
+    if (!SpecOf(format).records) return fail(QStringLiteral("%1 不是 GIS 文件格式").arg(OutputName(format)));
     const QFileInfo target(path);
     if (!target.absoluteDir().exists()) return fail(QStringLiteral("文件夹不存在"));
     if (target.isDir()) return fail(QStringLiteral("这是一个文件夹"));
@@ -308,7 +284,8 @@ bool WriteGisFile(const std::vector<GisRecord>& records, GisFormat format, const
 
     QString what;
     // The files made, by name inside the part folder, and their final names.
-    if (format == GisFormat::Shapefile && layers.size() > 1) {
+    // A set of files holds one geometry type: one set per kind.
+    if (SpecOf(format).fileSet && layers.size() > 1) {
         for (const Layer& layer : layers) {
             const QString name = target.completeBaseName() + QLatin1Char('_') +
                                  QString::fromLatin1(std::get<0>(layer)) + QStringLiteral(".shp");

@@ -4,6 +4,7 @@
 // WGS84 points points, all in EPSG:4326, each with its values and the
 // geodesic figures of its outline.
 #include "geo/GeodesicCheck.h"
+#include "geo/OutputFormats.h"
 #include "geo/PlaneCoordinates.h"
 #include "records/RecordDetail.h"
 
@@ -16,12 +17,13 @@
 
 namespace quenth {
 
-enum class GisFormat { Kml, GeoJson, Shapefile, GeoPackage };
+// One of FormatsFor(&OutputFormatSpec::records): KML, GeoJSON, Shapefile, GeoPackage.
+using GisFormat = OutputFormat;
 
 // "kml", "geojson", "shp", "gpkg".
-QString GisFormatExtension(GisFormat format);
+inline QString GisFormatExtension(GisFormat format) { return OutputExtension(format); }
 // The save dialog's filter: "KML 文件(*.kml)|*.kml||", ...
-QString GisFileFilter(GisFormat format);
+inline QString GisFileFilter(GisFormat format) { return OutputFileFilter(format); }
 
 // One record as the GIS files carry it.
 struct GisRecord {

@@ -16,7 +16,6 @@ constexpr std::uint32_t kDeltaBudget = 16'384;  // delta words of one input, in 
 // The byte that asks for a large count or a long stream: none of the values
 // a fuzzer likes to try (0, 0xFF, 0x7F, 0x80, ...), so large work stays rare.
 constexpr unsigned kLarge = 0xA7;
-constexpr std::uint32_t kImageSlots = 23136;
 
 class Input {
 public:
@@ -42,7 +41,7 @@ constexpr unsigned kPagesReached = 2100;
 std::uint16_t Page(std::uint16_t v) {
     return v < 0xF000 ? static_cast<std::uint16_t>(kFirstImagePage + v % kPagesReached) : v;
 }
-std::uint16_t Slot(std::uint16_t v) { return v < 0xF000 ? static_cast<std::uint16_t>(v % kImageSlots) : v; }
+std::uint16_t Slot(std::uint16_t v) { return v < 0xF000 ? static_cast<std::uint16_t>(v % kImageBlocks) : v; }
 
 void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
     b[at] = static_cast<std::uint8_t>(v);

@@ -10,7 +10,7 @@
 //       page, u16 delta words (pages: 596 + v % 2100 below 0xF000, else v
 //       as it stands; deltas: v % 32, or low byte * 64 when the high byte is 0xA7,
 //       all entries sharing a budget)
-//   per point entry (up to 1019): u16 slot (v % 23136 below 0xF000, else v)
+//   per point entry (up to 1019): u16 slot (v % kImageBlocks below 0xF000, else v)
 //   then chunks until the end: u8 kind (even: page, odd: slot), u16 which,
 //       u16 length, that many bytes, written at the page's or slot's start
 // The directories are written first, so chunks can overwrite them too.

@@ -15,12 +15,12 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setFixedSize(u.X(170), u.Y(62));
 
     text_ = new QLabel(QStringLiteral("正在读取设备数据... 请等待"), this);
+    text_->setObjectName(QStringLiteral("text"));
     text_->setGeometry(u.Rect(39, 22, 114, 17));
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     ok_ = new QPushButton(QStringLiteral("确定"), this);
-    ok_->setProperty("ctrlId", 1);
-    ok_->setObjectName(QStringLiteral("ctrl_1"));
+    ok_->setObjectName(QStringLiteral("okButton"));
     ok_->setGeometry(u.Rect(113, 41, 50, 14));
     ok_->setDefault(true);
     ok_->setVisible(false);

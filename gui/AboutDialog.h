@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 100: the About box, and the read-out's wait dialog.
+// The About box, which is also the read-out's wait dialog.
 #include <QDialog>
 
 class QLabel;
@@ -12,7 +12,7 @@ class AboutDialog : public QDialog {
 public:
     explicit AboutDialog(QWidget* parent = nullptr);
 
-    // The hidden "确定" (number 1) and the text, which has no number.
+    // The hidden "确定" and the text.
     QPushButton* okButton() const { return ok_; }
     QLabel* text() const { return text_; }
 

@@ -4,6 +4,7 @@
 #include "core/Prompts.h"
 #include "core/WorkingFolder.h"
 #include "geo/PlaneCoordinates.h"
+#include "gui/ControlStates.h"
 #include "gui/MainWindow.h"
 #include "gui/MapScriptBridge.h"
 #include "gui/MapScriptWatch.h"
@@ -17,75 +18,11 @@
 #include "records/RecordNaming.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace quenth {
 namespace {
 
 using enum ControlId;
-
-// What a kind button does to a control: bits of these, 0 leaves it alone.
-enum StateChange : unsigned { kKeep = 0, kDisable = 1, kEnable = 2, kHide = 4, kShow = 8 };
-
-struct StateRow {
-    std::initializer_list<ControlId> ids;
-    unsigned change[3];  // area, line, point
-};
-
-const std::initializer_list<ControlId> kAreaGroup = {AreaLabel,
-                                                     AreaSquareMetresField,
-                                                     AreaSquareMetresUnit,
-                                                     AreaMuField,
-                                                     AreaMuUnit,
-                                                     AreaBigMuField,
-                                                     AreaBigMuUnit,
-                                                     AreaHectaresField,
-                                                     AreaHectaresUnit,
-                                                     PerimeterLabel,
-                                                     PerimeterField,
-                                                     PerimeterUnit,
-                                                     SlopeLabel,
-                                                     SlopeField,
-                                                     SlopeUnit,
-                                                     UnitLabel,
-                                                     UnitField,
-                                                     UnitPriceLabel,
-                                                     UnitPriceField,
-                                                     UnitPriceUnit,
-                                                     TotalPriceLabel,
-                                                     TotalPriceField,
-                                                     TotalPriceUnit};
-const std::initializer_list<ControlId> kLengthWidthRow = {LongSideLabel,  LongSideField,  LongSideUnit,
-                                                          ShortSideLabel, ShortSideField, ShortSideUnit};
-const std::initializer_list<ControlId> kLineGroup = {TrackLengthLabel, TrackLengthField, TrackLengthUnit};
-const std::initializer_list<ControlId> kPointGroup = {LongitudeLabel, LongitudeOrYField, LongitudeUnit,
-                                                      LatitudeLabel,  LatitudeOrXField,  LatitudeUnit,
-                                                      AltitudeLabel,  AltitudeField,     AltitudeUnit};
-const std::initializer_list<ControlId> kPlaneLabels = {PlaneYLabel, PlaneXLabel};
-const std::initializer_list<ControlId> kPerimeterRow = {PerimeterLabel, PerimeterField, PerimeterUnit};
-const std::initializer_list<ControlId> kDegreeLabels = {LongitudeLabel, LongitudeUnit, LatitudeLabel, LatitudeUnit};
-const std::initializer_list<ControlId> kRecordButtons = {DetailsButton, ExportTextButton, ExportBitmapButton,
-                                                         ExportGpxButton};
-
-// Before the list is filled.
-const StateRow kBeforeFill[] = {
-    {kRecordButtons, {kDisable, kDisable, kDisable}},
-    {{ExportDxfButton}, {kKeep, kDisable, kDisable}},
-    {{ExportAllPointsButton}, {kDisable | kHide, kDisable | kHide, kEnable | kShow}},
-    {kPointGroup, {kHide, kHide, kShow}},
-    {kPlaneLabels, {kHide, kHide, kKeep}},
-    {{NewWaypointButton, DeleteWaypointButton}, {kDisable, kDisable, kEnable}},
-    {kLineGroup, {kHide, kShow, kHide}},
-    {kAreaGroup, {kShow, kHide, kHide}},
-    {kLengthWidthRow, {kShow, kKeep, kHide}},
-};
-
-// After the last item.
-const StateRow kAfterFill[] = {
-    {kRecordButtons, {kDisable, kDisable, kDisable}},
-    {{ExportDxfButton}, {kDisable, kKeep, kDisable}},
-    {{ExportAllPointsButton}, {kDisable, kDisable, kEnable}},
-};
 
 ControlId KindButton(int kind) {
     return kind == kAreaRecord ? AreaListButton : kind == kLineRecord ? LineListButton : PointListButton;
@@ -136,24 +73,15 @@ void BrowsingController::UpdateMapCentre(bool saveAndValidate) {
 
 void BrowsingController::FillRecordList(int kind) {
     if (kind < kAreaRecord || kind > kPointRecord) return;
-    const auto apply = [this, kind](const StateRow& row) {
-        const unsigned change = row.change[kind - 1];
-        for (ControlId id : row.ids) {
-            if (change & kDisable) window_.EnableControl(id, false);
-            if (change & kEnable) window_.EnableControl(id, true);
-            if (change & kHide) window_.ShowControl(id, false);
-            if (change & kShow) window_.ShowControl(id, true);
-        }
-    };
     const auto recordKind = static_cast<RecordKind>(kind);
     if (QWidget* button = window_.Control(KindButton(kind))) button->setFocus();
-    for (const StateRow& row : kBeforeFill) apply(row);
+    SetListFillingStates(window_, recordKind);
     currentKind_ = kind;
     window_.recordList()->DeleteAllItems();
     const int count = counts_.Of(recordKind);
     if (count <= 0) return;
     if (!ListRecordFiles(*window_.recordList(), WorkingFolder(), recordKind, count)) return;
-    for (const StateRow& row : kAfterFill) apply(row);
+    SetListFilledStates(window_, recordKind);
 }
 
 void BrowsingController::ShowSelectedRecord(int index) {
@@ -186,9 +114,6 @@ void BrowsingController::ShowRecord(RecordKind kind, const QString& recordPath, 
                                                                {LongSideField, &d.longSide},
                                                                {ShortSideField, &d.shortSide}};
         for (const auto& [id, text] : values) window_.SetControlText(id, *text);
-        const bool lengthWidth = d.mode == 5;
-        for (ControlId id : kLengthWidthRow) window_.ShowControl(id, lengthWidth);
-        for (ControlId id : kPerimeterRow) window_.ShowControl(id, !lengthWidth);
         break;
     }
     case kLineRecord: window_.SetControlText(TrackLengthField, d.trackLength); break;
@@ -196,16 +121,10 @@ void BrowsingController::ShowRecord(RecordKind kind, const QString& recordPath, 
         window_.SetControlText(LongitudeOrYField, d.lonOrY);
         window_.SetControlText(LatitudeOrXField, d.latOrX);
         window_.SetControlText(AltitudeField, d.altitude);
-        window_.EnableControl(NewWaypointButton, true);
-        window_.EnableControl(DeleteWaypointButton, true);
-        const bool wgs84 = d.mode == 1;
-        for (ControlId id : kPointGroup) window_.ShowControl(id, true);
-        // Plane coordinates carry no degree labels.
-        for (ControlId id : kDegreeLabels) window_.ShowControl(id, wgs84);
-        for (ControlId id : kPlaneLabels) window_.ShowControl(id, !wgs84);
         break;
     }
     }
+    SetRecordShownStates(window_, kind, d);
 
     window_.outlineView()->SetDrawOutline(true);
     window_.update();
@@ -214,9 +133,7 @@ void BrowsingController::ShowRecord(RecordKind kind, const QString& recordPath, 
 
     DrawSelectedRecordOnMap();
 
-    for (ControlId id :
-         {DetailsButton, ExportTextButton, ExportBitmapButton, ExportGpxButton, ExportDxfButton, ExportAllPointsButton})
-        window_.EnableControl(id, true);
+    SetRecordButtonsEnabled(window_);
 }
 
 // Draws the selected record on the map page, all calls in one round trip; a

@@ -34,7 +34,7 @@ public:
     const QString& selectedRecordName() const { return selectedRecordName_; }
     RecordDetail& detail() { return *detail_; }
 
-    // The map centre texts, bound to the hidden edits 1006 and 1007, and the
+    // The map centre texts, bound to the hidden MapLatitudeEdit and MapLongitudeEdit, and the
     // zoom; "39.915", "116.404" and "11" after start-up.
     QString mapLatitude, mapLongitude, mapZoom;
     // Set once a map call has failed: no further map call is made.
@@ -44,7 +44,7 @@ public:
     // the page has loaded.  When the map service's script does not arrive,
     // the map view says what is missing instead (MapScriptWatch).
     void InitMap();
-    // Exchange of edits 1006 and 1007 with mapLatitude / mapLongitude: true
+    // Exchange of MapLatitudeEdit and MapLongitudeEdit with mapLatitude / mapLongitude: true
     // reads the edits into the texts, false writes the texts out.
     void UpdateMapCentre(bool saveAndValidate);
 

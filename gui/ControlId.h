@@ -1,6 +1,7 @@
 #pragma once
 // The controls of the main window by name.  Each keeps the number it has in
-// the window's layout (also its object name, "ctrl_<number>").
+// the window's layout as data (the widget's "ctrlId" property); code refers to
+// the name.
 namespace quenth {
 
 enum class ControlId : int {

@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 102, the main window, as data: every control with its ID, kind,
+// The main window as data: every control with its ID, object name, kind,
 // caption, position and size in dialog units, its group box and its state
 // after start-up.
 #include "gui/ControlId.h"
@@ -37,6 +37,7 @@ enum GroupId : int {
 
 struct ControlSpec {
     ControlId id;
+    const char* name;  // object name; empty for group boxes
     ControlKind kind;
     const char* caption;  // UTF-8
     int x, y, w, h;       // dialog units
@@ -55,8 +56,5 @@ DialogSpec MainDialogSpec();
 std::span<const ControlSpec> MainGroupBoxes();
 std::span<const ControlSpec> MainControls();
 const ControlSpec* FindMainControl(ControlId id);
-
-// Progress bar range of the read-out.
-inline constexpr int kProgressMax = 23136;
 
 }  // namespace quenth

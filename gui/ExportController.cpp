@@ -23,7 +23,6 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QThread>
 
 #include <algorithm>
 
@@ -44,25 +43,17 @@ public:
 ExportController::ExportController(MainWindow& window, BrowsingController& browsing, const Settings& settings,
                                    QObject* parent)
     : QObject(parent), window_(window), browsing_(browsing), settings_(settings) {
-    struct Item {
-        GisFormat format;
-        const char* name;
-    };
-    const Item items[] = {{GisFormat::Kml, "KML"},
-                          {GisFormat::GeoJson, "GeoJSON"},
-                          {GisFormat::Shapefile, "Shapefile"},
-                          {GisFormat::GeoPackage, "GeoPackage"}};
     auto* wholeList = new QMenu(QStringLiteral("导出列表中的全部记录"), &window);
-    for (const Item& item : items) {
-        const QString name = QString::fromLatin1(item.name);
+    for (const GisFormat format : FormatsFor(&OutputFormatSpec::records)) {
+        const QString name = OutputName(format);
         auto* one = new QAction(QStringLiteral("导出到%1…").arg(name), &window);
         one->setObjectName(QStringLiteral("export%1").arg(name));
-        connect(one, &QAction::triggered, this, [this, item] { ExportGis(item.format, false); });
+        connect(one, &QAction::triggered, this, [this, format] { ExportGis(format, false); });
         window.AddMenuAction(one, MainWindow::MenuGroup::Export);
         selectionItems_ << one;
         QAction* all = wholeList->addAction(QStringLiteral("到%1…").arg(name));
         all->setObjectName(QStringLiteral("exportAll%1").arg(name));
-        connect(all, &QAction::triggered, this, [this, item] { ExportGis(item.format, true); });
+        connect(all, &QAction::triggered, this, [this, format] { ExportGis(format, true); });
         listItems_ << all;
     }
     listMenu_ = wholeList->menuAction();
@@ -136,9 +127,10 @@ void ExportController::ExportBitmap() {
     if (!ChooseExportPath(QStringLiteral("bmp"), browsing_.selectedRecordName(),
                           QStringLiteral("截图文件(*.bmp)|*.bmp||")))
         return;
-    // Give the closed save dialog time to leave the screen; no events run meanwhile.
-    QThread::msleep(500);
     // The client area as it is drawn now, children (list, graph, map) included.
+    // The window draws its own widgets into the picture rather than reading
+    // the screen, so the closed save dialog (another top-level window) cannot
+    // be in it and nothing has to wait for the dialog to leave.
     const QImage shot = window_.grab(window_.rect()).toImage().convertToFormat(QImage::Format_RGB32);
     const QScreen* display = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
     const int depth = display ? display->depth() : 32;

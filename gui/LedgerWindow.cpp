@@ -157,17 +157,19 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
 
     openButton_ = new QPushButton(QStringLiteral("打开(&O)"), this);
     removeButton_ = new QPushButton(QStringLiteral("删除(&D)..."), this);
-    auto* csvButton = new QPushButton(QStringLiteral("导出CSV(&C)..."), this);
-    auto* xlsxButton = new QPushButton(QStringLiteral("导出XLSX(&X)..."), this);
+    // One button per table format, its access key the name's first letter: "导出CSV(&C)...".
+    std::vector<QPushButton*> tableButtons;
+    for (const OutputFormat format : FormatsFor(&OutputFormatSpec::ledgerTable)) {
+        const QString name = OutputName(format);
+        auto* button = new QPushButton(QStringLiteral("导出%1(&%2)...").arg(name, name.left(1)), this);
+        connect(button, &QPushButton::clicked, this, [this, format] { ExportShown(format); });
+        tableButtons.push_back(button);
+    }
     auto* gisButton = new QPushButton(QStringLiteral("导出GIS(&G)"), this);
     auto* gisMenu = new QMenu(gisButton);
-    for (const auto& [format, name] :
-         {std::pair{GisFormat::Kml, "KML"}, std::pair{GisFormat::GeoJson, "GeoJSON"},
-          std::pair{GisFormat::Shapefile, "Shapefile"}, std::pair{GisFormat::GeoPackage, "GeoPackage"}}) {
-        const GisFormat f = format;
-        connect(gisMenu->addAction(QStringLiteral("到%1…").arg(QString::fromLatin1(name))), &QAction::triggered, this,
-                [this, f] { ExportShownGis(f); });
-    }
+    for (const GisFormat format : FormatsFor(&OutputFormatSpec::records))
+        connect(gisMenu->addAction(QStringLiteral("到%1…").arg(OutputName(format))), &QAction::triggered, this,
+                [this, format] { ExportShownGis(format); });
     gisButton->setMenu(gisMenu);
     auto* reportButton = new QPushButton(QStringLiteral("报告(&R)"), this);
     auto* reportMenu = new QMenu(reportButton);
@@ -184,8 +186,7 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     buttons->addWidget(openButton_);
     buttons->addWidget(removeButton_);
     buttons->addStretch();
-    buttons->addWidget(csvButton);
-    buttons->addWidget(xlsxButton);
+    for (QPushButton* button : tableButtons) buttons->addWidget(button);
     buttons->addWidget(gisButton);
     buttons->addWidget(reportButton);
     buttons->addWidget(closeButton);
@@ -208,8 +209,6 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateButtons(); });
     connect(openButton_, &QPushButton::clicked, this, [this] { OpenSelected(); });
     connect(removeButton_, &QPushButton::clicked, this, [this] { RemoveSelected(); });
-    connect(csvButton, &QPushButton::clicked, this, [this] { ExportShown(ParcelArchive::ExportFormat::Csv); });
-    connect(xlsxButton, &QPushButton::clicked, this, [this] { ExportShown(ParcelArchive::ExportFormat::Xlsx); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 
     connect(&jobs_, &ArchiveJobs::idle, this, &LedgerWindow::idle);
@@ -352,11 +351,9 @@ void LedgerWindow::RemoveSelected() {
 }
 
 void LedgerWindow::ExportShown(ParcelArchive::ExportFormat format) {
-    const bool csv = format == ParcelArchive::ExportFormat::Csv;
-    const QString extension = csv ? QStringLiteral("csv") : QStringLiteral("xlsx");
-    const std::optional<QString> path = Prompts().SaveFile(
-        {extension, QStringLiteral("作业台账.") + extension,
-         csv ? QStringLiteral("CSV 文件(*.csv)|*.csv||") : QStringLiteral("Excel 工作簿(*.xlsx)|*.xlsx||")});
+    const QString extension = OutputExtension(format);
+    const std::optional<QString> path =
+        Prompts().SaveFile({extension, QStringLiteral("作业台账.") + extension, OutputFileFilter(format)});
     if (!path) return;
     RunBusy(
         QStringLiteral("正在导出…"),

@@ -52,7 +52,7 @@ void MainSession::RouteNotifications() {
     const auto onClick = [&w](ControlId id, QObject* receiver, auto slot) {
         QObject::connect(w.Button(id), &QPushButton::clicked, receiver, slot);
     };
-    onClick(ReadButton, readOut_.get(), [this] { readOut_->OnReadButton(); });
+    onClick(ReadButton, readOut_.get(), [this] { readOut_->ReadInstrument(); });
     onClick(SwitchCentreButton, &w, [] {});
     onClick(ConnectButton, &w, [] {});
     onClick(ExportTextButton, exports_.get(), [this] { exports_->ExportText(); });

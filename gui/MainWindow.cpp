@@ -2,11 +2,13 @@
 
 #include "core/WorkingFolder.h"
 #include "gui/AboutDialog.h"
+#include "gui/ControlStates.h"
 #include "gui/ControlTable.h"
 #include "gui/DialogUnits.h"
 #include "gui/MapView.h"
 #include "gui/OutlineView.h"
 #include "gui/RecordListView.h"
+#include "records/ImageLayout.h"
 
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -24,9 +26,10 @@
 namespace quenth {
 namespace {
 
-constexpr unsigned kAboutCommand = 16;  // the About item of the system menu
-
-QString ControlObjectName(ControlId id) { return QStringLiteral("ctrl_%1").arg(ToInt(id)); }
+QString ControlObjectName(ControlId id) {
+    const ControlSpec* spec = FindMainControl(id);
+    return spec ? QString::fromLatin1(spec->name) : QString();
+}
 
 }  // namespace
 
@@ -34,7 +37,7 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
     icon_ = ProgramIcon();
     CreateControls();
     setWindowIcon(icon_);
-    SetStartUpStates();
+    SetUpControls();
     Control(ControlId::ReadButton)->setFocus();
 }
 
@@ -58,7 +61,6 @@ void MainWindow::CreateControls() {
         box->lower();
     }
 
-    int unnamed = 0;
     for (const ControlSpec& c : MainControls()) {
         const QString caption = QString::fromUtf8(c.caption);
         QWidget* w = nullptr;
@@ -110,8 +112,7 @@ void MainWindow::CreateControls() {
         if (!w) continue;
         w->setProperty("ctrlId", ToInt(c.id));
         w->setProperty("groupId", c.group);
-        w->setObjectName(c.id == ControlId::None ? QStringLiteral("static_%1").arg(unnamed++)
-                                                 : ControlObjectName(c.id));
+        w->setObjectName(QString::fromLatin1(c.name));
         w->setGeometry(u.Rect(c.x, c.y, c.w, c.h));
         w->setVisible(c.visible);
         w->setEnabled(c.enabled);
@@ -120,52 +121,11 @@ void MainWindow::CreateControls() {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void MainWindow::SetStartUpStates() {
-    using enum ControlId;
-    progressBar_->setRange(0, kProgressMax);
+void MainWindow::SetUpControls() {
+    progressBar_->setRange(0, kImageBlocks);
     progressBar_->setValue(0);
 
-    for (ControlId id :
-         {DetailsButton, ExportTextButton, ExportBitmapButton, ExportGpxButton, ExportDxfButton, ExportAllPointsButton})
-        EnableControl(id, false);
-    ShowControl(ExportAllPointsButton, false);
-    for (ControlId id : {AreaListButton, LineListButton, PointListButton, NewWaypointButton, DeleteWaypointButton})
-        EnableControl(id, false);
-
-    for (ControlId id : {LongitudeLabel, LongitudeOrYField, PlaneYLabel, LongitudeUnit, LatitudeLabel, LatitudeOrXField,
-                         PlaneXLabel, LatitudeUnit, AltitudeLabel, AltitudeField, AltitudeUnit, TrackLengthLabel,
-                         TrackLengthField, TrackLengthUnit})
-        ShowControl(id, false);
-    for (ControlId id : {SlopeLabel,
-                         SlopeField,
-                         SlopeUnit,
-                         UnitLabel,
-                         UnitField,
-                         AreaBigMuField,
-                         PerimeterLabel,
-                         PerimeterField,
-                         PerimeterUnit,
-                         UnitPriceLabel,
-                         UnitPriceField,
-                         UnitPriceUnit,
-                         AreaLabel,
-                         AreaSquareMetresField,
-                         AreaSquareMetresUnit,
-                         AreaMuField,
-                         AreaMuUnit,
-                         AreaBigMuUnit,
-                         AreaHectaresField,
-                         AreaHectaresUnit,
-                         TotalPriceLabel,
-                         TotalPriceField,
-                         TotalPriceUnit,
-                         LongSideLabel,
-                         LongSideField,
-                         LongSideUnit,
-                         ShortSideLabel,
-                         ShortSideField,
-                         ShortSideUnit})
-        ShowControl(id, true);
+    SetStartUpStates(*this);
 
     const int w = recordList_->ClientWidth();
     recordList_->InsertColumn(0, QStringLiteral("序号"), Qt::AlignLeft, w / 5);
@@ -174,8 +134,9 @@ void MainWindow::SetStartUpStates() {
 }
 
 QWidget* MainWindow::Control(ControlId id) const {
-    if (id == ControlId::None) return nullptr;
-    return findChild<QWidget*>(ControlObjectName(id), Qt::FindDirectChildrenOnly);
+    const QString name = ControlObjectName(id);
+    if (name.isEmpty()) return nullptr;
+    return findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
 }
 
 QPushButton* MainWindow::Button(ControlId id) const { return ControlAs<QPushButton>(id); }
@@ -211,11 +172,9 @@ QString MainWindow::ControlText(ControlId id) const {
     return {};
 }
 
-void MainWindow::OnSysCommand(unsigned command) {
-    if ((command & 0xFFF0u) == kAboutCommand) {
-        AboutDialog about(this);
-        about.exec();
-    }
+void MainWindow::ShowAbout() {
+    AboutDialog about(this);
+    about.exec();
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -223,7 +182,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     // lives in the window's own context menu.
     QMenu menu(this);
     QAction* about = menu.addAction(QStringLiteral("关于 Quenth_Proj(&A)..."));
-    connect(about, &QAction::triggered, this, [this] { OnSysCommand(kAboutCommand); });
+    connect(about, &QAction::triggered, this, &MainWindow::ShowAbout);
     emit contextMenuShowing();
     std::optional<MenuGroup> group;
     for (const auto& [itsGroup, action] : menuActions_) {

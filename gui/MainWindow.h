@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 102, the main window: its controls, laid out from the control table,
+// The main window: its controls, laid out from the control table,
 // and nothing else.  The jobs behind the controls (read-out, browsing,
 // exports, waypoints) are controllers of their own (gui/MainSession.h).
 #include "gui/ControlId.h"
@@ -47,8 +47,8 @@ public:
     MapView* mapView() const { return mapView_; }
     QProgressBar* progressBar() const { return progressBar_; }
 
-    // The window's About item (command 16; the low four bits are ignored).
-    void OnSysCommand(unsigned command);
+    // The window's About item: the About box, modally.
+    void ShowAbout();
 
     // Where an item of the context menu goes: the groups follow the About
     // item in this order, with a line between them.
@@ -73,7 +73,8 @@ protected:
 
 private:
     void CreateControls();
-    void SetStartUpStates();
+    // The bar's range, the list's columns and the controls' start-up states.
+    void SetUpControls();
 
     QIcon icon_;
     RecordListView* recordList_ = nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// Control 1000: the embedded browser that shows the map page.
+// The embedded browser (ControlId::Map) that shows the map page.
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -36,7 +36,7 @@ public:
     void WriteDocument(const QString& html);
 
     // The current document, or nullptr while nothing has been written.  The
-    // bridge (map/WebPage.h) asks it for its page.
+    // bridge (gui/MapScriptBridge.h) asks it for its page.
     QObject* Document() const;
 
 private:

@@ -10,7 +10,21 @@
 namespace quenth {
 namespace {
 
-QString CtrlName(NewWaypointControl id) { return QStringLiteral("ctrl_%1").arg(static_cast<int>(id)); }
+QString ObjectName(NewWaypointControl id) {
+    switch (id) {
+    case NewWaypointControl::CreateButton: return QStringLiteral("createButton");
+    case NewWaypointControl::GiveUpButton: return QStringLiteral("giveUpButton");
+    case NewWaypointControl::LongitudeEdit: return QStringLiteral("longitudeEdit");
+    case NewWaypointControl::LatitudeEdit: return QStringLiteral("latitudeEdit");
+    case NewWaypointControl::LongitudeLabel: return QStringLiteral("longitudeLabel");
+    case NewWaypointControl::LatitudeLabel: return QStringLiteral("latitudeLabel");
+    case NewWaypointControl::LongitudeUnit: return QStringLiteral("longitudeUnit");
+    case NewWaypointControl::LatitudeUnit: return QStringLiteral("latitudeUnit");
+    case NewWaypointControl::LongitudeExample: return QStringLiteral("longitudeExample");
+    case NewWaypointControl::LatitudeExample: return QStringLiteral("latitudeExample");
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -23,7 +37,7 @@ NewWaypointDialog::NewWaypointDialog(QWidget* parent) : QDialog(parent) {
 
     auto place = [&](QWidget* w, NewWaypointControl id, int x, int y, int width, int height) {
         w->setProperty("ctrlId", static_cast<int>(id));
-        w->setObjectName(CtrlName(id));
+        w->setObjectName(ObjectName(id));
         w->setGeometry(u.Rect(x, y, width, height));
     };
     auto button = [&](NewWaypointControl id, const QString& caption, int x, int y) {
@@ -66,7 +80,7 @@ NewWaypointDialog::NewWaypointDialog(QWidget* parent) : QDialog(parent) {
     setTabOrder(longitudeEdit, latitudeEdit);
     setTabOrder(latitudeEdit, ok);
 
-    connect(ok, &QPushButton::clicked, this, &NewWaypointDialog::OnOK);
+    connect(ok, &QPushButton::clicked, this, &NewWaypointDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // The first tab stop has the focus when the dialog opens.
     ok->setFocus();
@@ -75,15 +89,15 @@ NewWaypointDialog::NewWaypointDialog(QWidget* parent) : QDialog(parent) {
 NewWaypointDialog::~NewWaypointDialog() = default;
 
 QWidget* NewWaypointDialog::Control(NewWaypointControl id) const {
-    return findChild<QWidget*>(CtrlName(id), Qt::FindDirectChildrenOnly);
+    return findChild<QWidget*>(ObjectName(id), Qt::FindDirectChildrenOnly);
 }
 
-void NewWaypointDialog::OnOK() {
+void NewWaypointDialog::accept() {
     longitudeText = longitudeEdit->text();
     latitudeText = latitudeEdit->text();
     newLongitude = TextToDouble(longitudeText);
     newLatitude = TextToDouble(latitudeText);
-    accept();
+    QDialog::accept();
 }
 
 }  // namespace quenth

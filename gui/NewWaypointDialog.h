@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 103, "新建航点": a longitude and a latitude typed in degrees.  The
+// "新建航点": a longitude and a latitude typed in degrees.  The
 // dialog rejects nothing; the handler judges the values.
 #include <QDialog>
 #include <QString>
@@ -8,7 +8,8 @@ class QLineEdit;
 
 namespace quenth {
 
-// The controls of dialog 103; each keeps its number as its object name.
+// The controls of the dialog, with their numbers in its layout (kept as the
+// widgets' "ctrlId" property).
 enum class NewWaypointControl : int {
     CreateButton = 1,
     GiveUpButton = 2,
@@ -38,8 +39,8 @@ public:
     QString longitudeText;
     QString latitudeText;
 
-    // "新建": takes both texts, parses them and closes with OK.
-    void OnOK();
+    // "新建": takes both texts, parses them and closes with Accepted.
+    void accept() override;
 };
 
 }  // namespace quenth

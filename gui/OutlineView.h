@@ -1,5 +1,5 @@
 #pragma once
-// Control 1017: the outline graph.  It draws the record it is given to scale
+// The outline graph (ControlId::Outline).  It draws the record it is given to scale
 // in its 200 × 200 square: metres from the first point, one scale for both
 // axes, the first point at the centre.
 #include <QWidget>

@@ -5,27 +5,27 @@
 #include "core/WorkingFolder.h"
 #include "device/CommandFrame.h"
 #include "device/InstrumentCommands.h"
+#include "gui/ControlStates.h"
 #include "gui/ControlTable.h"
 #include "gui/MainWindow.h"
 #include "gui/ReadOutWaitDialog.h"
 #include "gui/RecordListFill.h"
 #include "gui/RecordListView.h"
+#include "records/ImageLayout.h"
 #include "records/StoreImage.h"
 
 #include <QProgressBar>
 #include <QThread>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace quenth {
 namespace {
 
 constexpr int kProgressTimerMs = 1000;
-constexpr int kReaderHeadStartMs = 500;  // the dialog's end is wired before the fetching starts
-constexpr int kDialogOk = 1;
-constexpr int kDialogCancel = 2;
+// The read-out's timing: the reader starts half a second after its watcher
+// (the progress timer and the wait dialog) is up.
+constexpr int kReaderStartDelayMs = 500;
 
 // Runs the fetches of one read-out on its own thread.
 class ReadOutWorker : public QThread {
@@ -51,13 +51,14 @@ void ShowDecodeFailure(const DecodeResult& result) {
 ReadOutController::ReadOutController(MainWindow& window, const Settings& settings, QObject* parent)
     : QObject(parent), window_(window), settings_(settings), image_(std::make_unique<StoreImage>()), readOut_(*image_) {
     progressTimer_.setInterval(kProgressTimerMs);
-    connect(&progressTimer_, &QTimer::timeout, this, &ReadOutController::OnProgressTimer);
+    connect(&progressTimer_, &QTimer::timeout, this, &ReadOutController::UpdateProgressBar);
     readOut_.reportBadData = [this] {
-        // The box belongs to the GUI thread; the worker waits until it is closed.
+        // The box belongs to the GUI thread; the worker waits until it is
+        // closed or the read-out is being stopped.
+        std::unique_lock lock(badDataMutex_);
         badDataClosed_ = false;
         QMetaObject::invokeMethod(this, &ReadOutController::ShowBadDataMessage, Qt::QueuedConnection);
-        while (!badDataClosed_.load() && !readOut_.StopRequested())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        badDataDone_.wait(lock, [this] { return badDataClosed_ || readOut_.StopRequested(); });
     };
 }
 
@@ -66,18 +67,22 @@ ReadOutController::~ReadOutController() = default;
 void ReadOutController::ShowBadDataMessage() {
     if (!waiting_) return;  // the read-out is over; nobody waits for the box
     ShowMessage(messages::BadData(), messages::Caption(), PromptOwner::None);
-    badDataClosed_ = true;
+    {
+        const std::lock_guard lock(badDataMutex_);
+        badDataClosed_ = true;
+    }
+    badDataDone_.notify_all();
 }
 
-void ReadOutController::OnProgressTimer() {
+void ReadOutController::UpdateProgressBar() {
     const std::int32_t progress = readOut_.Progress();
-    if (progress > kProgressMax)
+    if (progress > kImageBlocks)
         StopProgressTimer();
     else
         window_.progressBar()->setValue(progress);
 }
 
-void ReadOutController::OnReadButton() {
+void ReadOutController::ReadInstrument() {
     using enum ControlId;
     window_.recordList()->DeleteAllItems();
     PrepareReadFolders(WorkingFolder());
@@ -91,12 +96,7 @@ void ReadOutController::OnReadButton() {
     ShowMessage(messages::ReadOutSucceeded());
     window_.progressBar()->setValue(0);
     window_.Control(AreaListButton)->setFocus();
-    for (ControlId id :
-         {DetailsButton, ExportTextButton, ExportBitmapButton, ExportGpxButton, ExportDxfButton, ExportAllPointsButton})
-        window_.EnableControl(id, false);
-    window_.ShowControl(ExportAllPointsButton, false);
-    for (ControlId id : {NewWaypointButton, DeleteWaypointButton}) window_.EnableControl(id, false);
-    for (ControlId id : {AreaListButton, LineListButton, PointListButton}) window_.EnableControl(id, true);
+    SetReadOutStates(window_);
 }
 
 int ReadOutController::RunReadOut() {
@@ -111,24 +111,42 @@ int ReadOutController::RunReadOut() {
     readOut_.Reset();
     ReadOutWorker worker(readOut_);
     // The worker's end ends the dialog, inside the dialog's own loop, so it
-    // takes effect even when the fetching is over before the dialog is up.
-    connect(&worker, &QThread::finished, &dialog,
-            [this, &dialog] { dialog.done(readOut_.Status().Ok() == 1 ? kDialogOk : kDialogCancel); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(kReaderHeadStartMs));
-    worker.start();
+    // takes effect however soon the fetching is over.
+    connect(&worker, &QThread::finished, &dialog, [this, &dialog] {
+        if (readOut_.Status().Ok() == 1)
+            dialog.accept();
+        else
+            dialog.reject();
+    });
+    // The reader starts from the dialog's loop once the delay is over; a
+    // dialog closed before that leaves it unstarted.
+    QTimer readerStart;
+    readerStart.setSingleShot(true);
+    connect(&readerStart, &QTimer::timeout, &dialog, [this, &worker, &dialog] {
+        worker.start();
+        emit waitDialogShowing(&dialog);
+    });
+    readerStart.start(kReaderStartDelayMs);
 
     waiting_ = true;
-    emit waitDialogShowing(&dialog);
     const int result = dialog.exec();
     waiting_ = false;
+    readerStart.stop();
 
     // Nothing of the worker may outlive the dialog: ask it to stop and wait;
-    // it checks the request between fetches and while it sleeps.
+    // it checks the request between fetches and while it waits (the full
+    // bar's pause, the bad-data box).
     StopProgressTimer();
-    readOut_.RequestStop();
+    {
+        // Under the lock, so that a worker waiting for the bad-data box
+        // either sees the request or is already waiting for this call.
+        const std::lock_guard lock(badDataMutex_);
+        readOut_.RequestStop();
+    }
+    badDataDone_.notify_all();
     worker.wait();
 
-    if (result != kDialogOk) {
+    if (result != QDialog::Accepted) {
         // A failed or abandoned read-out ends the program.
         window_.accept();
         return -1;

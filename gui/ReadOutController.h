@@ -2,7 +2,8 @@
 // The read-out: the read button, and the read-out that waypoint commands run
 // again.  It owns the store image (allocated once for the run) and the
 // read-out object; a worker thread runs the fetches while the wait dialog is
-// up, and the progress timer moves the bar once a second.
+// up (started half a second after it), and the progress timer moves the bar
+// once a second.
 #include "core/Settings.h"
 #include "device/ReadOut.h"
 #include "gui/RecordCounts.h"
@@ -10,8 +11,9 @@
 #include <QObject>
 #include <QTimer>
 
-#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 class QDialog;
 
@@ -28,7 +30,7 @@ public:
 
     // The read button: empties the list, prepares the working folder, sends
     // the test command, runs the read-out and lists the area records.
-    void OnReadButton();
+    void ReadInstrument();
     // Probes the instrument, fetches the record store behind the wait dialog
     // and decodes it: the area count (or the area decoder's negative code),
     // -1 when the instrument is missing or the fetch failed or was abandoned
@@ -41,13 +43,13 @@ public:
 
     // The progress timer (1000 ms): sets the bar from the read-out's
     // progress, and stops itself once that is above full.
-    void OnProgressTimer();
+    void UpdateProgressBar();
     void StartProgressTimer() { progressTimer_.start(); }
     void StopProgressTimer() { progressTimer_.stop(); }
     bool ProgressTimerActive() const { return progressTimer_.isActive(); }
 
 signals:
-    // Just before the wait dialog runs (the fetching has started).
+    // The wait dialog is up and the fetching has just started.
     void waitDialogShowing(QDialog* dialog);
     // The decoders have run; counts as they returned them.
     void recordsDecoded(const RecordCounts& counts);
@@ -63,8 +65,10 @@ private:
     ReadOut readOut_;
     RecordCounts counts_;
     QTimer progressTimer_;
-    bool waiting_ = false;                    // the wait dialog is up
-    std::atomic<bool> badDataClosed_{false};  // the user has closed the bad-data box
+    bool waiting_ = false;  // the wait dialog is up
+    std::mutex badDataMutex_;
+    std::condition_variable badDataDone_;  // the bad-data box is closed, or a stop requested
+    bool badDataClosed_ = false;           // under badDataMutex_
 };
 
 }  // namespace quenth

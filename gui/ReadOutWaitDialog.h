@@ -1,6 +1,6 @@
 #pragma once
-// The read-out's wait dialog: dialog 100, the same box as the About item's,
-// shown modally while the worker fetches the record store.
+// The read-out's wait dialog: the same box as the About item's, shown
+// modally while the worker fetches the record store.
 #include "gui/AboutDialog.h"
 
 namespace quenth {

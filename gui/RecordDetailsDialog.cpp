@@ -20,22 +20,19 @@ RecordDetailsDialog::RecordDetailsDialog(QWidget* parent) : QDialog(parent) {
     setFixedSize(u.X(314), u.Y(324));
 
     listBox = new QListWidget(this);
-    listBox->setObjectName(QStringLiteral("ctrl_1009"));
-    listBox->setProperty("ctrlId", 1009);
+    listBox->setObjectName(QStringLiteral("lineList"));
     listBox->setGeometry(u.Rect(14, 15, 283, 277));
     listBox->setSortingEnabled(false);
     listBox->setUniformItemSizes(true);  // long files stay quick to fill
 
     close_ = new QPushButton(QStringLiteral("关闭"), this);
-    close_->setObjectName(QStringLiteral("ctrl_1"));
-    close_->setProperty("ctrlId", 1);
+    close_->setObjectName(QStringLiteral("closeButton"));
     close_->setGeometry(u.Rect(126, 303, 50, 14));
     close_->setDefault(true);
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
 
     cancel_ = new QPushButton(QStringLiteral("取消"), this);
-    cancel_->setObjectName(QStringLiteral("ctrl_2"));
-    cancel_->setProperty("ctrlId", 2);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setGeometry(u.Rect(257, 303, 50, 14));
     cancel_->setVisible(false);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 130: the full text of one record file, one list entry per line.
+// "详细数据显示": the full text of one record file, one list entry per line.
 #include <QDialog>
 #include <QString>
 
@@ -8,8 +8,8 @@ class QPushButton;
 
 namespace quenth {
 
-// The controls of dialog 130; each keeps its number as its object name.
-enum class RecordDetailsControl : int { CloseButton = 1, CancelButton = 2, LineList = 1009 };
+// The controls of the dialog.
+enum class RecordDetailsControl { CloseButton, CancelButton, LineList };
 
 class RecordDetailsDialog : public QDialog {
     Q_OBJECT

@@ -1,5 +1,5 @@
 #pragma once
-// Control 1009: a report-style list view with grid lines, single full-row
+// The record list (ControlId::RecordList): a report-style list view with grid lines, single full-row
 // selection and numbered columns.  Item and sub-item access mirrors what the
 // handlers need; nothing else keeps a model of the records.
 #include <QTableWidget>

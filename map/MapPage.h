@@ -1,7 +1,7 @@
 #pragma once
 // The map page: the HTML document the browser control shows.  It loads the
 // map service's script interface and defines the RuvoMap_* functions the
-// program calls through the script bridge (map/WebPage.h).
+// program calls through the script bridge (gui/MapScriptBridge.h).
 #include <QString>
 
 namespace quenth {

@@ -12,7 +12,7 @@ QList<ScriptCall> SelectionMapCalls(const RecordDetail& detail, RecordKind kind,
     int count = 0;
     if (kind != kPointRecord)
         count = std::clamp(detail.pointCount, 0, kMaxRecordPoints);
-    else if (detail.mode == 1)
+    else if (detail.IsWgs84Point())
         count = detail.pointCount == 1 ? 1 : 0;
     else if (planePosition) {
         points = &*planePosition;

@@ -12,7 +12,7 @@
 namespace quenth {
 
 // RuvoMap_Rst; then for areas and lines RuvoMap_PopPoints(lat, lon) for
-// each point in order and RuvoMap_Stack2PolyLine; for a WGS84 point (mode 1)
+// each point in order and RuvoMap_Stack2PolyLine; for a WGS84 point (IsWgs84Point)
 // with its one point the same; for any other point the same with
 // planePosition when it is given, otherwise nothing more.  Coordinates are
 // written "%f" (six decimals, full stop).

@@ -15,6 +15,10 @@ inline constexpr std::size_t kImageSize = 5'922'816;        // pages 596..2041
 
 inline constexpr std::size_t kPageSize = 4096;
 inline constexpr std::size_t kSlotSize = 256;
+// The image in 256-byte blocks (slots): what a read-out can fetch, and so
+// also the count of a full read-out's progress.
+inline constexpr std::int32_t kImageBlocks = 23136;
+static_assert(static_cast<std::size_t>(kImageBlocks) * kSlotSize == kImageSize);
 inline constexpr unsigned kFirstImagePage = 596;
 inline constexpr unsigned kLastImagePage = 2041;
 
@@ -133,6 +137,25 @@ enum CoordinateSystem : std::uint32_t {
     kCgcs2000 = 8,
     kWgs84Alt = 0x40,
 };
+// The measuring mode of an area record (2 to 6) or a line record (7, 8).
+enum MeasureMode : std::uint8_t {
+    kAreaAutoTrack = 2,
+    kAreaOnboardEqualWidth = 3,
+    kAreaOnboardEnclosed = 4,
+    kAreaLengthWidth = 5,
+    kAreaManualPoints = 6,
+    kLineAutoTrack = 7,
+    kLineManualPoints = 8,
+};
+
+// The unit an area record's price is per.
+enum AreaUnitCode : std::uint32_t {
+    kUnitMu = 1,
+    kUnitHectares = 2,
+    kUnitSquareMetres = 4,
+    kUnitBigMu = 8,
+};
+
 // Codes 2, 4 and 8 carry plane coordinates; everything else is handled as WGS84.
 constexpr bool IsPlaneSystem(std::uint32_t code) { return code == kBeijing54 || code == kXian80 || code == kCgcs2000; }
 

@@ -48,26 +48,29 @@ struct Header {
 };
 
 constexpr Header kAreaHeaders[] = {
-    {u"--面记录(自动轨迹模式测量)--\r", 2}, {u"--面记录(手动定点模式测量)--\r", 6},
-    {u"--面记录(机载围点模式测量)--\r", 4}, {u"--面记录(机载等宽模式测量)--\r", 3},
-    {u"--面记录(长宽模式测量)--\r", 5},     {u"--面记录--\r", 2},
+    {u"--面记录(自动轨迹模式测量)--\r", kAreaAutoTrack},
+    {u"--面记录(手动定点模式测量)--\r", kAreaManualPoints},
+    {u"--面记录(机载围点模式测量)--\r", kAreaOnboardEnclosed},
+    {u"--面记录(机载等宽模式测量)--\r", kAreaOnboardEqualWidth},
+    {u"--面记录(长宽模式测量)--\r", kAreaLengthWidth},
+    {u"--面记录--\r", kAreaAutoTrack},
 };
 constexpr Header kLineHeaders[] = {
-    {u"--线记录(自动轨迹模式测量)--\r", 7},
-    {u"--线记录(手动定点模式测量)--\r", 8},
+    {u"--线记录(自动轨迹模式测量)--\r", kLineAutoTrack},
+    {u"--线记录(手动定点模式测量)--\r", kLineManualPoints},
 };
 constexpr Header kPointHeaders[] = {
-    {u"--点记录(WGS84坐标系)--\r", 1},
-    {u"--点记录(北京54坐标系)--\r", 2},
-    {u"--点记录(西安80坐标系))--\r", 4},
-    {u"--点记录(国家2000坐标系)--\r", 8},
+    {u"--点记录(WGS84坐标系)--\r", kWgs84},
+    {u"--点记录(北京54坐标系)--\r", kBeijing54},
+    {u"--点记录(西安80坐标系))--\r", kXian80},
+    {u"--点记录(国家2000坐标系)--\r", kCgcs2000},
 };
 
 template <std::size_t N>
 int MatchHeader(const QString& line, const Header (&headers)[N]) {
     for (const Header& h : headers)
         if (line == QStringView(h.text)) return h.mode;
-    return 2;
+    return kAreaAutoTrack;
 }
 
 }  // namespace
@@ -103,7 +106,7 @@ void RecordDetail::Clear() {
                                 &totalPrice, &areaBigMu, &areaHectares, &unitName,         &trackLength,
                                 &lonOrY,     &latOrX,    &altitude,     &longSide,         &shortSide};
     for (QString* s : strings) *s = QStringLiteral(" ");
-    mode = 2;
+    mode = kAreaAutoTrack;
 }
 
 void RecordDetail::Parse(GbkTextFile& file, RecordKind kind) {

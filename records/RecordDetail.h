@@ -1,5 +1,6 @@
 #pragma once
 // The record on show, as read back from its record file.
+#include "records/ImageLayout.h"
 #include "records/RecordPaths.h"
 
 #include <QByteArray>
@@ -35,7 +36,14 @@ struct RecordDetail {
     QString altitude;
     QString longSide;
     QString shortSide;
-    int mode = 2;
+    // From the file's first line: an area's or a line's MeasureMode, a
+    // point's CoordinateSystem.
+    int mode = kAreaAutoTrack;
+
+    // An area measured by length and width (its sides, not its perimeter, are shown).
+    bool IsLengthWidthArea() const { return mode == kAreaLengthWidth; }
+    // A point in latitude and longitude rather than plane coordinates.
+    bool IsWgs84Point() const { return mode == static_cast<int>(kWgs84); }
 
     // Reads a record file of the given kind by line position.  Value strings
     // keep the CR that ends each record-file line; strings the kind does not

@@ -1,5 +1,6 @@
 #include "records/RecordLines.h"
 
+#include "records/AreaUnits.h"
 #include "records/GbkTextFile.h"
 #include "records/RecordText.h"
 
@@ -68,8 +69,8 @@ void Line(std::string& out, std::string_view text) {
     out.append(kRecordEol);
 }
 
-void Rule20(std::string& out) { Line(out, "--------------------"); }
-void Rule18(std::string& out) { Line(out, "------------------"); }
+void SeparatorLine(std::string& out) { Line(out, "--------------------"); }
+void ShortSeparatorLine(std::string& out) { Line(out, "------------------"); }
 
 void TimeLine(std::string& out, const RecordTime& t) {
     AppendDate(out, t.year, t.month, t.day);
@@ -88,9 +89,10 @@ void TenthsLine(std::string& out, std::uint32_t v) {
     out.append(kRecordEol);
 }
 
-// Areas in mu, big mu and hectares are shown rounded to single precision.
-void ConvertedAreaLine(std::string& out, std::uint32_t squareMetres, double per) {
-    AppendFixed2(out, double(float(double(squareMetres) / per)));
+// An area in mu, big mu or hectares, as the instrument computes it.
+void ConvertedAreaLine(std::string& out, double area) {
+    static_assert(kRecordFileAreaDecimals == 2, "written with AppendFixed2");
+    AppendFixed2(out, InstrumentPrecision(area));
     out.append(kRecordEol);
 }
 
@@ -98,10 +100,10 @@ const std::string& AreaHeaderLine(std::uint8_t mode) { return T().areaHeader[mod
 
 const std::string& UnitName(std::uint32_t code) {
     switch (code) {
-    case 4: return T().unitM2;
-    case 1: return T().unitMu;
-    case 8: return T().unitBigMu;
-    case 2: return T().unitHectare;
+    case kUnitSquareMetres: return T().unitM2;
+    case kUnitMu: return T().unitMu;
+    case kUnitBigMu: return T().unitBigMu;
+    case kUnitHectares: return T().unitHectare;
     default: return T().unitUnknown;
     }
 }
@@ -114,7 +116,7 @@ std::string AreaRecordHead(const MeasureHeader& h, std::uint32_t n) {
     std::string s;
     Line(s, AreaHeaderLine(h.mode));
     TimeLine(s, h.time);
-    Rule20(s);
+    SeparatorLine(s);
     Line(s, t.slope);
     if (h.slopeByte & 0x80) {
         AppendInt(s, h.longSide / 100);
@@ -134,7 +136,7 @@ std::string AreaRecordHead(const MeasureHeader& h, std::uint32_t n) {
     TenthsLine(s, h.trackLength);
     Line(s, t.straight);
     TenthsLine(s, h.straightDistance);
-    const bool lengthWidth = h.mode == 5;
+    const bool lengthWidth = h.mode == kAreaLengthWidth;
     Line(s, t.longSide);
     lengthWidth ? TenthsLine(s, h.longSide) : Line(s, " ");
     Line(s, t.shortSide);
@@ -142,17 +144,17 @@ std::string AreaRecordHead(const MeasureHeader& h, std::uint32_t n) {
     Line(s, t.areaM2);
     IntLine(s, std::int32_t(h.area));  // written with %d
     Line(s, t.areaMu);
-    ConvertedAreaLine(s, h.area, 667.0);
+    ConvertedAreaLine(s, SquareMetresToMu(h.area));
     Line(s, t.areaBigMu);
-    ConvertedAreaLine(s, h.area, 1000.0);
+    ConvertedAreaLine(s, SquareMetresToBigMu(h.area));
     Line(s, t.areaHectare);
-    ConvertedAreaLine(s, h.area, 10000.0);
+    ConvertedAreaLine(s, SquareMetresToHectares(h.area));
     Line(s, t.totalPrice);
     IntLine(s, h.totalPrice);
-    Rule18(s);
+    ShortSeparatorLine(s);
     Line(s, t.pointCount);
     IntLine(s, std::int64_t(n) + 2);
-    Rule18(s);
+    ShortSeparatorLine(s);
     return s;
 }
 
@@ -160,17 +162,17 @@ std::string AreaRecordHead(const MeasureHeader& h, std::uint32_t n) {
 std::string LineRecordHead(const MeasureHeader& h, std::uint32_t n) {
     const Texts& t = T();
     std::string s;
-    Line(s, h.mode == 7 ? t.lineAuto : h.mode == 8 ? t.lineManual : t.lineUnnamed);
+    Line(s, h.mode == kLineAutoTrack ? t.lineAuto : h.mode == kLineManualPoints ? t.lineManual : t.lineUnnamed);
     TimeLine(s, h.time);
-    Rule20(s);
+    SeparatorLine(s);
     Line(s, t.trackLength);
     TenthsLine(s, h.trackLength);
     Line(s, t.straight);
     TenthsLine(s, h.straightDistance);
-    Rule18(s);
+    ShortSeparatorLine(s);
     Line(s, t.pointCount);
     IntLine(s, std::int64_t(n) + 1);
-    Rule18(s);
+    ShortSeparatorLine(s);
     return s;
 }
 
@@ -182,7 +184,7 @@ std::string AreaTrackSummary(const MeasureHeader& h) {
     s.append(" M\r\nAREA:        ");
     AppendInt(s, std::int32_t(h.area));
     s.append(" SQ.M. (");
-    AppendFixed2(s, double(h.area) / 667.0);
+    AppendFixed2(s, SquareMetresToMu(h.area));
     s.append(" MU)\r\nTOTAL PRICE: ");
     AppendInt(s, h.totalPrice);
     s.append(" RMB\r\n");
@@ -209,7 +211,7 @@ void PointRecordText(std::string& s, const PointRecord& p) {
     default: Line(s, t.pointWgs84); break;
     }
     TimeLine(s, p.time);
-    Rule20(s);
+    SeparatorLine(s);
     Line(s, t.altitude);
     if (p.altitudeSign != 0) s.push_back('-');
     TenthsLine(s, p.altitude);
@@ -227,10 +229,10 @@ void PointRecordText(std::string& s, const PointRecord& p) {
         AppendDegrees(s, p.lat);
         s.append(kRecordEol);
     }
-    Rule18(s);
+    ShortSeparatorLine(s);
     Line(s, t.pointCount);
     IntLine(s, 1);
-    Rule18(s);
+    ShortSeparatorLine(s);
     if (!IsPlaneSystem(p.system)) {
         AppendDegrees(s, p.lon);
         s.push_back(',');

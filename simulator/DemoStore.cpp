@@ -1,5 +1,6 @@
 #include "simulator/DemoStore.h"
 
+#include "records/AreaUnits.h"
 #include "simulator/RecordStoreBuilder.h"
 
 #include <cmath>
@@ -61,7 +62,7 @@ sim::RecordStoreBuilder DemoBuilder() {
     a1.header.perimeter = 4000;
     a1.header.area = 9600;
     a1.header.slopeByte = 2;
-    Price(a1.header, 1, 60, 9600 / 667.0);
+    Price(a1.header, 1, 60, SquareMetresToMu(9600));
     a1.header.straightDistance = 42;
     a1.deltas = Walk({{120, 0}, {120, 80}, {0, 80}, {0, 3}}, 10);
     b.AddArea(a1);
@@ -74,7 +75,7 @@ sim::RecordStoreBuilder DemoBuilder() {
     a2.header.area = 10000;
     a2.header.longSide = 2000;
     a2.header.shortSide = 500;
-    Price(a2.header, 1, 55, 10000 / 667.0);
+    Price(a2.header, 1, 55, SquareMetresToMu(10000));
     a2.deltas = Walk({{200, 0}, {200, 50}, {0, 50}}, 200);
     b.AddArea(a2);
 

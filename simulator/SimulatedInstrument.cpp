@@ -17,9 +17,9 @@ constexpr std::size_t kLineDirectory = 0x2560u * kBlock;
 constexpr std::uint16_t kPointRoom = 1019;
 constexpr std::size_t kBlocksPerPage = 16;
 constexpr std::size_t kStoreBlocks = kSimulatedStoreSize / kBlock;
-constexpr std::size_t kImageFirstBlock = 596 * kBlocksPerPage;  // where the data image starts
-constexpr std::size_t kImageBlocks = 23136;                     // slots the read-out can fetch
-constexpr std::size_t kFirstFreeSlot = 0x3000 / kBlock;         // past the directories' place in the image
+constexpr std::size_t kImageFirstBlock = 596 * kBlocksPerPage;           // where the data image starts
+constexpr std::size_t kFirstFreeSlot = 0x3000 / kBlock;                  // past the directories' place in the image
+constexpr std::size_t kImageBlocks = (2041 - 596 + 1) * kBlocksPerPage;  // pages 596..2041: what a read-out fetches
 
 // Store addresses are below the store's size, far inside qsizetype.
 qsizetype Q(std::size_t at) { return static_cast<qsizetype>(at); }
@@ -162,10 +162,10 @@ void SimulatedInstrument::Answer(const CommandFrame& frame) {
     case kTestCode:
         if (guards == options_.guards) QueueReport(frame.data(), at);
         break;
-    case kAddPoiCode:
+    case kAddWaypointCode:
         if (guards == options_.guards) AddWaypoint(frame);
         break;
-    case kDelPoiCode:
+    case kDeleteWaypointCode:
         if (guards == options_.guards) DeleteWaypoint(FrameU16(frame, 10));
         break;
     default: break;

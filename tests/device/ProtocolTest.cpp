@@ -48,25 +48,25 @@ TEST(CommandFrame, GuardedFramesCarryCodeGuardsArgumentsAndChecksum) {
         std::vector<std::pair<int, std::vector<std::uint8_t>>> runs;
     } cases[] = {
         {"test", BuildTestFrame(kGuards), {{0, {0x04, 0x3C}}}},
-        {"delete index 2", BuildDelPoiFrame(kGuards, 2), {{0, {0x02, 0x3C}}, {10, {2, 0}}}},
+        {"delete index 2", BuildDeleteWaypointFrame(kGuards, 2), {{0, {0x02, 0x3C}}, {10, {2, 0}}}},
         // 113.980986 / 22.540691 typed: the digits as one integer each, latitude first.
         {"add 2021",
-         BuildAddPoiFrame(kGuards, t, 22540691, 113980986),
+         BuildAddWaypointFrame(kGuards, t, 22540691, 113980986),
          {{0, {0x01, 0x3C}},
           {12, {21, 3, 3, 9, 5, 7}},
           {20, {0x93, 0xF1, 0x57, 0x01}},
           {24, {0x3A, 0x36, 0xCB, 0x06}}}},
         {"add 2000",
-         BuildAddPoiFrame(kGuards, LocalTime{2000, 1, 1, 0, 0, 0}, 0, 0),
+         BuildAddWaypointFrame(kGuards, LocalTime{2000, 1, 1, 0, 0, 0}, 0, 0),
          {{0, {0x01, 0x3C}}, {12, {17, 1, 1}}}},
         {"add 2100",
-         BuildAddPoiFrame(kGuards, LocalTime{2100, 1, 1, 0, 0, 0}, 0, 0),
+         BuildAddWaypointFrame(kGuards, LocalTime{2100, 1, 1, 0, 0, 0}, 0, 0),
          {{0, {0x01, 0x3C}}, {12, {17, 1, 1}}}},
         {"add 2099",
-         BuildAddPoiFrame(kGuards, LocalTime{2099, 12, 31, 23, 59, 60}, 0, 0),
+         BuildAddWaypointFrame(kGuards, LocalTime{2099, 12, 31, 23, 59, 60}, 0, 0),
          {{0, {0x01, 0x3C}}, {12, {99, 12, 31, 23, 59, 60}}}},
         {"add unknown time",
-         BuildAddPoiFrame(kGuards, std::nullopt, 0, 0),
+         BuildAddWaypointFrame(kGuards, std::nullopt, 0, 0),
          {{0, {0x01, 0x3C}}, {12, {17, 0, 0, 0xFF, 0xFF, 0xFF}}}},
     };
     for (const Case& c : cases) {

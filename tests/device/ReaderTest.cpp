@@ -55,7 +55,7 @@ TEST_F(Reader, EmptyStoreFetchesTheThreeDirectoriesOnly) {
     const Outcome o = Read(test::HandStore().bytes);
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(o.status, ReadStatus::kSucceeded);
-    EXPECT_EQ(o.progress, kProgressFull);
+    EXPECT_EQ(o.progress, kImageBlocks);
     EXPECT_EQ(o.fetches, (std::vector<Fetch>{kAreaDir, kLineDir, kPointDir}));
     EXPECT_EQ(o.badDataReports, 0);
 }

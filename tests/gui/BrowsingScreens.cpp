@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     window->window().move(20, 20);
     window->window().show();
     test::WaitForLoad(window->window().mapView());
-    window->readOut().OnReadButton();  // the demo read-out
+    window->readOut().ReadInstrument();  // the demo read-out
     Settle(500);
 
     bool ok = true;

@@ -103,7 +103,7 @@ protected:
     QPushButton* Button(ControlId id) { return window().Button(id); }
     void ReadAndShowPoints() {
         testing::internal::CaptureStdout();
-        readOut().OnReadButton();
+        readOut().ReadInstrument();
         browsing().FillRecordList(kPointRecord);
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(window().recordList()->ItemCount(), 3);
@@ -143,7 +143,7 @@ TEST_F(Keyboard, EnterInDialog103PressesTheFocusedButton) {
         ASSERT_EQ(QApplication::focusWidget(), d.Control(NewWaypointControl::GiveUpButton));
         Press(Qt::Key_Return);
     });
-    EXPECT_EQ(FramesWithCode(*sim_, kAddPoiCode), 0);
+    EXPECT_EQ(FramesWithCode(*sim_, kAddWaypointCode), 0);
     EXPECT_TRUE(prompts.messages.isEmpty());
 
     // Enter in an edit field presses the default button "新建"; Tab from
@@ -159,9 +159,9 @@ TEST_F(Keyboard, EnterInDialog103PressesTheFocusedButton) {
         Press(Qt::Key_Return);
     });
     const std::vector<ReceivedFrame> frames = sim_->Frames();
-    ASSERT_EQ(FramesWithCode(*sim_, kAddPoiCode), 1);
+    ASSERT_EQ(FramesWithCode(*sim_, kAddWaypointCode), 1);
     for (const ReceivedFrame& f : frames) {
-        if (f.code != kAddPoiCode) continue;
+        if (f.code != kAddWaypointCode) continue;
         EXPECT_EQ(FrameU32(f.frame, 20), 22'250'000u);
         EXPECT_EQ(FrameU32(f.frame, 24), 113'500'000u);
     }

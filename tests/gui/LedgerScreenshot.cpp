@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     {
         test::RecordingPrompts quiet;  // the read-out's success box stays away
         QSignalSpy archived(&session->archive(), &ArchiveController::archived);
-        session->readOut().OnReadButton();
+        session->readOut().ReadInstrument();
         if (archived.isEmpty() && !archived.wait(30000)) return 1;
     }
     session->archive().OpenLedger();

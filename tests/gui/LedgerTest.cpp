@@ -60,7 +60,7 @@ protected:
     bool ReadAndArchive() {
         QSignalSpy archived(&archive(), &ArchiveController::archived);
         testing::internal::CaptureStdout();
-        readOut().OnReadButton();
+        readOut().ReadInstrument();
         testing::internal::GetCapturedStdout();
         if (archived.isEmpty() && !archived.wait(30000)) return false;
         return archived.first().first().toBool();

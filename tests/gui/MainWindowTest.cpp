@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, AboutItemOpensDialog100) {
         EXPECT_EQ(about->size(), QSize(u.X(170), u.Y(62)));
         QTest::keyClick(about, Qt::Key_Escape);
     });
-    window().OnSysCommand(0x0013);  // low four bits are ignored
+    window().ShowAbout();
     EXPECT_TRUE(seen);
     EXPECT_TRUE(window().isVisible());
     EXPECT_TRUE(prompts_.messages.isEmpty());

@@ -54,7 +54,7 @@ protected:
     // Presses the read button with stdout captured; true when the main window ended.
     bool PressRead() {
         testing::internal::CaptureStdout();
-        readOut().OnReadButton();
+        readOut().ReadInstrument();
         stdout_ = testing::internal::GetCapturedStdout();
         return window().result() == QDialog::Accepted && !window().isVisible();
     }

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     QTest::qWait(500);
     {
         test::RecordingPrompts quiet;  // the read-out's success box stays away
-        dialog->readOut().OnReadButton();
+        dialog->readOut().ReadInstrument();
         dialog->browsing().FillRecordList(kPointRecord);
     }
 

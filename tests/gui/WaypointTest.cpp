@@ -73,7 +73,7 @@ protected:
     }
     // The read button, then the point list button, as a user gets there.
     void ReadAndShowPoints() {
-        Run([this] { readOut().OnReadButton(); });
+        Run([this] { readOut().ReadInstrument(); });
         ASSERT_EQ(prompts_.messages.size(), 1);
         prompts_.messages.clear();
         browsing().FillRecordList(kPointRecord);
@@ -144,7 +144,7 @@ TEST_F(Waypoints, TypedPositionsReachTheInstrumentInMillionths) {
         EXPECT_TRUE(prompts_.messages.isEmpty());
         ASSERT_GT(frames.size(), framesBefore + 3);
         const CommandFrame& add = frames[framesBefore].frame;
-        EXPECT_EQ(frames[framesBefore].code, kAddPoiCode);
+        EXPECT_EQ(frames[framesBefore].code, kAddWaypointCode);
         EXPECT_EQ(FrameU32(add, 20), c.latSent);
         EXPECT_EQ(FrameU32(add, 24), c.lonSent);
         EXPECT_EQ(std::vector<int>(add.begin() + 12, add.begin() + 18), (std::vector<int>{24, 5, 6, 7, 8, 9}));
@@ -190,7 +190,7 @@ TEST_F(Waypoints, DeleteSendsTheSelectedRowAndTheRestStayInOrder) {
     EXPECT_TRUE(prompts_.messages.isEmpty());
     const std::vector<ReceivedFrame> frames = sim_->Frames();
     ASSERT_GT(frames.size(), framesBefore + 3);
-    EXPECT_EQ(frames[framesBefore].code, kDelPoiCode);
+    EXPECT_EQ(frames[framesBefore].code, kDeleteWaypointCode);
     EXPECT_EQ(FrameU16(frames[framesBefore].frame, 10), 2);
     for (std::size_t i = framesBefore + 1; i < frames.size(); ++i) EXPECT_EQ(frames[i].code, kReadCode);
     EXPECT_EQ(out.rfind(kOpened, 0), 0u);
