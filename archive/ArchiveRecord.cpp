@@ -60,7 +60,7 @@ std::optional<ArchiveRecord> ReadArchiveRecord(const QString& path, RecordKind k
     r.altitude = Trimmed(detail->altitude);
     r.lonOrY = Trimmed(detail->lonOrY);
     r.latOrX = Trimmed(detail->latOrX);
-    r.planeCoordinates = kind == kPointRecord && detail->mode != 1;
+    r.planeCoordinates = kind == kPointRecord && !detail->IsWgs84Point();
     const int count = kind == kPointRecord && r.planeCoordinates ? 0 : detail->pointCount;
     r.points.assign(detail->points, detail->points + count);
     r.fileBytes = bytes;

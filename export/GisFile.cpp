@@ -221,7 +221,7 @@ GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind, const Pla
     r.slope = Trimmed(detail->slope);
     r.pointCount = kind == kPointRecord ? 1 : detail->pointCount;
     if (kind == kPointRecord) {
-        if (detail->mode == 1 && detail->pointCount > 0) {
+        if (detail->IsWgs84Point() && detail->pointCount > 0) {
             r.points.push_back(detail->points[0]);
         } else {
             const PlanePlacement placed = PlacePlanePoint(*detail, kind, plane);

@@ -5,6 +5,7 @@
 #include "core/WorkingFolder.h"
 #include "gui/BrowsingController.h"
 #include "gui/ControlId.h"
+#include "gui/ControlStates.h"
 #include "gui/LedgerWindow.h"
 #include "gui/MainWindow.h"
 #include "records/RecordNaming.h"
@@ -107,8 +108,7 @@ void ArchiveController::OpenArchivedRecord(RecordKind kind, const QByteArray& fi
     QString recordTime = time;
     recordTime.replace(QLatin1Char(' '), QLatin1Char(','));
     browsing_.ShowRecord(kind, path, SelectedRecordName(kind, recordTime));
-    // An archived waypoint is no longer a slot of the instrument.
-    window_.EnableControl(ControlId::DeleteWaypointButton, false);
+    SetArchivedRecordStates(window_);
 }
 
 }  // namespace quenth

@@ -175,4 +175,6 @@ void SetRecordShownStates(MainWindow& window, RecordKind kind, const RecordDetai
 
 void SetRecordButtonsEnabled(MainWindow& window) { Enable(window, kAllRecordButtons, true); }
 
+void SetArchivedRecordStates(MainWindow& window) { window.EnableControl(ControlId::DeleteWaypointButton, false); }
+
 }  // namespace quenth

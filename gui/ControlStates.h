@@ -2,7 +2,7 @@
 // Which of the main window's controls are enabled and shown, in every state
 // the window passes through: after start-up, after a read-out, while a kind's
 // list fills, with a record on show.  Nothing else changes these states
-// (the archive's "archived waypoint" step aside, which follows ShowRecord).
+// (the archived record's step follows ShowRecord).
 #include "records/RecordPaths.h"
 
 namespace quenth {
@@ -25,5 +25,8 @@ void SetListFilledStates(MainWindow& window, RecordKind kind);
 void SetRecordShownStates(MainWindow& window, RecordKind kind, const RecordDetail& detail);
 // A record has been drawn: its buttons (details, exports) on.
 void SetRecordButtonsEnabled(MainWindow& window);
+// A record opened from the archive is on show: an archived waypoint is no
+// longer a slot of the instrument, so it cannot be deleted there.
+void SetArchivedRecordStates(MainWindow& window);
 
 }  // namespace quenth

@@ -304,7 +304,7 @@ std::optional<ReportRecord> ReportRecordFromBytes(const QByteArray& bytes, Recor
     QString line;
     for (int n = 3; n <= wanted && text.ReadString(line); ++n)
         if (n == wanted) r.straightDistance = Trimmed(line);
-    if (kind != kPointRecord || detail->mode == 1)
+    if (kind != kPointRecord || detail->IsWgs84Point())
         r.points.assign(detail->points, detail->points + std::min(detail->pointCount, kMaxRecordPoints));
     r.geodesic = GeodesicFiguresOf(kind, r.points);
     return r;
@@ -343,8 +343,8 @@ std::vector<std::pair<QString, QString>> ReportValueRows(const ReportRecord& r) 
         break;
     case kPointRecord:
         add("坐标系", SystemName(r.mode));
-        add(r.mode == 1 ? "经度" : "Y", r.lonOrY);
-        add(r.mode == 1 ? "纬度" : "X", r.latOrX);
+        add(r.mode == static_cast<int>(kWgs84) ? "经度" : "Y", r.lonOrY);
+        add(r.mode == static_cast<int>(kWgs84) ? "纬度" : "X", r.latOrX);
         add("高程(米)", r.altitude);
         break;
     }
