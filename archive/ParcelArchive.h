@@ -4,11 +4,15 @@
 // through GDAL/OGR.  Three layers in EPSG:4326: "areas" (polygons), "lines"
 // (line strings) and "points" (points; plane-coordinate points without a
 // geometry).  A record is stored once, by its identity (ArchiveRecord::key).
+// This is the facade: storage is archive/ArchiveStorage, the queries
+// archive/ArchiveQueries, the table exports archive/LedgerTableExport with
+// the columns of archive/LedgerColumns.
+#include "archive/ArchiveQueries.h"
 #include "archive/ArchiveRecord.h"
+#include "archive/LedgerColumns.h"
 #include "core/Settings.h"
 #include "geo/OutputFormats.h"
 
-#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -20,26 +24,6 @@
 class GDALDataset;
 
 namespace quenth {
-
-struct ArchiveFilter {
-    std::optional<QDate> from, to;  // measure dates, both ends included
-    std::optional<RecordKind> kind;
-};
-
-struct ArchiveRow {
-    RecordKind kind = kAreaRecord;
-    QString key, time, mode, unit;
-    double areaSquareMetres = 0, areaMu = 0, perimeter = 0, trackLength = 0, unitPrice = 0, totalPrice = 0;
-    int pointCount = 0;
-    // The area on the WGS84 ellipsoid and the instrument's difference from
-    // it in per cent; unset for an outline that crosses itself or no area.
-    std::optional<double> geodesicArea, geodesicDifference;
-};
-
-struct ArchiveTotals {
-    int records = 0;
-    double areaSquareMetres = 0, areaMu = 0, areaHectares = 0, totalPrice = 0;
-};
 
 class ParcelArchive {
 public:
@@ -99,8 +83,6 @@ public:
                 QString* writtenPath = nullptr) const;
 
 private:
-    std::optional<ImportResult> ImportOnce(const std::vector<ArchiveRecord>& records, QString* what);
-
     // A dataset serves one thread at a time: every public operation holds
     // this, so callers on different threads wait for each other.
     mutable std::mutex mutex_;
@@ -130,9 +112,5 @@ void SetArchiveHardLinkForTesting(int (*link)(const char* from, const char* to))
 
 // The location as messages show it: a connection string's password masked.
 QString ArchiveDisplayName(const QString& location);
-
-// The ledger's column heads and a row's texts as the ledger shows them.
-QStringList LedgerColumnTitles();
-QString LedgerKindText(RecordKind kind);
 
 }  // namespace quenth

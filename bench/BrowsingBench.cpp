@@ -4,8 +4,8 @@
 // graph paint alone.  Each reports its share of
 // its goal (150 ms for the click, 10 ms for the paint) as of_goal, so the
 // figures of one run compare directly.
-#include "BrowsingFixture.h"
-#include "MapStandIn.h"
+#include "support/BrowsingFixture.h"
+#include "support/MapStandIn.h"
 
 #include "core/Prompts.h"
 #include "core/Settings.h"

@@ -1,11 +1,11 @@
 // Drawing a 10,000-point outline on the map page: the bridge's batched form
 // (one round trip) against one round trip per call, side by side in one run.
 // Run with QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1.
-#include "MapStandIn.h"
 #include "core/Settings.h"
 #include "gui/MapScriptBridge.h"
 #include "gui/MapView.h"
 #include "map/MapPage.h"
+#include "support/MapStandIn.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
 // A read-out through the simulated instrument at full-speed USB pace (1 ms per
 // report) against its floor: the waits the read-out must make (20 ms after
 // every fetch, 1000 ms with the bar full) plus one millisecond per report.
-#include "device/HandStore.h"
 #include "device/InstrumentCommands.h"
 #include "device/ReadOut.h"
 #include "records/StoreImage.h"
 #include "simulator/SimulatedInstrument.h"
+#include "support/HandStore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The report of a 1,000-point area and of a 200-point one beside the TXT
 // export (a copy of the record file) of the same 1,000-point record.
-#include "ExportFixtures.h"
 #include "export/ExportFiles.h"
 #include "report/ParcelReport.h"
+#include "support/ExportFixtures.h"
 
 #include <QDir>
 #include <QGuiApplication>

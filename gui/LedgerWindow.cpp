@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/Prompts.h"
 #include "gui/ReportController.h"
+#include "records/AreaUnits.h"
 #include "report/ParcelReport.h"
 
 #include <QCheckBox>
@@ -23,19 +24,8 @@
 namespace quenth {
 namespace {
 
-enum Column {
-    kTime,
-    kKind,
-    kAreaSquareMetres,
-    kAreaMu,
-    kLength,
-    kUnit,
-    kUnitPrice,
-    kTotalPrice,
-    kGeodesicArea,
-    kGeodesicDifference,
-    kColumns
-};
+// The time column: the table's first sort and its widest.
+constexpr int kTimeColumn = 0;
 
 QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
@@ -49,45 +39,20 @@ void LedgerModel::SetRows(std::vector<ArchiveRow> rows) {
 
 int LedgerModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
-int LedgerModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+int LedgerModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(LedgerColumns().size());
+}
 
 QVariant LedgerModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
+    if (!index.isValid() || index.row() >= int(rows_.size()) || index.column() >= columnCount()) return {};
     const ArchiveRow& r = rows_[size_t(index.row())];
-    const bool area = r.kind == kAreaRecord;
-    const int column = index.column();
-    if (role == Qt::TextAlignmentRole)
-        return column == kTime || column == kKind || column == kUnit ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-                                                                     : QVariant(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::UserRole) {
-        switch (column) {
-        case kTime: return r.time;
-        case kKind: return int(r.kind);
-        case kAreaSquareMetres: return area ? r.areaSquareMetres : -1.0;
-        case kAreaMu: return area ? r.areaMu : -1.0;
-        case kLength: return r.kind == kLineRecord ? r.trackLength : area ? r.perimeter : -1.0;
-        case kUnit: return r.unit;
-        case kUnitPrice: return area ? r.unitPrice : -1.0;
-        case kTotalPrice: return area ? r.totalPrice : -1.0;
-        case kGeodesicArea: return r.geodesicArea.value_or(-1.0);
-        case kGeodesicDifference: return r.geodesicDifference.value_or(-1e9);
-        }
-        return {};
+    const LedgerColumn& column = LedgerColumns()[size_t(index.column())];
+    switch (role) {
+    case Qt::TextAlignmentRole: return QVariant(column.alignment);
+    case Qt::UserRole: return LedgerSortKey(column, r);
+    case Qt::DisplayRole: return LedgerCellText(column, r);
+    default: return {};
     }
-    if (role != Qt::DisplayRole) return {};
-    switch (column) {
-    case kTime: return r.time;
-    case kKind: return LedgerKindText(r.kind);
-    case kAreaSquareMetres: return area ? Fixed(r.areaSquareMetres, 1) : QString();
-    case kAreaMu: return area ? Fixed(r.areaMu, 2) : QString();
-    case kLength: return r.kind == kLineRecord ? Fixed(r.trackLength, 1) : area ? Fixed(r.perimeter, 1) : QString();
-    case kUnit: return area ? r.unit : QString();
-    case kUnitPrice: return area ? QString::number(r.unitPrice) : QString();
-    case kTotalPrice: return area ? Fixed(r.totalPrice, 2) : QString();
-    case kGeodesicArea: return r.geodesicArea ? Fixed(*r.geodesicArea, 1) : QString();
-    case kGeodesicDifference: return r.geodesicDifference ? Fixed(*r.geodesicDifference, 3) : QString();
-    }
-    return {};
 }
 
 QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -99,7 +64,8 @@ QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int r
 QString LedgerTotalsText(const ArchiveTotals& t) {
     return QStringLiteral("共 %1 条　面积 %2 平方米 = %3 亩 = %4 公顷　总价 %5")
         .arg(t.records)
-        .arg(Fixed(t.areaSquareMetres, 1), Fixed(t.areaMu, 2), Fixed(t.areaHectares, 4), Fixed(t.totalPrice, 2));
+        .arg(Fixed(t.areaSquareMetres, kLedgerAreaDecimals.squareMetres), Fixed(t.areaMu, kLedgerAreaDecimals.mu),
+             Fixed(t.areaHectares, kLedgerAreaDecimals.hectares), Fixed(t.totalPrice, 2));
 }
 
 LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, const PlaneSettings& plane,
@@ -141,7 +107,7 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     table_ = new QTableView(this);
     table_->setModel(sorted_);
     table_->setSortingEnabled(true);
-    table_->sortByColumn(kTime, Qt::AscendingOrder);
+    table_->sortByColumn(kTimeColumn, Qt::AscendingOrder);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -149,7 +115,7 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setColumnWidth(kTime, 150);
+    table_->setColumnWidth(kTimeColumn, 150);
 
     totals_ = new QLabel(this);
     totals_->setObjectName(QStringLiteral("ledgerTotals"));

@@ -29,7 +29,8 @@ class QTableView;
 
 namespace quenth {
 
-// The archived rows as table cells: display texts, and raw values under
+// The archived rows as table cells, column by column as archive/LedgerColumns.h
+// describes them: display texts, and raw values under
 // Qt::UserRole for sorting.
 class LedgerModel : public QAbstractTableModel {
     Q_OBJECT

@@ -3,11 +3,11 @@
 // every case is skipped.  Each case starts from a database without the three
 // layers.  What ParcelArchive does not tell (geometries, indexes, how often a
 // key is stored) is read through a GDAL connection of the test's own.
-#include "FixtureStore.h"
 #include "archive/ParcelArchive.h"
 #include "geo/GeodesicCheck.h"
 #include "records/GbkTextFile.h"
 #include "records/StoreImage.h"
+#include "support/FixtureStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // The archive is the season's only copy: no output replaces it, it writes
 // into no file but its own, and where it is and how it connects never shows
 // a password.
-#include "FixtureStore.h"
 #include "archive/ArchiveLocation.h"
 #include "archive/ParcelArchive.h"
 #include "records/StoreImage.h"
+#include "support/FixtureStore.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,12 +1,12 @@
 // The parcel archive in a GeoPackage: a decoded read-out goes in once, reads
 // back with GDAL's own tools, keeps hostile text as it is, and a file that is
 // no archive is refused with its name.
-#include "FixtureStore.h"
 #include "LargeReadOut.h"
 #include "archive/ParcelArchive.h"
-#include "export/ExportFixtures.h"
 #include "records/GbkTextFile.h"
 #include "records/StoreImage.h"
+#include "support/ExportFixtures.h"
+#include "support/FixtureStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -229,6 +229,36 @@ TEST_F(ArchiveTest, ExportsHoldTheRowsGivenAndNeverAPartialFile) {
     EXPECT_TRUE(error.contains(missing)) << error.toStdString();
     const QStringList left = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_FALSE(left.join(' ').contains(".part")) << left.join(' ').toStdString();
+}
+
+// The CSV holds what the ledger's table shows, cell by cell and for every
+// kind: the same blanks, and the same numbers at the table's decimals.
+TEST_F(ArchiveTest, TheLedgerCsvHoldsWhatTheTableShows) {
+    ParcelArchive archive;
+    QString error;
+    ASSERT_TRUE(archive.Open(location_, &error));
+    ASSERT_TRUE(archive.Import(ReadWorkingFolderRecords(work_), &error));
+    const std::vector<ArchiveRow> rows = archive.List({});
+    const QString csv = dir_.path() + "/ledger.csv";
+    ASSERT_TRUE(archive.Export(rows, ParcelArchive::ExportFormat::Csv, csv, &error)) << error.toStdString();
+    const QStringList lines =
+        QString::fromUtf8(Contents(csv).mid(3)).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), qsizetype(rows.size()) + 1);
+    const std::span<const LedgerColumn> columns = LedgerColumns();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QStringList cells = lines[qsizetype(i) + 1].split(',');
+        ASSERT_EQ(cells.size(), qsizetype(columns.size())) << lines[qsizetype(i) + 1].toStdString();
+        for (size_t c = 0; c < columns.size(); ++c) {
+            SCOPED_TRACE(QStringLiteral("row %1, %2").arg(i).arg(QString::fromUtf8(columns[c].title)).toStdString());
+            const QString shown = LedgerCellText(columns[c], rows[i]);
+            const QString& written = cells[qsizetype(c)];
+            if (columns[c].text || shown.isEmpty())
+                EXPECT_EQ(written, shown);
+            else
+                EXPECT_EQ(written.toDouble(), shown.toDouble())
+                    << written.toStdString() << " / " << shown.toStdString();
+        }
+    }
 }
 
 TEST_F(ArchiveTest, AnArchivedRecordOpensAsItWasReadAndRemovedRowsGo) {

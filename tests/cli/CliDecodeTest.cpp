@@ -1,5 +1,5 @@
 // quenth-cli decode: a raw image file in, the record files out.
-#include "FixtureStore.h"
+#include "support/FixtureStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

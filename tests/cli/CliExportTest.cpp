@@ -1,5 +1,5 @@
-#include "ExportFixtures.h"
 #include "export/DxfFile.h"
+#include "support/ExportFixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // GIS exports and the geodesic check from the command line, each export read
 // back by independent readers: GDAL's ogr2ogr (as GeoJSON) for every format,
 // and a plain JSON or XML parser for GeoJSON and KML.
-#include "ExportFixtures.h"
 #include "records/RecordDetail.h"
+#include "support/ExportFixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>

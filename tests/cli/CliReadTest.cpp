@@ -1,9 +1,9 @@
 // quenth-cli read and store, run as the user runs them.
-#include "HandStore.h"
 #include "cli/ReadCommands.h"
 #include "simulator/InstrumentChoice.h"
 #include "simulator/RecordStoreBuilder.h"
 #include "simulator/SimulatedInstrument.h"
+#include "support/HandStore.h"
 
 #include <QFileInfo>
 

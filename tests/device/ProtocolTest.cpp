@@ -1,12 +1,12 @@
 // Command frames byte for byte, and the five device commands against the
 // simulated instrument and against hidapi with no instrument attached.
-#include "HandStore.h"
 #include "core/Messages.h"
 #include "device/Clock.h"
 #include "device/CommandFrame.h"
 #include "device/HidapiTransport.h"
 #include "device/InstrumentCommands.h"
 #include "simulator/SimulatedInstrument.h"
+#include "support/HandStore.h"
 #include "support/RecordingPrompts.h"
 
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // The reader's fetch sequence, progress count and failures, against the
 // simulated instrument serving hand-made stores.
-#include "HandStore.h"
 #include "device/ReadOut.h"
 #include "records/StoreImage.h"
 #include "simulator/SimulatedInstrument.h"
+#include "support/HandStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ExportFixtures.h"
 #include "core/Settings.h"
 #include "export/ConverterCommand.h"
+#include "support/ExportFixtures.h"
 
 #include <QDir>
 #include <QFile>

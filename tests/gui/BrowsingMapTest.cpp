@@ -1,15 +1,15 @@
 // The map calls of a selection, against the map interface stand-in served
 // from 127.0.0.1.  A recorder wrapped around the page's RuvoMap_ functions
 // logs what the page sees; a wrapped function can also be made to throw.
-#include "BrowsingFixture.h"
-#include "MapStandIn.h"
+#include "support/BrowsingFixture.h"
+#include "support/MapStandIn.h"
 
-#include "MainWindowFixture.h"
 #include "core/WorkingFolder.h"
 #include "gui/MainWindow.h"
 #include "gui/MapView.h"
 #include "gui/OutlineView.h"
 #include "gui/RecordListView.h"
+#include "support/MainWindowFixture.h"
 #include "support/RecordingPrompts.h"
 
 #include <QJsonDocument>

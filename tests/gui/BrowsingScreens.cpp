@@ -5,7 +5,7 @@
 // import), so it shows what a user would see.
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/browse_screens OUTDIR
-#include "MapStandIn.h"
+#include "support/MapStandIn.h"
 
 #include "core/Prompts.h"
 #include "core/WorkingFolder.h"

@@ -1,14 +1,14 @@
 // The record list, the selection with its value panel, the outline graph and
 // the details dialog, on the main window over a decoded working folder.
-#include "BrowsingFixture.h"
+#include "support/BrowsingFixture.h"
 
-#include "MainWindowFixture.h"
 #include "core/WorkingFolder.h"
 #include "gui/MainWindow.h"
 #include "gui/OutlineView.h"
 #include "gui/RecordDetailsDialog.h"
 #include "gui/RecordListView.h"
 #include "records/GbkTextFile.h"
+#include "support/MainWindowFixture.h"
 #include "support/RecordingPrompts.h"
 
 #include <QApplication>

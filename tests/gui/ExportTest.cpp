@@ -1,11 +1,11 @@
-#include "ExportFixtures.h"
-#include "MainWindowFixture.h"
 #include "core/WorkingFolder.h"
 #include "export/DxfFile.h"
 #include "geo/EllipsoidOffsets.h"
 #include "gui/MainWindow.h"
 #include "gui/ReportController.h"
 #include "report/ParcelReport.h"
+#include "support/ExportFixtures.h"
+#include "support/MainWindowFixture.h"
 #include "support/RecordingPrompts.h"
 
 #include <QAction>

@@ -2,7 +2,6 @@
 // the simulated instrument: Enter presses the push button that has the focus,
 // the default button only when none has it; and a window ended inside a
 // handler shows nothing more and cleans up only when it is destroyed.
-#include "MainWindowFixture.h"
 #include "core/WorkingFolder.h"
 #include "device/CommandFrame.h"
 #include "device/ReadOut.h"
@@ -13,6 +12,7 @@
 #include "records/RecordPaths.h"
 #include "simulator/RecordStoreBuilder.h"
 #include "simulator/SimulatedInstrument.h"
+#include "support/MainWindowFixture.h"
 #include "support/RecordingPrompts.h"
 
 #include <QApplication>

@@ -3,7 +3,6 @@
 // removes rows after asking and exports what it shows; an archive that
 // cannot be written or reached is told once and changes nothing of the
 // read-out, and the window never waits on the archive.
-#include "MainWindowFixture.h"
 #include "archive/LargeReadOut.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -11,6 +10,7 @@
 #include "gui/LedgerWindow.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
+#include "support/MainWindowFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

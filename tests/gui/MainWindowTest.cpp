@@ -1,4 +1,3 @@
-#include "MainWindowFixture.h"
 #include "core/WorkingFolder.h"
 #include "gui/AboutDialog.h"
 #include "gui/ControlTable.h"
@@ -8,6 +7,7 @@
 #include "gui/OutlineView.h"
 #include "gui/RecordListView.h"
 #include "records/StoreImage.h"
+#include "support/MainWindowFixture.h"
 #include "support/RecordingPrompts.h"
 
 #include <QApplication>
@@ -61,108 +61,96 @@ const char* KindName(QWidget* w) {
     return w ? w->metaObject()->className() : "missing";
 }
 
+// The widget a kind of table entry must be made as; the outline and the map
+// are checked as the window's own views instead.
+const char* ExpectedKindName(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::DefaultPushButton: return "default-button";
+    case ControlKind::PushButton: return "button";
+    case ControlKind::ProgressBar: return "progress";
+    case ControlKind::ListView: return "list";
+    case ControlKind::Label: return "label";
+    case ControlKind::ValueField: return "value";
+    case ControlKind::EditBox: return "edit";
+    case ControlKind::GroupBox:
+    case ControlKind::OwnerDrawStatic:
+    case ControlKind::WebBrowser: return nullptr;
+    }
+    return nullptr;
+}
+
+// What the widget itself shows, read without the window's helpers.
+QString ShownText(const QWidget* w) {
+    if (const auto* b = qobject_cast<const QPushButton*>(w)) return b->text();
+    if (const auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    return {};
+}
+
+QWidget* Named(const MainWindow& window, const ControlSpec& c) {
+    return window.findChild<QWidget*>(QString::fromLatin1(c.name), Qt::FindDirectChildrenOnly);
+}
+
 TEST_F(MainWindowTest, WindowCaptionFlagsAndSize) {
-    EXPECT_EQ(window().windowTitle(), "高精度卫星数据采集仪v8.2(Z7Q特殊版)");
+    const DialogSpec spec = MainDialogSpec();
+    EXPECT_EQ(window().windowTitle(), QString::fromUtf8(spec.caption));
     const Qt::WindowFlags f = window().windowFlags();
     EXPECT_TRUE(f & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(f & Qt::WindowSystemMenuHint);
     EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
     const DialogBaseUnits u = BaseUnitsOf(window().font());
-    EXPECT_EQ(window().size(), QSize(u.X(757), u.Y(378)));
+    EXPECT_EQ(window().size(), QSize(u.X(spec.w), u.Y(spec.h)));
     EXPECT_EQ(window().font().pointSize(), 9);
 }
 
+// Every control of the product's table, found by its object name, is made as
+// its kind and shows its caption and start-up state.
 TEST_F(MainWindowTest, ControlsAfterStartUp) {
-    struct Row {
-        ControlId id;
-        const char* kind;
-        const char* caption;
-        bool visible;
-        bool enabled;
-        int group;
-    };
-    const Row rows[] = {
-        {ControlId::ReadButton, "default-button", "读取采集仪数据", true, true, kGroupOperate},
-        {ControlId::ExitButton, "button", "退出", true, true, kGroupOperate},
-        {ControlId::ConnectButton, "button", "连接设备", false, true, kGroupOperate},
-        {ControlId::ProgressBar, "progress", "", true, true, kGroupOperate},
-        {ControlId::AreaListButton, "button", "面记录(A)", true, false, kGroupList},
-        {ControlId::LineListButton, "button", "线记录(L)", true, false, kGroupList},
-        {ControlId::PointListButton, "button", "点记录(P)", true, false, kGroupList},
-        {ControlId::RecordList, "list", "", true, true, kGroupList},
-        {ControlId::DetailsButton, "button", "预览详细数据", true, false, kGroupExport},
-        {ControlId::ExportTextButton, "button", "导出到TXT", true, false, kGroupExport},
-        {ControlId::ExportBitmapButton, "button", "导出到BMP", true, false, kGroupExport},
-        {ControlId::ExportGpxButton, "button", "导出到GPX", true, false, kGroupExport},
-        {ControlId::ExportDxfButton, "button", "导出到CAD", true, false, kGroupExport},
-        {ControlId::ExportAllPointsButton, "button", "导出所有点到文件", false, false, kGroupExport},
-        {ControlId::NewWaypointButton, "button", "新建航点", true, false, kGroupNavigation},
-        {ControlId::DeleteWaypointButton, "button", "删除航点", true, false, kGroupNavigation},
-        {ControlId::LongSideLabel, "label", "长:", true, true, kGroupGraph},
-        {ControlId::LongSideField, "value", "", true, true, kGroupGraph},
-        {ControlId::ShortSideUnit, "label", "米", true, true, kGroupGraph},
-        {ControlId::AreaLabel, "label", "面积:", true, true, kGroupValues},
-        {ControlId::AreaSquareMetresField, "value", "", true, true, kGroupValues},
-        {ControlId::AreaBigMuUnit, "label", "大亩", true, true, kGroupValues},
-        {ControlId::UnitPriceUnit, "label", "元/单位", true, true, kGroupValues},
-        {ControlId::TotalPriceUnit, "label", "元", true, true, kGroupValues},
-        {ControlId::LongitudeLabel, "label", "经度:", false, true, kGroupValues},
-        {ControlId::PlaneYLabel, "label", "Y:", false, true, kGroupValues},
-        {ControlId::LongitudeOrYField, "value", "", false, true, kGroupValues},
-        {ControlId::PlaneXLabel, "label", "X:", false, true, kGroupValues},
-        {ControlId::AltitudeField, "value", "", false, true, kGroupValues},
-        {ControlId::TrackLengthField, "value", "", false, true, kGroupValues},
-        {ControlId::TrackLengthUnit, "label", "米", false, true, kGroupValues},
-        {ControlId::MapLongitudeEdit, "edit", "", false, true, kNoGroup},
-        {ControlId::MapLatitudeEdit, "edit", "", false, true, kNoGroup},
-        {ControlId::SwitchCentreButton, "button", "切换中心点", false, true, kNoGroup},
-        {ControlId::CancelButton, "button", "取消", false, true, kNoGroup},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(ToInt(r.id));
-        QWidget* w = window().Control(r.id);
+    for (const ControlSpec& c : MainControls()) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = Named(window(), c);
         ASSERT_NE(w, nullptr);
-        EXPECT_STREQ(KindName(w), r.kind);
-        EXPECT_EQ(window().ControlText(r.id), QString::fromUtf8(r.caption));
-        EXPECT_EQ(w->isVisible(), r.visible);
-        EXPECT_EQ(w->isEnabled(), r.enabled);
-        EXPECT_EQ(w->property("ctrlId").toInt(), ToInt(r.id));
-        EXPECT_EQ(MainWindow::GroupOf(r.id), r.group);
+        if (const char* kind = ExpectedKindName(c.kind)) EXPECT_STREQ(KindName(w), kind);
+        EXPECT_EQ(ShownText(w), QString::fromUtf8(c.caption));
+        EXPECT_EQ(w->isVisible(), c.visible);
+        EXPECT_EQ(w->isEnabled(), c.enabled);
+        if (c.id == ControlId::None) continue;
+        EXPECT_EQ(window().Control(c.id), w);
+        EXPECT_EQ(window().ControlText(c.id), QString::fromUtf8(c.caption));
+        EXPECT_EQ(w->property("ctrlId").toInt(), ToInt(c.id));
+        EXPECT_EQ(MainWindow::GroupOf(c.id), c.group);
     }
     EXPECT_EQ(window().Control(ControlId::None), nullptr);
     EXPECT_TRUE(window().Control(ControlId::Map) != nullptr &&
                 window().Control(ControlId::Map) == static_cast<QWidget*>(window().mapView()));
     EXPECT_EQ(window().Control(ControlId::Outline), window().outlineView());
-    // Every control of the table exists and carries its ID.
-    for (const ControlSpec& c : MainControls()) {
-        if (c.id != ControlId::None) {
-            EXPECT_NE(window().Control(c.id), nullptr) << ToInt(c.id);
-        }
-    }
 }
 
 TEST_F(MainWindowTest, GeometryInDialogUnits) {
     const DialogBaseUnits u = BaseUnitsOf(window().font());
-    struct Row {
-        ControlId id;
-        int x, y, w, h;
-    };
-    for (const Row& r :
-         {Row{ControlId::ReadButton, 15, 20, 99, 20}, Row{ControlId::RecordList, 11, 93, 146, 120},
-          Row{ControlId::Map, 256, 26, 489, 328}, Row{ControlId::Outline, 12, 236, 117, 115},
-          Row{ControlId::ExportAllPointsButton, 173, 153, 57, 15}, Row{ControlId::CancelButton, 610, 356, 50, 14}}) {
-        SCOPED_TRACE(ToInt(r.id));
-        EXPECT_EQ(window().Control(r.id)->geometry(), QRect(u.X(r.x), u.Y(r.y), u.X(r.w), u.Y(r.h)));
+    const auto placed = [&u](const ControlSpec& c) { return QRect(u.X(c.x), u.Y(c.y), u.X(c.w), u.Y(c.h)); };
+    // Every control and group box sits where the table puts it.
+    for (const ControlSpec& c : MainControls()) {
+        SCOPED_TRACE(c.name);
+        const QWidget* w = Named(window(), c);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), placed(c));
+    }
+    for (const ControlSpec& g : MainGroupBoxes()) {
+        SCOPED_TRACE(g.caption);
+        const auto* box = window().findChild<QGroupBox*>(QStringLiteral("group_%1").arg(g.group));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->geometry(), placed(g));
+        EXPECT_EQ(box->title(), QString::fromUtf8(g.caption));
     }
     // Every control lies inside its group box.
     for (const ControlSpec& c : MainControls()) {
         if (c.group == kNoGroup || c.id == ControlId::ConnectButton)
-            continue;  // 1003 sits on the group's frame, hidden
+            continue;  // the connect button sits on the group's frame, hidden
         const auto* box = window().findChild<QGroupBox*>(QStringLiteral("group_%1").arg(c.group));
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->geometry().adjusted(-1, -1, 1, 1).contains(window().Control(c.id)->geometry())) << ToInt(c.id);
     }
-    EXPECT_EQ(window().findChild<QGroupBox*>("group_6")->title(), "在线地图（需要连接网络）");
     // Resizing moves nothing.
     const QRect before = window().Control(ControlId::RecordList)->geometry();
     window().resize(window().width() + 200, window().height() + 100);

@@ -1,9 +1,9 @@
 // The map page in a real browser page, driven through the script bridge, with
 // the map interface replaced by the recording stand-in served from 127.0.0.1.
-#include "MapStandIn.h"
 #include "gui/MapScriptBridge.h"
 #include "gui/MapView.h"
 #include "map/MapPage.h"
+#include "support/MapStandIn.h"
 #include "support/RecordingPrompts.h"
 
 #include <QJsonDocument>

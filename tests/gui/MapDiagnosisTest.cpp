@@ -3,10 +3,10 @@
 // bounded answer and follows no redirect to another host.  Each server gives
 // the page a login page first (so the page loads without the map interface)
 // and then answers the second request as the case wants.
-#include "MapStandIn.h"
 #include "gui/MapScriptWatch.h"
 #include "gui/MapView.h"
 #include "map/MapPage.h"
+#include "support/MapStandIn.h"
 #include "support/RecordingPrompts.h"
 
 #include <QElapsedTimer>

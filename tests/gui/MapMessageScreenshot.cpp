@@ -2,11 +2,11 @@
 // reached, for the docs.  The map host is a name under .invalid, which never
 // resolves: what a computer without network sees.  Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" map_message_screenshot out.png
-#include "MapStandIn.h"
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
 #include "gui/MapScriptWatch.h"
 #include "gui/MapView.h"
+#include "support/MapStandIn.h"
 #include "support/RecordingPrompts.h"
 
 #include <QApplication>

@@ -1,7 +1,6 @@
 // Screenshot of the main window's map area with the stand-in drawing an
 // outline, for the docs.  Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" map_screenshot out.png
-#include "MapStandIn.h"
 #include "gui/BrowsingController.h"
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
@@ -9,6 +8,7 @@
 #include "gui/MapView.h"
 #include "gui/ReadOutController.h"
 #include "gui/WaypointController.h"
+#include "support/MapStandIn.h"
 #include "support/RecordingPrompts.h"
 
 #include <QApplication>

@@ -2,7 +2,6 @@
 // when the engine reports the page loaded, and the window never waits for
 // the map host.  When the map service's script does not arrive, the map
 // area says why and what to do.
-#include "MapStandIn.h"
 #include "gui/BrowsingController.h"
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
@@ -11,6 +10,7 @@
 #include "gui/MapView.h"
 #include "gui/ReadOutController.h"
 #include "gui/WaypointController.h"
+#include "support/MapStandIn.h"
 #include "support/RecordingPrompts.h"
 
 #include <QElapsedTimer>

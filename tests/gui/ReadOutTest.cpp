@@ -2,8 +2,6 @@
 // instrument: success, the failure paths that end the program, an unanswered
 // test command, a record file that cannot be made, the wait dialog closed by
 // the user, and the reader finishing before the dialog shows.
-#include "HandStore.h"
-#include "MainWindowFixture.h"
 #include "core/WorkingFolder.h"
 #include "device/CommandFrame.h"
 #include "gui/AboutDialog.h"
@@ -15,6 +13,8 @@
 #include "records/RecordPaths.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
+#include "support/HandStore.h"
+#include "support/MainWindowFixture.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScopedGuards.h"
 

@@ -1,7 +1,6 @@
 // New and delete waypoint on the main window, through the simulated
 // instrument: what reaches the instrument (checked on the frames it
 // received), what the user is told, and the point list read afterwards.
-#include "MainWindowFixture.h"
 #include "core/WorkingFolder.h"
 #include "device/Clock.h"
 #include "device/CommandFrame.h"
@@ -12,6 +11,7 @@
 #include "records/StoreImage.h"
 #include "simulator/RecordStoreBuilder.h"
 #include "simulator/SimulatedInstrument.h"
+#include "support/MainWindowFixture.h"
 #include "support/RecordingPrompts.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The decoders against golden files, and their error paths.
-#include "FixtureStore.h"
 #include "core/Messages.h"
 #include "records/RecordPaths.h"
 #include "records/StoreImage.h"
+#include "support/FixtureStore.h"
 #include "support/RecordingPrompts.h"
 
 #include <QDir>

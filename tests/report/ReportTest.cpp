@@ -2,8 +2,8 @@
 // every vertex in order, pdffonts the embedded CJK font, pdfinfo A4 and the
 // page count, and pdftoppm's picture of page 1 has the outline where the
 // placement puts it, the north arrow and the scale bar.
-#include "ExportFixtures.h"
 #include "report/ParcelReport.h"
+#include "support/ExportFixtures.h"
 
 #include <QDir>
 #include <QFile>

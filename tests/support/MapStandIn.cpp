@@ -1,4 +1,4 @@
-#include "MapStandIn.h"
+#include "support/MapStandIn.h"
 
 #include <QEventLoop>
 #include <QFile>

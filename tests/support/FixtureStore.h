@@ -1,6 +1,7 @@
 #pragma once
-// The record store the golden files in golden/decode were written for (see
-// golden/README.md), and the record helpers the decoder tests build with.
+// The record store the golden files in tests/records/golden/decode were
+// written for (see its README.md), and the record helpers the decoder tests
+// build with.
 #include "simulator/RecordStoreBuilder.h"
 
 namespace quenth::test {

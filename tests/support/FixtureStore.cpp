@@ -1,4 +1,4 @@
-#include "FixtureStore.h"
+#include "support/FixtureStore.h"
 
 namespace quenth::test {
 

@@ -1,4 +1,4 @@
-#include "BrowsingFixture.h"
+#include "support/BrowsingFixture.h"
 
 #include "records/StoreImage.h"
 

@@ -1,0 +1,85 @@
+#include "archive/ArchiveQueries.h"
+
+#include "archive/ArchiveStorage.h"
+#include "geo/OgrSupport.h"
+#include "records/AreaUnits.h"
+
+#include <gdal_priv.h>
+#include <ogr_feature.h>
+#include <ogrsf_frmts.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace quenth {
+
+std::vector<ArchiveRow> ListArchiveRows(GDALDataset& dataset, const ArchiveFilter& filter) {
+    std::vector<ArchiveRow> rows;
+    for (const KindLayer& spec : kKindLayers) {
+        if (filter.kind && *filter.kind != spec.kind) continue;
+        OGRLayer* layer = dataset.GetLayerByName(spec.name);
+        if (!layer) continue;
+        // The ledger needs neither the outline nor the file.
+        const char* ignored[] = {"record_file", "OGR_GEOMETRY", nullptr};
+        layer->SetIgnoredFields(ignored);
+        layer->ResetReading();
+        for (auto& feature : *layer) {
+            ArchiveRow row;
+            row.kind = spec.kind;
+            row.key = QString::fromLatin1(feature->GetFieldAsString("record_key"));
+            row.time = QString::fromUtf8(feature->GetFieldAsString("measure_time"));
+            const QDate date = QDate::fromString(row.time.left(10), Qt::ISODate);
+            if (filter.from && (!date.isValid() || date < *filter.from)) continue;
+            if (filter.to && (!date.isValid() || date > *filter.to)) continue;
+            row.mode = QString::fromUtf8(feature->GetFieldAsString("mode"));
+            row.unit = QString::fromUtf8(feature->GetFieldAsString("unit"));
+            row.areaSquareMetres = feature->GetFieldAsDouble("area_m2");
+            row.areaMu = feature->GetFieldAsDouble("area_mu");
+            row.perimeter = feature->GetFieldAsDouble("perimeter_m");
+            row.trackLength = feature->GetFieldAsDouble("track_length_m");
+            row.unitPrice = feature->GetFieldAsDouble("unit_price");
+            row.totalPrice = feature->GetFieldAsDouble("total_price");
+            row.pointCount = feature->GetFieldAsInteger("point_count");
+            for (const auto& [field, target] :
+                 {std::pair{"geo_area_m2", &row.geodesicArea}, std::pair{"geo_diff_pct", &row.geodesicDifference}}) {
+                const int index = feature->GetFieldIndex(field);
+                if (index >= 0 && feature->IsFieldSetAndNotNull(index)) *target = feature->GetFieldAsDouble(index);
+            }
+            rows.push_back(row);
+        }
+        layer->SetIgnoredFields(nullptr);
+    }
+    std::sort(rows.begin(), rows.end(), [](const ArchiveRow& a, const ArchiveRow& b) { return a.time < b.time; });
+    return rows;
+}
+
+ArchiveTotals SumArchiveRows(const std::vector<ArchiveRow>& rows) {
+    ArchiveTotals t;
+    for (const ArchiveRow& r : rows) {
+        ++t.records;
+        if (r.kind != kAreaRecord) continue;
+        t.areaSquareMetres += r.areaSquareMetres;
+        t.totalPrice += r.totalPrice;
+    }
+    t.areaMu = SquareMetresToMu(t.areaSquareMetres);
+    t.areaHectares = SquareMetresToHectares(t.areaSquareMetres);
+    return t;
+}
+
+QByteArray ArchivedRecordFile(GDALDataset& dataset, RecordKind kind, const QString& key) {
+    if (!IsHexKey(key)) return {};
+    OGRLayer* layer = dataset.GetLayerByName(kKindLayers[kind - 1].name);
+    if (!layer) return {};
+    layer->SetAttributeFilter(KeyFilter(key).constData());
+    layer->ResetReading();
+    QByteArray bytes;
+    if (auto feature = std::unique_ptr<OGRFeature>(layer->GetNextFeature())) {
+        int size = 0;
+        const GByte* data = feature->GetFieldAsBinary(feature->GetFieldIndex("record_file"), &size);
+        if (data && size > 0) bytes = QByteArray(reinterpret_cast<const char*>(data), size);
+    }
+    layer->SetAttributeFilter(nullptr);
+    return bytes;
+}
+
+}  // namespace quenth

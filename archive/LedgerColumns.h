@@ -1,0 +1,44 @@
+#pragma once
+// The ledger's columns, once: each column's title, the value of an archived
+// row it shows, its decimals and alignment.  The ledger's table and its
+// CSV/XLSX exports are all read from this table, so that a file holds what
+// the table shows.
+#include "archive/ArchiveQueries.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <span>
+
+namespace quenth {
+
+struct LedgerColumn {
+    // Decimals of a number shown and written as it is stored (a price as entered).
+    static constexpr int kAsStored = -1;
+
+    const char* title;  // UTF-8
+    Qt::Alignment alignment;
+    // A text column's value; nullopt: the row leaves the cell empty.
+    std::optional<QString> (*text)(const ArchiveRow&) = nullptr;
+    // A number column's value; nullopt: the row leaves the cell empty.
+    std::optional<double> (*number)(const ArchiveRow&) = nullptr;
+    int decimals = kAsStored;
+    // The key the table sorts by: a text column's own, a number column's
+    // value or, when the cell is empty, sortWhenEmpty (below every value).
+    QVariant (*textSortKey)(const ArchiveRow&) = nullptr;
+    double sortWhenEmpty = -1.0;
+};
+
+std::span<const LedgerColumn> LedgerColumns();
+
+// The ledger's column heads and a row's texts as the ledger shows them.
+QStringList LedgerColumnTitles();
+QString LedgerKindText(RecordKind kind);
+QString LedgerCellText(const LedgerColumn& column, const ArchiveRow& row);
+QVariant LedgerSortKey(const LedgerColumn& column, const ArchiveRow& row);
+// A number cell's value as the table shows it (rounded to its decimals), for files that keep numbers.
+std::optional<double> LedgerCellNumber(const LedgerColumn& column, const ArchiveRow& row);
+
+}  // namespace quenth
