@@ -2,8 +2,8 @@
 // new GeoPackage beside a bare SQLite insert of the same coordinates in one
 // transaction (one row a point, and one blob a record); and the ledger's
 // queries over 10,000 archived records (open with totals, re-filter).
-#include "archive/LargeReadOut.h"
 #include "archive/ParcelArchive.h"
+#include "support/LargeReadOut.h"
 
 #include <QDir>
 #include <QFile>

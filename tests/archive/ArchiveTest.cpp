@@ -1,12 +1,12 @@
 // The parcel archive in a GeoPackage: a decoded read-out goes in once, reads
 // back with GDAL's own tools, keeps hostile text as it is, and a file that is
 // no archive is refused with its name.
-#include "LargeReadOut.h"
 #include "archive/ParcelArchive.h"
 #include "records/GbkTextFile.h"
 #include "records/StoreImage.h"
 #include "support/ExportFixtures.h"
 #include "support/FixtureStore.h"
+#include "support/LargeReadOut.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,13 +3,13 @@
 // removes rows after asking and exports what it shows; an archive that
 // cannot be written or reached is told once and changes nothing of the
 // read-out, and the window never waits on the archive.
-#include "archive/LargeReadOut.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "gui/ArchiveController.h"
 #include "gui/LedgerWindow.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
+#include "support/LargeReadOut.h"
 #include "support/MainWindowFixture.h"
 
 #include <QApplication>
