@@ -130,7 +130,7 @@ protected:
     std::unique_ptr<ScopedSimulatedInstrument> scope_;
 };
 
-TEST_F(Keyboard, EnterInDialog103PressesTheFocusedButton) {
+TEST_F(Keyboard, EnterInTheNewWaypointDialogPressesTheFocusedButton) {
     test::RecordingPrompts recorder;
     ReadAndShowPoints();
     RealWaypointDialog prompts(&window());

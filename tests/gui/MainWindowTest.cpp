@@ -227,7 +227,7 @@ TEST_F(MainWindowTest, EveryWayOutCleansTheRecordFiles) {
 // Timer 2 ticks once a second while it runs and each tick puts the
 // read-out's progress on the bar: exactly full keeps it going, beyond full
 // stops it with the bar left full.
-TEST_F(MainWindowTest, Timer2FollowsTheReadProgress) {
+TEST_F(MainWindowTest, TheProgressTimerFollowsTheReadProgress) {
     QProgressBar* bar = window().progressBar();
     EXPECT_EQ(bar->minimum(), 0);
     EXPECT_EQ(bar->maximum(), 23136);
@@ -262,7 +262,7 @@ TEST_F(MainWindowTest, Timer2FollowsTheReadProgress) {
     EXPECT_EQ(changedAt.size(), 3);
 }
 
-TEST_F(MainWindowTest, AboutItemOpensDialog100) {
+TEST_F(MainWindowTest, AboutItemOpensTheAboutBox) {
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto* about = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
