@@ -45,6 +45,12 @@ QString WithParameter(const QString& connection, const QString& keyword, const Q
 
 }  // namespace
 
+QString DefaultArchiveLocation() {
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty()) data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/quenth/archive.gpkg");
+}
+
 bool IsDatabaseLocation(const QString& location) {
     const QString t = location.trimmed();
     return t.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive) || IsUri(t);
@@ -75,11 +81,7 @@ QString ConfiguredArchiveLocation(const Settings& settings, QString* whyOff) {
         return {};
     }
     const QString configured = settings.Value(key).trimmed();
-    if (configured.isEmpty()) {
-        QString data = qEnvironmentVariable("XDG_DATA_HOME");
-        if (data.isEmpty()) data = QDir::homePath() + QStringLiteral("/.local/share");
-        return data + QStringLiteral("/quenth/archive.gpkg");
-    }
+    if (configured.isEmpty()) return DefaultArchiveLocation();
     if (IsDatabaseLocation(configured)) return configured;
     return settings.PathValue(key).trimmed();
 }

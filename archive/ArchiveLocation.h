@@ -10,6 +10,9 @@
 
 namespace quenth {
 
+// ~/.local/share/quenth/archive.gpkg, XDG_DATA_HOME respected.
+QString DefaultArchiveLocation();
+
 // True for a PostgreSQL location: "PG:" / "pg:" / "Pg:" ..., "postgresql://", "postgres://".
 bool IsDatabaseLocation(const QString& location);
 

@@ -28,11 +28,7 @@ ParcelArchive::~ParcelArchive() {
     if (dataset_) GDALClose(dataset_);
 }
 
-QString ParcelArchive::DefaultLocation() {
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty()) data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QStringLiteral("/quenth/archive.gpkg");
-}
+QString ParcelArchive::DefaultLocation() { return DefaultArchiveLocation(); }
 
 QString ParcelArchive::ConfiguredLocation(const Settings& settings, QString* whyOff) {
     return ConfiguredArchiveLocation(settings, whyOff);

@@ -174,7 +174,7 @@ StagingFolder::~StagingFolder() {
 
 QString StagingFolder::FilePath(const QString& name) const { return path_ + QLatin1Char('/') + name; }
 
-bool StagingFolder::Publish(QStringList* written, QString* error) {
+bool StagingFolder::Publish(QStringList* written, QString* error, const QStringList& inputs) {
     if (!isValid()) {
         if (error) *error = error_;
         return false;
@@ -182,7 +182,7 @@ bool StagingFolder::Publish(QStringList* written, QString* error) {
     const QStringList names = QDir(path_).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
         const QString target = targetFolder_ + QLatin1Char('/') + name;
-        if (const std::optional<QString> refused = OutputRefusal(target)) {
+        if (const std::optional<QString> refused = OutputRefusal(target, inputs)) {
             if (error) *error = *refused;
             return false;
         }

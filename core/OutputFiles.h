@@ -63,9 +63,10 @@ public:
     QString FilePath(const QString& name) const;
 
     // Renames every file made inside to the target folder under its name
-    // (each checked with OutputRefusal first: a refused one stops all of
-    // them before anything is moved).  The final paths in written.
-    bool Publish(QStringList* written, QString* error);
+    // (each checked with OutputRefusal against the protected files and
+    // inputs first: a refused one stops all of them before anything is
+    // moved).  The final paths in written.
+    bool Publish(QStringList* written, QString* error, const QStringList& inputs = {});
 
 private:
     QString targetFolder_;

@@ -298,15 +298,8 @@ bool WriteGisFile(const std::vector<GisRecord>& records, GisFormat format, const
     }
     // Every file of the set (a Shapefile's .shx, .dbf, .prj, .cpg too)
     // is checked before any of them replaces what was there.
-    for (const QString& name : QDir(part.path()).entryList(QDir::Files)) {
-        if (const std::optional<QString> refused =
-                OutputRefusal(target.absolutePath() + QLatin1Char('/') + name, inputs)) {
-            if (error) *error = *refused;
-            return false;
-        }
-    }
     QString moveError;
-    if (!part.Publish(written, &moveError)) {
+    if (!part.Publish(written, &moveError, inputs)) {
         if (error) *error = moveError;
         return false;
     }

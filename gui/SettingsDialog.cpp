@@ -34,7 +34,7 @@ bool IsShift(const QString& text) {
 }  // namespace
 
 SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile, QWidget* parent)
-    : QDialog(parent), settings_(settings), userFile_(userFile) {
+    : QDialog(parent), userFile_(userFile) {
     setWindowTitle(QStringLiteral("设置"));
     setObjectName(QStringLiteral("settingsDialog"));
     // The fields show what the user's own file says; a value it leaves to

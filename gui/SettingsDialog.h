@@ -35,7 +35,6 @@ public:
     void accept() override;
 
 private:
-    Settings settings_;
     const QString userFile_;
     QList<QPair<QString, QLineEdit*>> fields_;
     QHash<QString, QString> initial_;  // what each field showed at first
