@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace quenth {
@@ -18,13 +19,15 @@ namespace {
 // is made in a buffer of its own, so a point costs no allocation.
 class OutlineWriter {
 public:
-    OutlineWriter(GbkTextFile& record, GbkTextFile& points, GbkTextFile& track, const RecordTime& date)
-        : record_(record), points_(points), track_(track) {
+    OutlineWriter(GbkTextFile& record, GbkTextFile& points, GbkTextFile& track, const RecordTime& date,
+                  std::vector<PointPair>& vertices)
+        : record_(record), points_(points), track_(track), vertices_(vertices) {
         AppendDate(datePrefix_, date.year, date.month, date.day);
         datePrefix_.push_back(',');
     }
 
     void Point(std::uint32_t lat, std::uint32_t lon, std::int64_t k, int hour, int minute, int second) {
+        vertices_.push_back({double(lat) / 1e6, double(lon) / 1e6});
         // "lon,lat" ends the record line and starts the point line.
         char line[kLineRoom];
         char* p = PutDegrees(line, lon);
@@ -65,6 +68,7 @@ private:
     GbkTextFile& record_;
     GbkTextFile& points_;
     GbkTextFile& track_;
+    std::vector<PointPair>& vertices_;
     std::string datePrefix_;
 };
 
@@ -86,6 +90,14 @@ DecodeResult DecodeMeasureRecords(StoreImage& data, const QString& folder, Recor
     (area ? data.areaCount : data.lineCount) = std::uint8_t(count);
     (area ? data.areaEntries : data.lineEntries) = data.Image() + dir.layout.offset + dir.layout.entries;
     if (count == 0) return DecodeResult::Decoded(0);
+    std::vector<Record> records;
+    records.reserve(std::size_t(count));
+    // A failure keeps the records written before it.
+    auto failed = [&records](DecodeError error, const QString& path) {
+        DecodeResult result = DecodeResult::Failed(error, path);
+        result.records = std::move(records);
+        return result;
+    };
 
     for (int i = 0; i < count; ++i) {
         headers[i] = MeasureHeader::Read(image, PageOffset(dir.HeaderPage(i)));
@@ -101,14 +113,14 @@ DecodeResult DecodeMeasureRecords(StoreImage& data, const QString& folder, Recor
 
         GbkTextFile record;
         if (!sink.Create(record, recordPath)) {
-            return DecodeResult::Failed(DecodeError::RecordFileNotCreated, recordPath);
+            return failed(DecodeError::RecordFileNotCreated, recordPath);
         }
         GbkTextFile points;
         GbkTextFile track;
         if (!sink.Create(points, PointFilePath(folder, kind, r)) ||
             !sink.Create(track, TrackFilePath(folder, kind, r, h.time))) {
             record.Close();
-            return DecodeResult::Failed(DecodeError::PointFileNotCreated, recordPath);
+            return failed(DecodeError::PointFileNotCreated, recordPath);
         }
 
         // Room for the longest lines each file can hold, so a long outline
@@ -117,8 +129,11 @@ DecodeResult DecodeMeasureRecords(StoreImage& data, const QString& folder, Recor
         record.Reserve(1024 + outline * 26);
         points.Reserve(outline * 40);
         track.Reserve(512 + outline * 56);
-        record.WriteBytes(area ? AreaRecordHead(h, n) : LineRecordHead(h, n));
-        OutlineWriter out(record, points, track, h.time);
+        const RecordHeadValues head = MeasureHeadValues(h, n, kind);
+        record.WriteBytes(RecordHeadText(head));
+        Record& decoded = records.emplace_back(RecordOfHead(head, r));
+        decoded.vertices.reserve(outline);
+        OutlineWriter out(record, points, track, h.time, decoded.vertices);
         int t = h.time.SecondsOfDay() - 2 * (int(n) + 1);
         out.Point(startLat[i], startLon[i], 1, t);
         PointStream stream(image, PageOffset(dir.StreamPage(i)), startLat[i], startLon[i]);
@@ -138,7 +153,9 @@ DecodeResult DecodeMeasureRecords(StoreImage& data, const QString& folder, Recor
         points.Close();
         track.Close();
     }
-    return DecodeResult::Decoded(count);
+    DecodeResult result = DecodeResult::Decoded(count);
+    result.records = std::move(records);
+    return result;
 }
 
 }  // namespace quenth

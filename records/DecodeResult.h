@@ -1,8 +1,11 @@
 #pragma once
 // What a decoder reports: the number of records it wrote, or why it stopped.
+#include "records/Record.h"
 #include "records/RecordPaths.h"
 
 #include <QString>
+
+#include <vector>
 
 namespace quenth {
 
@@ -19,9 +22,12 @@ struct DecodeResult {
     int count = 0;  // records written (also those before a failure)
     DecodeError error = DecodeError::None;
     QString path;
+    // The records decoded, in the order of their files; what every view,
+    // export and the archive take from a read-out.
+    std::vector<Record> records;
 
-    static DecodeResult Decoded(int count) { return {count, DecodeError::None, {}}; }
-    static DecodeResult Failed(DecodeError error, const QString& path = {}) { return {0, error, path}; }
+    static DecodeResult Decoded(int count) { return {count, DecodeError::None, {}, {}}; }
+    static DecodeResult Failed(DecodeError error, const QString& path = {}) { return {0, error, path, {}}; }
     bool Ok() const { return error == DecodeError::None; }
     // The decoders' classic result: the count, -1 for an invalid directory,
     // -3 when a record file and -4 when another file could not be created.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace quenth {
 
@@ -26,6 +27,13 @@ DecodeResult DecodePointRecords(StoreImage& data, const QString& folder, FileSin
 
     for (int i = 0; i < count; ++i) data.pointRecords[i] = PointRecord::Read(image, SlotOffset(dir.Slot(i)));
 
+    std::vector<Record> records;
+    records.reserve(std::size_t(count));
+    auto failed = [&records](DecodeError error, const QString& path) {
+        DecodeResult result = DecodeResult::Failed(error, path);
+        result.records = std::move(records);
+        return result;
+    };
     std::string text;
     for (int i = 0; i < count; ++i) {
         const int r = i + 1;
@@ -33,15 +41,25 @@ DecodeResult DecodePointRecords(StoreImage& data, const QString& folder, FileSin
         const QString recordPath = RecordFilePath(folder, kPointRecord, r);
         GbkTextFile record;
         if (!sink.Create(record, recordPath)) {
-            return DecodeResult::Failed(DecodeError::RecordFileNotCreated, recordPath);
+            return failed(DecodeError::RecordFileNotCreated, recordPath);
         }
         GbkTextFile points;
         if (!sink.Create(points, PointFilePath(folder, kPointRecord, r))) {
             record.Close();
-            return DecodeResult::Failed(DecodeError::PointFileNotCreated, recordPath);
+            return failed(DecodeError::PointFileNotCreated, recordPath);
         }
-        text.clear();
-        PointRecordText(text, p);
+        const RecordHeadValues head = PointHeadValues(p);
+        text = RecordHeadText(head);
+        Record& decoded = records.emplace_back(RecordOfHead(head, r));
+        // As a reader finds it: the position line, or for a plane point
+        // nothing where that line would be.
+        decoded.vertices.push_back(head.planePoint ? PointPair{} : PointPair{double(p.lat) / 1e6, double(p.lon) / 1e6});
+        if (!head.planePoint) {
+            AppendDegrees(text, p.lon);
+            text.push_back(',');
+            AppendDegrees(text, p.lat);
+            text.append(kRecordEol);
+        }
         record.WriteBytes(text);
         if (!IsPlaneSystem(p.system)) {
             text.clear();
@@ -57,8 +75,13 @@ DecodeResult DecodePointRecords(StoreImage& data, const QString& folder, FileSin
         }
     }
 
-    if (const DecodeResult all = WriteAllPointsFiles(data.pointRecords, count, folder, sink); !all.Ok()) return all;
-    return DecodeResult::Decoded(count);
+    if (DecodeResult all = WriteAllPointsFiles(data.pointRecords, count, folder, sink); !all.Ok()) {
+        all.records = std::move(records);
+        return all;
+    }
+    DecodeResult result = DecodeResult::Decoded(count);
+    result.records = std::move(records);
+    return result;
 }
 
 }  // namespace quenth

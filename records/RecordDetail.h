@@ -1,21 +1,13 @@
 #pragma once
-// The record on show, as read back from its record file.
-#include "records/ImageLayout.h"
-#include "records/RecordPaths.h"
+// The record on show in the value panel, the outline graph and the map: the
+// value texts of a Record and its points in a holder of fixed room, with the
+// cursor that walking the points moves.
+#include "records/Record.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace quenth {
-
-class GbkTextFile;
-
-struct PointPair {
-    double lat = 0.0;
-    double lon = 0.0;
-};
-
-inline constexpr int kMaxRecordPoints = 10'000;
 
 struct RecordDetail {
     PointPair points[kMaxRecordPoints]{};
@@ -45,10 +37,13 @@ struct RecordDetail {
     // A point in latitude and longitude rather than plane coordinates.
     bool IsWgs84Point() const { return mode == static_cast<int>(kWgs84); }
 
-    // Reads a record file of the given kind by line position.  Value strings
-    // keep the CR that ends each record-file line; strings the kind does not
-    // fill hold one space.  A file that cannot be opened gives false and
-    // leaves the holder empty (no points, mode 2).
+    // Takes the record's texts and points (at most kMaxRecordPoints; a
+    // point record always one); the cursor goes back to 0.
+    void Assign(const Record& record);
+    // Reads a record file of the given kind with ReadRecordFile.  Value
+    // strings keep the CR that ends each record-file line; strings the kind
+    // does not fill hold one space.  A file that cannot be opened gives
+    // false and leaves the holder empty (no points, mode 2).
     bool LoadRecordFile(const QString& path, RecordKind kind);
     // The same for bytes that a record file would hold.
     void LoadRecordBytes(const QByteArray& bytes, RecordKind kind);
@@ -58,14 +53,6 @@ struct RecordDetail {
 
     // Back to the empty holder: no points, mode 2, every string one space.
     void Clear();
-
-private:
-    void Parse(GbkTextFile& file, RecordKind kind);
 };
-
-// Number conversions of the reader: leading white space skipped, the longest
-// valid prefix converted, 0 when there is none; integers clamp to int.
-int TextToInt(const QString& text);
-double TextToDouble(const QString& text);
 
 }  // namespace quenth

@@ -4,176 +4,338 @@
 #include "records/GbkTextFile.h"
 #include "records/RecordText.h"
 
+#include <QStringDecoder>
+
+#include <mutex>
+
 namespace quenth {
 namespace {
 
-// GBK bytes of the fixed texts, encoded once.
-struct Texts {
-    std::string areaHeader[7];  // modes 2..6 by index mode - 2, then unnamed
-    std::string lineAuto, lineManual, lineUnnamed;
-    std::string pointWgs84, pointBeijing54, pointXian80, pointCgcs2000;
-    std::string slope, unit, unitPrice, perimeter, trackLength, straight, longSide, shortSide;
-    std::string areaM2, areaMu, areaBigMu, areaHectare, totalPrice, pointCount;
-    std::string unitM2, unitMu, unitBigMu, unitHectare, unitUnknown;
-    std::string altitude, longitude, latitude, planeY, planeX;
+using enum HeadLineRole;
+using F = RecordField;
 
-    Texts() {
+constexpr const char16_t* kRule = u"--------------------";
+constexpr const char16_t* kShortRule = u"------------------";
+constexpr const char16_t* kPointCountLabel = u"采点个数：";
+
+constexpr HeadLine kAreaHead[] = {
+    {Header},
+    {Time},
+    {Label, kRule},
+    {Label, u"坡度（度）："},
+    {Value, nullptr, F::Slope},
+    {Label, u"单位："},
+    {Value, nullptr, F::UnitName},
+    {Label, u"单价（元/单位）："},
+    {Value, nullptr, F::UnitPrice},
+    {Label, u"封闭周长（米）："},
+    {Value, nullptr, F::Perimeter},
+    {Label, u"轨迹长度（米）："},
+    {Value, nullptr, F::TrackLength},
+    {Label, u"直线距离（米）："},
+    {Value, nullptr, F::StraightDistance},
+    {Label, u"长边（米）："},
+    {Value, nullptr, F::LongSide},
+    {Label, u"宽边（米）："},
+    {Value, nullptr, F::ShortSide},
+    {Label, u"面积（平方米）："},
+    {Value, nullptr, F::AreaSquareMetres},
+    {Label, u"面积（亩）："},
+    {Value, nullptr, F::AreaMu},
+    {Label, u"面积（大亩）："},
+    {Value, nullptr, F::AreaBigMu},
+    {Label, u"面积（公顷）："},
+    {Value, nullptr, F::AreaHectares},
+    {Label, u"总价（元）："},
+    {Value, nullptr, F::TotalPrice},
+    {Label, kShortRule},
+    {Label, kPointCountLabel},
+    {PointCount},
+    {Label, kShortRule},
+};
+
+constexpr HeadLine kLineHead[] = {
+    {Header},
+    {Time},
+    {Label, kRule},
+    {Label, u"轨迹长度（米）："},
+    {Value, nullptr, F::TrackLength},
+    {Label, u"直线距离（米）："},
+    {Value, nullptr, F::StraightDistance},
+    {Label, kShortRule},
+    {Label, kPointCountLabel},
+    {PointCount},
+    {Label, kShortRule},
+};
+
+constexpr HeadLine kPointHead[] = {
+    {Header},
+    {Time},
+    {Label, kRule},
+    {Label, u"海拔（米）："},
+    {Value, nullptr, F::Altitude},
+    {Label, u"经度：", F::Slope, u"Y："},
+    {Value, nullptr, F::LongitudeOrY},
+    {Label, u"纬度：", F::Slope, u"X："},
+    {Value, nullptr, F::LatitudeOrX},
+    {Label, kShortRule},
+    {Label, kPointCountLabel},
+    {PointCount},
+    {Label, kShortRule},
+};
+
+struct FirstLine {
+    const char16_t* text;
+    int mode;
+};
+// What the decoders write on line 1.
+constexpr FirstLine kAreaHeaders[] = {
+    {u"--面记录(自动轨迹模式测量)--", kAreaAutoTrack},  {u"--面记录(机载等宽模式测量)--", kAreaOnboardEqualWidth},
+    {u"--面记录(机载围点模式测量)--", kAreaOnboardEnclosed}, {u"--面记录(长宽模式测量)--", kAreaLengthWidth},
+    {u"--面记录(手动定点模式测量)--", kAreaManualPoints},
+};
+constexpr const char16_t* kUnnamedArea = u"-------面记录-------";
+constexpr FirstLine kLineHeaders[] = {
+    {u"--线记录(自动轨迹模式测量)--", kLineAutoTrack},
+    {u"--线记录(手动定点模式测量)--", kLineManualPoints},
+};
+constexpr const char16_t* kUnnamedLine = u"-------线记录-------";
+constexpr FirstLine kPointHeaders[] = {
+    {u"--点记录(WGS84坐标系)--", kWgs84},
+    {u"--点记录(北京54坐标系)--", kBeijing54},
+    {u"--点记录(西安80坐标系))--", kXian80},
+    {u"--点记录(国家2000坐标系)--", kCgcs2000},
+};
+
+template <std::size_t N>
+std::span<const FirstLine> Span(const FirstLine (&headers)[N]) {
+    return {headers, N};
+}
+
+std::span<const FirstLine> HeadersOf(RecordKind kind) {
+    return kind == kAreaRecord ? Span(kAreaHeaders) : kind == kLineRecord ? Span(kLineHeaders) : Span(kPointHeaders);
+}
+
+// GBK bytes of the fixed texts, encoded once.
+struct EncodedTexts {
+    std::array<std::string, std::size(kAreaHead)> area, areaPlane;
+    std::array<std::string, std::size(kLineHead)> line, linePlane;
+    std::array<std::string, std::size(kPointHead)> point, pointPlane;
+    std::string unitM2, unitMu, unitBigMu, unitHectare, unitUnknown;
+
+    template <std::size_t N>
+    static void Encode(const HeadLine (&head)[N], std::array<std::string, N>& out, std::array<std::string, N>& plane) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (head[i].label) out[i] = ToGbk(QString::fromUtf16(head[i].label));
+            plane[i] = head[i].planeLabel ? ToGbk(QString::fromUtf16(head[i].planeLabel)) : out[i];
+        }
+    }
+    EncodedTexts() {
+        Encode(kAreaHead, area, areaPlane);
+        Encode(kLineHead, line, linePlane);
+        Encode(kPointHead, point, pointPlane);
         auto g = [](const char16_t* s) { return ToGbk(QString::fromUtf16(s)); };
-        areaHeader[0] = g(u"--面记录(自动轨迹模式测量)--");
-        areaHeader[1] = g(u"--面记录(机载等宽模式测量)--");
-        areaHeader[2] = g(u"--面记录(机载围点模式测量)--");
-        areaHeader[3] = g(u"--面记录(长宽模式测量)--");
-        areaHeader[4] = g(u"--面记录(手动定点模式测量)--");
-        areaHeader[5] = g(u"-------面记录-------");
-        lineAuto = g(u"--线记录(自动轨迹模式测量)--");
-        lineManual = g(u"--线记录(手动定点模式测量)--");
-        lineUnnamed = g(u"-------线记录-------");
-        pointWgs84 = g(u"--点记录(WGS84坐标系)--");
-        pointBeijing54 = g(u"--点记录(北京54坐标系)--");
-        pointXian80 = g(u"--点记录(西安80坐标系))--");
-        pointCgcs2000 = g(u"--点记录(国家2000坐标系)--");
-        slope = g(u"坡度（度）：");
-        unit = g(u"单位：");
-        unitPrice = g(u"单价（元/单位）：");
-        perimeter = g(u"封闭周长（米）：");
-        trackLength = g(u"轨迹长度（米）：");
-        straight = g(u"直线距离（米）：");
-        longSide = g(u"长边（米）：");
-        shortSide = g(u"宽边（米）：");
-        areaM2 = g(u"面积（平方米）：");
-        areaMu = g(u"面积（亩）：");
-        areaBigMu = g(u"面积（大亩）：");
-        areaHectare = g(u"面积（公顷）：");
-        totalPrice = g(u"总价（元）：");
-        pointCount = g(u"采点个数：");
         unitM2 = g(u"平方米");
         unitMu = g(u"亩");
         unitBigMu = g(u"大亩");
         unitHectare = g(u"公顷");
         unitUnknown = g(u"未知");
-        altitude = g(u"海拔（米）：");
-        longitude = g(u"经度：");
-        latitude = g(u"纬度：");
-        planeY = g(u"Y：");
-        planeX = g(u"X：");
+    }
+    const std::string* Labels(RecordKind kind, bool plane) const {
+        switch (kind) {
+        case kAreaRecord: return area.data();
+        case kLineRecord: return line.data();
+        case kPointRecord: break;
+        }
+        return plane ? pointPlane.data() : point.data();
     }
 };
 
-const Texts& T() {
-    static const Texts texts;
+const EncodedTexts& Texts() {
+    static const EncodedTexts texts;
     return texts;
 }
 
-void Line(std::string& out, std::string_view text) {
-    out.append(text);
-    out.append(kRecordEol);
+std::string Gbk(const char16_t* text) { return ToGbk(QString::fromUtf16(text)); }
+
+std::string Int(std::int64_t v) {
+    std::string s;
+    AppendInt(s, v);
+    return s;
 }
 
-void SeparatorLine(std::string& out) { Line(out, "--------------------"); }
-void ShortSeparatorLine(std::string& out) { Line(out, "------------------"); }
-
-void TimeLine(std::string& out, const RecordTime& t) {
-    AppendDate(out, t.year, t.month, t.day);
-    out.push_back(',');
-    AppendClock(out, t.hour, t.minute, t.second);
-    out.append(kRecordEol);
-}
-
-void IntLine(std::string& out, std::int64_t v) {
-    AppendInt(out, v);
-    out.append(kRecordEol);
-}
-
-void TenthsLine(std::string& out, std::uint32_t v) {
-    AppendTenths(out, v);
-    out.append(kRecordEol);
+std::string Tenths(std::uint32_t v) {
+    std::string s;
+    AppendTenths(s, v);
+    return s;
 }
 
 // An area in mu, big mu or hectares, as the instrument computes it.
-void ConvertedAreaLine(std::string& out, double area) {
+std::string ConvertedArea(double area) {
     static_assert(kRecordFileAreaDecimals == 2, "written with AppendFixed2");
-    AppendFixed2(out, InstrumentPrecision(area));
-    out.append(kRecordEol);
+    std::string s;
+    AppendFixed2(s, InstrumentPrecision(area));
+    return s;
 }
 
-const std::string& AreaHeaderLine(std::uint8_t mode) { return T().areaHeader[mode >= 2 && mode <= 6 ? mode - 2 : 5]; }
+std::string TimeText(const RecordTime& t) {
+    std::string s;
+    AppendDate(s, t.year, t.month, t.day);
+    s.push_back(',');
+    AppendClock(s, t.hour, t.minute, t.second);
+    return s;
+}
 
 const std::string& UnitName(std::uint32_t code) {
+    const EncodedTexts& t = Texts();
     switch (code) {
-    case kUnitSquareMetres: return T().unitM2;
-    case kUnitMu: return T().unitMu;
-    case kUnitBigMu: return T().unitBigMu;
-    case kUnitHectares: return T().unitHectare;
-    default: return T().unitUnknown;
+    case kUnitSquareMetres: return t.unitM2;
+    case kUnitMu: return t.unitMu;
+    case kUnitBigMu: return t.unitBigMu;
+    case kUnitHectares: return t.unitHectare;
+    default: return t.unitUnknown;
     }
 }
+
+std::string MeasureFirstLine(RecordKind kind, int mode) {
+    for (const FirstLine& h : HeadersOf(kind))
+        if (h.mode == mode) return Gbk(h.text);
+    return Gbk(kind == kAreaRecord ? kUnnamedArea : kUnnamedLine);
+}
+
+QString FromRecordBytes(const std::string& bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
+            return gbk.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        }
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+// What a text-mode read gives back of a line written as text plus "\r\n".
+QString ReadBack(const std::string& bytes) { return FromRecordBytes(bytes) + QLatin1Char('\r'); }
 
 }  // namespace
 
-// Lines 1 to 33 of an area record file.
-std::string AreaRecordHead(const MeasureHeader& h, std::uint32_t n) {
-    const Texts& t = T();
-    std::string s;
-    Line(s, AreaHeaderLine(h.mode));
-    TimeLine(s, h.time);
-    SeparatorLine(s);
-    Line(s, t.slope);
+std::span<const HeadLine> RecordHeadLines(RecordKind kind) {
+    switch (kind) {
+    case kAreaRecord: return kAreaHead;
+    case kLineRecord: return kLineHead;
+    case kPointRecord: break;
+    }
+    return kPointHead;
+}
+
+int ModeOfHeaderLine(RecordKind kind, const QString& line) {
+    // Every other first line, an unnamed area's included, reads as mode 2.
+    if (!line.endsWith(QLatin1Char('\r'))) return kAreaAutoTrack;
+    const QStringView text = QStringView(line).chopped(1);
+    for (const FirstLine& h : HeadersOf(kind))
+        if (text == QStringView(h.text)) return h.mode;
+    return kAreaAutoTrack;
+}
+
+RecordHeadValues MeasureHeadValues(const MeasureHeader& h, std::uint32_t n, RecordKind kind) {
+    RecordHeadValues v;
+    v.kind = kind;
+    v.header = MeasureFirstLine(kind, h.mode);
+    v.time = TimeText(h.time);
+    auto set = [&v](RecordField f, std::string text) { v.values[std::size_t(f)] = std::move(text); };
+    set(F::TrackLength, Tenths(h.trackLength));
+    set(F::StraightDistance, Tenths(h.straightDistance));
+    if (kind != kAreaRecord) {
+        v.pointCount = std::int64_t(n) + 1;
+        return v;
+    }
     if (h.slopeByte & 0x80) {
+        std::string s;
         AppendInt(s, h.longSide / 100);
         s.push_back('.');
         AppendPadded(s, h.longSide % 100, 2);
-        s.append(kRecordEol);
+        set(F::Slope, std::move(s));
     } else {
-        IntLine(s, h.slopeByte);
+        set(F::Slope, Int(h.slopeByte));
     }
-    Line(s, t.unit);
-    Line(s, UnitName(h.unitCode));
-    Line(s, t.unitPrice);
-    IntLine(s, h.unitPrice);
-    Line(s, t.perimeter);
-    TenthsLine(s, h.perimeter);
-    Line(s, t.trackLength);
-    TenthsLine(s, h.trackLength);
-    Line(s, t.straight);
-    TenthsLine(s, h.straightDistance);
+    set(F::UnitName, UnitName(h.unitCode));
+    set(F::UnitPrice, Int(h.unitPrice));
+    set(F::Perimeter, Tenths(h.perimeter));
     const bool lengthWidth = h.mode == kAreaLengthWidth;
-    Line(s, t.longSide);
-    lengthWidth ? TenthsLine(s, h.longSide) : Line(s, " ");
-    Line(s, t.shortSide);
-    lengthWidth ? TenthsLine(s, h.shortSide) : Line(s, " ");
-    Line(s, t.areaM2);
-    IntLine(s, std::int32_t(h.area));  // written with %d
-    Line(s, t.areaMu);
-    ConvertedAreaLine(s, SquareMetresToMu(h.area));
-    Line(s, t.areaBigMu);
-    ConvertedAreaLine(s, SquareMetresToBigMu(h.area));
-    Line(s, t.areaHectare);
-    ConvertedAreaLine(s, SquareMetresToHectares(h.area));
-    Line(s, t.totalPrice);
-    IntLine(s, h.totalPrice);
-    ShortSeparatorLine(s);
-    Line(s, t.pointCount);
-    IntLine(s, std::int64_t(n) + 2);
-    ShortSeparatorLine(s);
+    set(F::LongSide, lengthWidth ? Tenths(h.longSide) : std::string(" "));
+    set(F::ShortSide, lengthWidth ? Tenths(h.shortSide) : std::string(" "));
+    set(F::AreaSquareMetres, Int(std::int32_t(h.area)));  // written with %d
+    set(F::AreaMu, ConvertedArea(SquareMetresToMu(h.area)));
+    set(F::AreaBigMu, ConvertedArea(SquareMetresToBigMu(h.area)));
+    set(F::AreaHectares, ConvertedArea(SquareMetresToHectares(h.area)));
+    set(F::TotalPrice, Int(h.totalPrice));
+    v.pointCount = std::int64_t(n) + 2;
+    return v;
+}
+
+RecordHeadValues PointHeadValues(const PointRecord& p) {
+    RecordHeadValues v;
+    v.kind = kPointRecord;
+    v.planePoint = IsPlaneSystem(p.system);
+    const char16_t* header = kPointHeaders[0].text;
+    for (const FirstLine& h : kPointHeaders)
+        if (std::uint32_t(h.mode) == p.system) header = h.text;
+    v.header = Gbk(header);
+    v.time = TimeText(p.time);
+    std::string altitude = p.altitudeSign != 0 ? "-" : "";
+    AppendTenths(altitude, p.altitude);
+    v.values[std::size_t(F::Altitude)] = std::move(altitude);
+    std::string first, second;
+    if (v.planePoint) {
+        const bool b54 = p.system == kBeijing54, x80 = p.system == kXian80;
+        AppendInt(first, b54 ? p.y54 : x80 ? p.y80 : p.y2000);
+        AppendInt(second, b54 ? p.x54 : x80 ? p.x80 : p.x2000);
+    } else {
+        AppendDegrees(first, p.lon);
+        AppendDegrees(second, p.lat);
+    }
+    v.values[std::size_t(F::LongitudeOrY)] = std::move(first);
+    v.values[std::size_t(F::LatitudeOrX)] = std::move(second);
+    v.pointCount = 1;
+    return v;
+}
+
+std::string RecordHeadText(const RecordHeadValues& v) {
+    const std::span<const HeadLine> head = RecordHeadLines(v.kind);
+    const std::string* labels = Texts().Labels(v.kind, v.planePoint);
+    std::string s;
+    s.reserve(1024);
+    for (std::size_t i = 0; i < head.size(); ++i) {
+        switch (head[i].role) {
+        case Header: s.append(v.header); break;
+        case Time: s.append(v.time); break;
+        case Label: s.append(labels[i]); break;
+        case Value: s.append(v.values[std::size_t(head[i].field)]); break;
+        case PointCount: AppendInt(s, v.pointCount); break;
+        }
+        s.append(kRecordEol);
+    }
     return s;
 }
 
-// Lines 1 to 11 of a line record file.
+Record RecordOfHead(const RecordHeadValues& v, int number) {
+    Record r;
+    r.kind = v.kind;
+    r.number = number;
+    r.fileName = QString(RecordLetter(v.kind)) + QString::number(number) + QStringLiteral(".tmp");
+    r.headerLine = ReadBack(v.header);
+    r.timeLine = ReadBack(v.time);
+    r.modeCode = ModeOfHeaderLine(v.kind, r.headerLine);
+    for (QString& value : r.values) value = QStringLiteral(" ");
+    for (const HeadLine& line : RecordHeadLines(v.kind))
+        if (line.role == Value) r.Text(line.field) = ReadBack(v.values[std::size_t(line.field)]);
+    return r;
+}
+
+std::string AreaRecordHead(const MeasureHeader& h, std::uint32_t n) {
+    return RecordHeadText(MeasureHeadValues(h, n, kAreaRecord));
+}
+
 std::string LineRecordHead(const MeasureHeader& h, std::uint32_t n) {
-    const Texts& t = T();
-    std::string s;
-    Line(s, h.mode == kLineAutoTrack ? t.lineAuto : h.mode == kLineManualPoints ? t.lineManual : t.lineUnnamed);
-    TimeLine(s, h.time);
-    SeparatorLine(s);
-    Line(s, t.trackLength);
-    TenthsLine(s, h.trackLength);
-    Line(s, t.straight);
-    TenthsLine(s, h.straightDistance);
-    ShortSeparatorLine(s);
-    Line(s, t.pointCount);
-    IntLine(s, std::int64_t(n) + 1);
-    ShortSeparatorLine(s);
-    return s;
+    return RecordHeadText(MeasureHeadValues(h, n, kLineRecord));
 }
 
 std::string AreaTrackSummary(const MeasureHeader& h) {
@@ -203,36 +365,7 @@ std::string LineTrackSummary(const MeasureHeader& h) {
 }
 
 void PointRecordText(std::string& s, const PointRecord& p) {
-    const Texts& t = T();
-    switch (p.system) {
-    case kBeijing54: Line(s, t.pointBeijing54); break;
-    case kXian80: Line(s, t.pointXian80); break;
-    case kCgcs2000: Line(s, t.pointCgcs2000); break;
-    default: Line(s, t.pointWgs84); break;
-    }
-    TimeLine(s, p.time);
-    SeparatorLine(s);
-    Line(s, t.altitude);
-    if (p.altitudeSign != 0) s.push_back('-');
-    TenthsLine(s, p.altitude);
-    if (IsPlaneSystem(p.system)) {
-        const bool b54 = p.system == kBeijing54, x80 = p.system == kXian80;
-        Line(s, t.planeY);
-        IntLine(s, b54 ? p.y54 : x80 ? p.y80 : p.y2000);
-        Line(s, t.planeX);
-        IntLine(s, b54 ? p.x54 : x80 ? p.x80 : p.x2000);
-    } else {
-        Line(s, t.longitude);
-        AppendDegrees(s, p.lon);
-        s.append(kRecordEol);
-        Line(s, t.latitude);
-        AppendDegrees(s, p.lat);
-        s.append(kRecordEol);
-    }
-    ShortSeparatorLine(s);
-    Line(s, t.pointCount);
-    IntLine(s, 1);
-    ShortSeparatorLine(s);
+    s.append(RecordHeadText(PointHeadValues(p)));
     if (!IsPlaneSystem(p.system)) {
         AppendDegrees(s, p.lon);
         s.push_back(',');

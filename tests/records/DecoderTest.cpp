@@ -1,5 +1,6 @@
 // The decoders against golden files, and their error paths.
 #include "core/Messages.h"
+#include "records/Record.h"
 #include "records/RecordPaths.h"
 #include "records/StoreImage.h"
 #include "support/FixtureStore.h"
@@ -80,6 +81,34 @@ TEST_F(DecoderTest, WritesTheGoldenFilesByteForByte) {
     EXPECT_EQ(data->areaDirectory, data->Image());
     EXPECT_EQ(data->pointDirectory, data->Image() + 0x1000);
     EXPECT_EQ(data->lineEntries, data->Image() + 0x2056);
+}
+
+// The records a decode hands on are exactly what the reader gets back from
+// the files it wrote, and write those files again byte for byte.
+TEST_F(DecoderTest, DecodedRecordsAreWhatTheReaderReadsBack) {
+    Load(FixtureStore());
+    for (const DecodeResult& result :
+         {data->DecodeAreaRecords(folder), data->DecodeLineRecords(folder), data->DecodePointRecords(folder)}) {
+        ASSERT_EQ(int(result.records.size()), result.count);
+        for (const Record& decoded : result.records) {
+            SCOPED_TRACE(decoded.fileName.toStdString());
+            const QString path = RecordFilePath(folder, decoded.kind, decoded.number);
+            const std::optional<Record> read = ReadRecordFile(path, decoded.kind);
+            ASSERT_TRUE(read);
+            EXPECT_EQ(decoded.fileName, read->fileName);
+            EXPECT_EQ(decoded.number, read->number);
+            EXPECT_EQ(decoded.headerLine, read->headerLine);
+            EXPECT_EQ(decoded.timeLine, read->timeLine);
+            EXPECT_EQ(decoded.modeCode, read->modeCode);
+            EXPECT_EQ(decoded.values, read->values);
+            ASSERT_EQ(decoded.vertices.size(), read->vertices.size());
+            for (std::size_t i = 0; i < decoded.vertices.size(); ++i) {
+                EXPECT_EQ(decoded.vertices[i].lat, read->vertices[i].lat);
+                EXPECT_EQ(decoded.vertices[i].lon, read->vertices[i].lon);
+            }
+            EXPECT_EQ(RecordFileBytes(decoded), read->fileBytes);
+        }
+    }
 }
 
 TEST_F(DecoderTest, AllZeroImageFailsEveryDirectory) {
