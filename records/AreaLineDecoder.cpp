@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 namespace quenth {
 namespace {

@@ -126,7 +126,8 @@ QByteArray RecordFileBytes(const Record& record) {
     head.planePoint = record.IsPlanePoint();
     head.header = WithoutReadBackCr(record.headerLine);
     head.time = WithoutReadBackCr(record.timeLine);
-    for (int f = 0; f < kRecordFieldCount; ++f) head.values[std::size_t(f)] = WithoutReadBackCr(record.values[std::size_t(f)]);
+    for (int f = 0; f < kRecordFieldCount; ++f)
+        head.values[std::size_t(f)] = WithoutReadBackCr(record.values[std::size_t(f)]);
     head.pointCount = record.kind == kPointRecord ? 1 : std::int64_t(record.vertices.size());
     std::string text = RecordHeadText(head);
     if (!record.IsPlanePoint()) {

@@ -7,20 +7,13 @@ namespace quenth {
 void RecordDetail::Assign(const Record& r) {
     using F = RecordField;
     const std::pair<QString*, F> texts[] = {
-        {&slope, F::Slope},
-        {&perimeter, F::Perimeter},
-        {&unitPrice, F::UnitPrice},
-        {&areaSquareMetres, F::AreaSquareMetres},
-        {&areaMu, F::AreaMu},
-        {&totalPrice, F::TotalPrice},
-        {&areaBigMu, F::AreaBigMu},
-        {&areaHectares, F::AreaHectares},
-        {&unitName, F::UnitName},
-        {&trackLength, F::TrackLength},
-        {&lonOrY, F::LongitudeOrY},
-        {&latOrX, F::LatitudeOrX},
-        {&altitude, F::Altitude},
-        {&longSide, F::LongSide},
+        {&slope, F::Slope},         {&perimeter, F::Perimeter},
+        {&unitPrice, F::UnitPrice}, {&areaSquareMetres, F::AreaSquareMetres},
+        {&areaMu, F::AreaMu},       {&totalPrice, F::TotalPrice},
+        {&areaBigMu, F::AreaBigMu}, {&areaHectares, F::AreaHectares},
+        {&unitName, F::UnitName},   {&trackLength, F::TrackLength},
+        {&lonOrY, F::LongitudeOrY}, {&latOrX, F::LatitudeOrX},
+        {&altitude, F::Altitude},   {&longSide, F::LongSide},
         {&shortSide, F::ShortSide},
     };
     for (const auto& [text, field] : texts) *text = r.Text(field);

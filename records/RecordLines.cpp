@@ -90,7 +90,7 @@ struct FirstLine {
 };
 // What the decoders write on line 1.
 constexpr FirstLine kAreaHeaders[] = {
-    {u"--面记录(自动轨迹模式测量)--", kAreaAutoTrack},  {u"--面记录(机载等宽模式测量)--", kAreaOnboardEqualWidth},
+    {u"--面记录(自动轨迹模式测量)--", kAreaAutoTrack},       {u"--面记录(机载等宽模式测量)--", kAreaOnboardEqualWidth},
     {u"--面记录(机载围点模式测量)--", kAreaOnboardEnclosed}, {u"--面记录(长宽模式测量)--", kAreaLengthWidth},
     {u"--面记录(手动定点模式测量)--", kAreaManualPoints},
 };

@@ -24,7 +24,7 @@ inline constexpr std::string_view kRecordEol = "\r\n";
 enum class HeadLineRole : std::uint8_t { Header, Time, Label, Value, PointCount };
 struct HeadLine {
     HeadLineRole role;
-    const char16_t* label = nullptr;  // a Label line's text
+    const char16_t* label = nullptr;         // a Label line's text
     RecordField field = RecordField::Slope;  // a Value line's field
     const char16_t* planeLabel = nullptr;    // a point's label in plane coordinates, where it differs
 };
