@@ -9,7 +9,7 @@
 #include "core/WorkingFolder.h"
 #include "device/CommandFrame.h"
 #include "device/InstrumentCommands.h"
-#include "device/ReadOut.h"
+#include "device/ReadOutJob.h"
 #include "records/StoreImage.h"
 #include "simulator/DemoStore.h"
 #include "simulator/InstrumentChoice.h"
@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 namespace quenth::cli {
 namespace {
@@ -60,49 +59,47 @@ int RunRead(const QStringList& args) {
     SetWorkingFolderOverride(folder);
     const GuardWords guards = GuardWordsOf(CurrentSettings());
 
-    PrepareReadFolders(folder);
-    if (SendTestCommand(guards) == TestCommandResult::ReplyMissing) Tell(messages::TestReplyMissing());
+    auto image = std::make_unique<StoreImage>();
+    ReadOutJob job(*image, guards);
+    job.readOut().reportBadData = [] { Tell(messages::BadData()); };
+    job.readOut().finalWaitMs = 0;  // no bar to fill
+    // Progress at most every 100 ms, and the last figure.
+    auto shownAt = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    int shown = -1;
+    QObject::connect(&job, &ReadOutJob::progressChanged, [&](int blocks, int total) {
+        const auto now = std::chrono::steady_clock::now();
+        if (blocks == shown || blocks >= total || now - shownAt < std::chrono::milliseconds(100)) return;
+        std::fprintf(stderr, "progress %d/%d\n", blocks, total);
+        shown = blocks;
+        shownAt = now;
+    });
+    TestCommandResult test = TestCommandResult::Answered;
+    const ReadOutResult result = job.RunToEnd(folder, &test);
+    if (test == TestCommandResult::ReplyMissing) Tell(messages::TestReplyMissing());
     int exitCode = 1;
-    if (ProbeInstrument() != 0) {
+    if (result.outcome == ReadOutResult::Outcome::NoInstrument) {
         Tell(messages::NoInstrument());
-    } else {
-        auto image = std::make_unique<StoreImage>();
-        ReadOut readOut(*image);
-        readOut.reportBadData = [] { Tell(messages::BadData()); };
-        readOut.finalWaitMs = 0;  // no bar to fill
-        // Progress at most every 100 ms, and the last figure.
-        auto shownAt = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-        std::int32_t shown = -1;
-        readOut.progressChanged = [&](std::int32_t p) {
-            const auto now = std::chrono::steady_clock::now();
-            if (p == shown || p >= kImageBlocks || now - shownAt < std::chrono::milliseconds(100)) return;
-            std::fprintf(stderr, "progress %d/%d\n", p, kImageBlocks);
-            shown = p;
-            shownAt = now;
-        };
-        readOut.Reset();
-        if (readOut.Run() == 0) {
-            std::fprintf(stderr, "progress %d/%d\n", kImageBlocks, kImageBlocks);
-            const DecodedRecords d =
-                image->DecodeAllRecords(folder, [](const DecodeResult& failure) { Tell(DecodeErrorText(failure)); });
-            std::printf("%d %d %d\n", d.areas.Code(), d.lines.Code(), d.points.Code());
-            exitCode = d.Ok() ? 0 : 1;
-            std::fflush(stdout);
-            // The records go into the archive; a failure there is told and
-            // leaves the read-out and its files as they are.
-            if (d.Ok() && !line->Has(QStringLiteral("--no-archive"))) {
-                QString archiveError;
-                const QString location = CommandArchiveLocation(*line, &archiveError);
-                if (location.isEmpty()) {
-                    Err(archiveError);
-                } else if (const auto archived = ArchiveReadOut(folder, location, &archiveError, CurrentSettings())) {
-                    for (const QString& note : archived->notes) Err(note);
-                    Err(QStringLiteral("archived %1 new, %2 already archived")
-                            .arg(archived->added)
-                            .arg(archived->known));
-                } else {
-                    Tell(messages::ArchiveFailed(archiveError));
-                }
+    } else if (result.outcome == ReadOutResult::Outcome::Decoded) {
+        std::fprintf(stderr, "progress %d/%d\n", kImageBlocks, kImageBlocks);
+        const DecodedRecords& d = result.decoded;
+        for (const DecodeResult* r : {&d.areas, &d.lines, &d.points})
+            if (!r->Ok()) Tell(DecodeErrorText(*r));
+        std::printf("%d %d %d\n", d.areas.Code(), d.lines.Code(), d.points.Code());
+        exitCode = d.Ok() ? 0 : 1;
+        std::fflush(stdout);
+        // The records go into the archive; a failure there is told and
+        // leaves the read-out and its files as they are.
+        if (d.Ok() && !line->Has(QStringLiteral("--no-archive"))) {
+            QString archiveError;
+            const QString location = CommandArchiveLocation(*line, &archiveError);
+            if (location.isEmpty()) {
+                Err(archiveError);
+            } else if (const auto archived =
+                           ArchiveReadOut(d.AllRecords(), location, &archiveError, CurrentSettings())) {
+                for (const QString& note : archived->notes) Err(note);
+                Err(QStringLiteral("archived %1 new, %2 already archived").arg(archived->added).arg(archived->known));
+            } else {
+                Tell(messages::ArchiveFailed(archiveError));
             }
         }
     }

@@ -17,7 +17,13 @@
 #include "map/SelectionMapCalls.h"
 #include "records/RecordNaming.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <span>
 
 namespace quenth {
 namespace {
@@ -93,37 +99,98 @@ void BrowsingController::ShowSelectedRecord(int index) {
     ShowRecord(kind, SelectedRecordPath(WorkingFolder(), kind, number), SelectedRecordName(kind, time));
 }
 
+std::optional<BrowsingController::FileIdentity> BrowsingController::IdentityOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                        qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+void BrowsingController::SetDecodedRecords(const DecodedRecords& decoded) {
+    const QString folder = WorkingFolder();
+    for (std::vector<Decoded>& list : decoded_) list.clear();
+    for (const DecodeResult* result : {&decoded.areas, &decoded.lines, &decoded.points}) {
+        for (const Record& r : result->records) {
+            const QString path = RecordFilePath(folder, r.kind, r.number);
+            if (const auto identity = IdentityOf(path))
+                decoded_[std::size_t(r.kind - 1)].push_back({r, path, *identity});
+        }
+    }
+}
+
+std::optional<Record> BrowsingController::LoadRecord(RecordKind kind, const QString& path, QString* error) const {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = messages::OpenFailed(path);
+        return std::nullopt;
+    }
+    for (const Decoded& d : decoded_[std::size_t(kind - 1)]) {
+        if (d.path != path) continue;
+        if (IdentityOf(path) == d.identity) return d.record;
+        break;
+    }
+    // Not decoded by this run, or changed since: the file is the truth.
+    return ReadRecordBytes(file.readAll(), kind, QFileInfo(path).fileName());
+}
+
+std::optional<Record> BrowsingController::RecordOfRow(int index, QString* error) const {
+    const auto kind = static_cast<RecordKind>(currentKind_);
+    const QString number = window_.recordList()->ItemText(index, 0);
+    return LoadRecord(kind, SelectedRecordPath(WorkingFolder(), kind, number), error);
+}
+
 void BrowsingController::ShowRecord(RecordKind kind, const QString& recordPath, const QString& recordName) {
     currentKind_ = kind;
     selectedRecordName_ = recordName;
     selectedRecordPath_ = recordPath;
-    RecordDetail& d = *detail_;
-    if (!d.LoadRecordFile(selectedRecordPath_, kind)) ShowMessage(messages::OpenFailed(selectedRecordPath_));
+    QString error;
+    if (const std::optional<Record> record = LoadRecord(kind, recordPath, &error)) {
+        Show(*record);
+        return;
+    }
+    ShowMessage(error);
+    // The panel then shows the empty holder; nothing is selected for the exports.
+    Record empty;
+    empty.kind = kind;
+    for (QString& v : empty.values) v = QStringLiteral(" ");
+    Show(empty);
+    selected_.reset();
+}
 
-    switch (kind) {
-    case kAreaRecord: {
-        const std::pair<ControlId, const QString*> values[] = {{AreaSquareMetresField, &d.areaSquareMetres},
-                                                               {AreaMuField, &d.areaMu},
-                                                               {AreaBigMuField, &d.areaBigMu},
-                                                               {AreaHectaresField, &d.areaHectares},
-                                                               {PerimeterField, &d.perimeter},
-                                                               {SlopeField, &d.slope},
-                                                               {UnitField, &d.unitName},
-                                                               {UnitPriceField, &d.unitPrice},
-                                                               {TotalPriceField, &d.totalPrice},
-                                                               {LongSideField, &d.longSide},
-                                                               {ShortSideField, &d.shortSide}};
-        for (const auto& [id, text] : values) window_.SetControlText(id, *text);
-        break;
-    }
-    case kLineRecord: window_.SetControlText(TrackLengthField, d.trackLength); break;
-    case kPointRecord: {
-        window_.SetControlText(LongitudeOrYField, d.lonOrY);
-        window_.SetControlText(LatitudeOrXField, d.latOrX);
-        window_.SetControlText(AltitudeField, d.altitude);
-        break;
-    }
-    }
+void BrowsingController::ShowRecord(const Record& record, const QString& recordPath, const QString& recordName) {
+    currentKind_ = record.kind;
+    selectedRecordName_ = recordName;
+    selectedRecordPath_ = recordPath;
+    Show(record);
+}
+
+void BrowsingController::Show(const Record& record) {
+    const RecordKind kind = record.kind;
+    selected_ = record;
+    RecordDetail& d = *detail_;
+    d.Clear();
+    d.Assign(record);
+
+    // The panel's fields of each kind, with the record file line each shows.
+    using F = RecordField;
+    static constexpr std::pair<ControlId, RecordField> kAreaFields[] = {{AreaSquareMetresField, F::AreaSquareMetres},
+                                                                        {AreaMuField, F::AreaMu},
+                                                                        {AreaBigMuField, F::AreaBigMu},
+                                                                        {AreaHectaresField, F::AreaHectares},
+                                                                        {PerimeterField, F::Perimeter},
+                                                                        {SlopeField, F::Slope},
+                                                                        {UnitField, F::UnitName},
+                                                                        {UnitPriceField, F::UnitPrice},
+                                                                        {TotalPriceField, F::TotalPrice},
+                                                                        {LongSideField, F::LongSide},
+                                                                        {ShortSideField, F::ShortSide}};
+    static constexpr std::pair<ControlId, RecordField> kLineFields[] = {{TrackLengthField, F::TrackLength}};
+    static constexpr std::pair<ControlId, RecordField> kPointFields[] = {
+        {LongitudeOrYField, F::LongitudeOrY}, {LatitudeOrXField, F::LatitudeOrX}, {AltitudeField, F::Altitude}};
+    const std::span<const std::pair<ControlId, RecordField>> fields = kind == kAreaRecord   ? std::span(kAreaFields)
+                                                                      : kind == kLineRecord ? std::span(kLineFields)
+                                                                                            : std::span(kPointFields);
+    for (const auto& [id, field] : fields) window_.SetControlText(id, record.Text(field));
     SetRecordShownStates(window_, kind, d);
 
     window_.outlineView()->SetDrawOutline(true);

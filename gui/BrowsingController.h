@@ -5,13 +5,18 @@
 // exports need of the selection.
 #include "core/Settings.h"
 #include "gui/RecordCounts.h"
+#include "records/DecodeResult.h"
+#include "records/Record.h"
 #include "records/RecordDetail.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace quenth {
 
@@ -33,6 +38,12 @@ public:
     const QString& selectedRecordPath() const { return selectedRecordPath_; }
     const QString& selectedRecordName() const { return selectedRecordName_; }
     RecordDetail& detail() { return *detail_; }
+    // The record on show; nothing before the first click.
+    const Record* selectedRecord() const { return selected_ ? &*selected_ : nullptr; }
+    // The record of the list's row index, as a click would show it: the
+    // read-out's own when its file is unchanged, else read from the file;
+    // nothing (and error) when the file cannot be opened.
+    std::optional<Record> RecordOfRow(int index, QString* error = nullptr) const;
 
     // The map centre texts, bound to the hidden MapLatitudeEdit and MapLongitudeEdit, and the
     // zoom; "39.915", "116.404" and "11" after start-up.
@@ -58,6 +69,9 @@ public slots:
     // graph and on the map, and makes it the selection (the list click's
     // work once it knows the file).
     void ShowRecord(RecordKind kind, const QString& recordPath, const QString& recordName);
+    // Shows a record already read (one the ledger opens); recordPath is the
+    // file the file-based exports and the details dialog use.
+    void ShowRecord(const Record& record, const QString& recordPath, const QString& recordName);
     // The details button and a double click.
     void ShowRecordDetails();
     // The selection without a click: the kind, the record file and its
@@ -69,9 +83,24 @@ public slots:
     }
     // From the read-out.
     void SetCounts(const RecordCounts& counts) { counts_ = counts; }
+    // The records a read-out decoded: a click on one whose file is unchanged
+    // since shows it without reading the file again.
+    void SetDecodedRecords(const DecodedRecords& decoded);
     void SetCurrentKind(int kind) { currentKind_ = kind; }
 
 private:
+    // A record file as it stood when the decoder wrote it.
+    struct FileIdentity {
+        quint64 device = 0, inode = 0;
+        qint64 size = -1, modifiedNs = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    static std::optional<FileIdentity> IdentityOf(const QString& path);
+    // The record of kind and number from its file: the decoded one when the
+    // file is unchanged; nothing and the open failure message when the file
+    // cannot be opened.
+    std::optional<Record> LoadRecord(RecordKind kind, const QString& path, QString* error) const;
+    void Show(const Record& record);
     void DrawSelectedRecordOnMap();
 
     MainWindow& window_;
@@ -79,6 +108,13 @@ private:
     int currentKind_ = kAreaRecord;
     RecordCounts counts_;
     std::unique_ptr<RecordDetail> detail_;
+    std::optional<Record> selected_;
+    struct Decoded {
+        Record record;
+        QString path;
+        FileIdentity identity;
+    };
+    std::array<std::vector<Decoded>, 3> decoded_;  // by kind - 1, in number order
     QString selectedRecordPath_;
     QString selectedRecordName_;
     bool mapCallFailed_ = false;

@@ -77,6 +77,8 @@ void MainSession::RouteNotifications() {
 
     QObject::connect(readOut_.get(), &ReadOutController::recordsDecoded, browsing_.get(),
                      &BrowsingController::SetCounts);
+    QObject::connect(readOut_.get(), &ReadOutController::recordsDecodedFully, browsing_.get(),
+                     &BrowsingController::SetDecodedRecords);
     QObject::connect(readOut_.get(), &ReadOutController::recordsDecoded, archive_.get(),
                      &ArchiveController::ArchiveReadOut);
     QObject::connect(readOut_.get(), &ReadOutController::kindReset, browsing_.get(),

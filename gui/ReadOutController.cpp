@@ -15,7 +15,6 @@
 #include "records/StoreImage.h"
 
 #include <QProgressBar>
-#include <QThread>
 
 #include <cstring>
 
@@ -26,16 +25,6 @@ constexpr int kProgressTimerMs = 1000;
 // The read-out's timing: the reader starts half a second after its watcher
 // (the progress timer and the wait dialog) is up.
 constexpr int kReaderStartDelayMs = 500;
-
-// Runs the fetches of one read-out on its own thread.
-class ReadOutWorker : public QThread {
-public:
-    explicit ReadOutWorker(ReadOut& readOut) : readOut_(readOut) {}
-    void run() override { readOut_.Run(); }
-
-private:
-    ReadOut& readOut_;
-};
 
 void ShowTestCommandResult(TestCommandResult result) {
     if (result == TestCommandResult::ReplyMissing)
@@ -49,16 +38,20 @@ void ShowDecodeFailure(const DecodeResult& result) {
 }  // namespace
 
 ReadOutController::ReadOutController(MainWindow& window, const Settings& settings, QObject* parent)
-    : QObject(parent), window_(window), settings_(settings), image_(std::make_unique<StoreImage>()), readOut_(*image_) {
+    : QObject(parent),
+      window_(window),
+      settings_(settings),
+      image_(std::make_unique<StoreImage>()),
+      job_(std::make_unique<ReadOutJob>(*image_, GuardWordsOf(settings))) {
     progressTimer_.setInterval(kProgressTimerMs);
     connect(&progressTimer_, &QTimer::timeout, this, &ReadOutController::UpdateProgressBar);
-    readOut_.reportBadData = [this] {
+    job_->readOut().reportBadData = [this] {
         // The box belongs to the GUI thread; the worker waits until it is
         // closed or the read-out is being stopped.
         std::unique_lock lock(badDataMutex_);
         badDataClosed_ = false;
         QMetaObject::invokeMethod(this, &ReadOutController::ShowBadDataMessage, Qt::QueuedConnection);
-        badDataDone_.wait(lock, [this] { return badDataClosed_ || readOut_.StopRequested(); });
+        badDataDone_.wait(lock, [this] { return badDataClosed_ || job_->readOut().StopRequested(); });
     };
 }
 
@@ -75,7 +68,7 @@ void ReadOutController::ShowBadDataMessage() {
 }
 
 void ReadOutController::UpdateProgressBar() {
-    const std::int32_t progress = readOut_.Progress();
+    const std::int32_t progress = job_->readOut().Progress();
     if (progress > kImageBlocks)
         StopProgressTimer();
     else
@@ -85,13 +78,12 @@ void ReadOutController::UpdateProgressBar() {
 void ReadOutController::ReadInstrument() {
     using enum ControlId;
     window_.recordList()->DeleteAllItems();
-    PrepareReadFolders(WorkingFolder());
-    ShowTestCommandResult(SendTestCommand(GuardWordsOf(settings_)));
+    ShowTestCommandResult(job_->Prepare(WorkingFolder()));
     emit kindReset(kAreaRecord);
     const int n = RunReadOut();
     if (n < 0) return;
     window_.progressBar()->setValue(0);
-    readOut_.SetProgress(0);
+    job_->readOut().SetProgress(0);
     if (!ListRecordFiles(*window_.recordList(), WorkingFolder(), kAreaRecord, n)) return;
     ShowMessage(messages::ReadOutSucceeded());
     window_.progressBar()->setValue(0);
@@ -100,7 +92,7 @@ void ReadOutController::ReadInstrument() {
 }
 
 int ReadOutController::RunReadOut() {
-    if (ProbeInstrument() != 0) {
+    if (!job_->Probe()) {
         ShowMessage(messages::NoInstrument());
         return -1;
     }
@@ -108,22 +100,22 @@ int ReadOutController::RunReadOut() {
     StartProgressTimer();
 
     ReadOutWaitDialog dialog(&window_);
-    readOut_.Reset();
-    ReadOutWorker worker(readOut_);
-    // The worker's end ends the dialog, inside the dialog's own loop, so it
+    ReadOut& readOut = job_->readOut();
+    readOut.Reset();
+    // The job's end ends the dialog, inside the dialog's own loop, so it
     // takes effect however soon the fetching is over.
-    connect(&worker, &QThread::finished, &dialog, [this, &dialog] {
-        if (readOut_.Status().Ok() == 1)
+    const QMetaObject::Connection ended = connect(job_.get(), &ReadOutJob::finished, &dialog, [this, &dialog] {
+        if (job_->result().outcome == ReadOutResult::Outcome::Decoded)
             dialog.accept();
         else
             dialog.reject();
     });
-    // The reader starts from the dialog's loop once the delay is over; a
+    // The job starts from the dialog's loop once the delay is over; a
     // dialog closed before that leaves it unstarted.
     QTimer readerStart;
     readerStart.setSingleShot(true);
-    connect(&readerStart, &QTimer::timeout, &dialog, [this, &worker, &dialog] {
-        worker.start();
+    connect(&readerStart, &QTimer::timeout, &dialog, [this, &dialog] {
+        job_->Start(WorkingFolder());
         emit waitDialogShowing(&dialog);
     });
     readerStart.start(kReaderStartDelayMs);
@@ -132,8 +124,9 @@ int ReadOutController::RunReadOut() {
     const int result = dialog.exec();
     waiting_ = false;
     readerStart.stop();
+    disconnect(ended);
 
-    // Nothing of the worker may outlive the dialog: ask it to stop and wait;
+    // Nothing of the job may outlive the dialog: ask it to stop and wait;
     // it checks the request between fetches and while it waits (the full
     // bar's pause, the bad-data box).
     StopProgressTimer();
@@ -141,18 +134,21 @@ int ReadOutController::RunReadOut() {
         // Under the lock, so that a worker waiting for the bad-data box
         // either sees the request or is already waiting for this call.
         const std::lock_guard lock(badDataMutex_);
-        readOut_.RequestStop();
+        job_->Cancel();
     }
     badDataDone_.notify_all();
-    worker.wait();
+    job_->Wait();
 
     if (result != QDialog::Accepted) {
         // A failed or abandoned read-out ends the program.
         window_.accept();
         return -1;
     }
-    const DecodedRecords d = image_->DecodeAllRecords(WorkingFolder(), ShowDecodeFailure);
+    const DecodedRecords& d = job_->result().decoded;
+    for (const DecodeResult* r : {&d.areas, &d.lines, &d.points})
+        if (!r->Ok()) ShowDecodeFailure(*r);
     counts_ = {d.areas.Code(), d.lines.Code(), d.points.Code()};
+    emit recordsDecodedFully(d);
     emit recordsDecoded(counts_);
     return counts_.areas;
 }

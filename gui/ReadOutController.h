@@ -1,11 +1,11 @@
 #pragma once
 // The read-out: the read button, and the read-out that waypoint commands run
 // again.  It owns the store image (allocated once for the run) and the
-// read-out object; a worker thread runs the fetches while the wait dialog is
+// read-out job; the job's worker fetches and decodes while the wait dialog is
 // up (started half a second after it), and the progress timer moves the bar
 // once a second.
 #include "core/Settings.h"
-#include "device/ReadOut.h"
+#include "device/ReadOutJob.h"
 #include "gui/RecordCounts.h"
 
 #include <QObject>
@@ -39,7 +39,7 @@ public:
 
     const RecordCounts& counts() const { return counts_; }
     StoreImage& image() { return *image_; }
-    ReadOut& readOut() { return readOut_; }
+    ReadOut& readOut() { return job_->readOut(); }
 
     // The progress timer (1000 ms): sets the bar from the read-out's
     // progress, and stops itself once that is above full.
@@ -53,6 +53,8 @@ signals:
     void waitDialogShowing(QDialog* dialog);
     // The decoders have run; counts as they returned them.
     void recordsDecoded(const RecordCounts& counts);
+    // The same read-out's records, decoded once for every view and the archive.
+    void recordsDecodedFully(const DecodedRecords& decoded);
     // The read button sets the list to the area records.
     void kindReset(int kind);
 
@@ -62,7 +64,7 @@ private:
     MainWindow& window_;
     const Settings settings_;
     std::unique_ptr<StoreImage> image_;
-    ReadOut readOut_;
+    std::unique_ptr<ReadOutJob> job_;
     RecordCounts counts_;
     QTimer progressTimer_;
     bool waiting_ = false;  // the wait dialog is up

@@ -17,6 +17,13 @@ DecodeResult StoreImage::DecodePointRecords(const QString& workingFolder, FileSi
     return quenth::DecodePointRecords(*this, workingFolder, sink);
 }
 
+std::vector<Record> DecodedRecords::AllRecords() const {
+    std::vector<Record> all;
+    all.reserve(areas.records.size() + lines.records.size() + points.records.size());
+    for (const DecodeResult* r : {&areas, &lines, &points}) all.insert(all.end(), r->records.begin(), r->records.end());
+    return all;
+}
+
 DecodedRecords StoreImage::DecodeAllRecords(const QString& workingFolder,
                                             const std::function<void(const DecodeResult&)>& onFailure, FileSink& sink) {
     DecodedRecords d;

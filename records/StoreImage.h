@@ -19,6 +19,8 @@ namespace quenth {
 struct DecodedRecords {
     DecodeResult areas, lines, points;
     bool Ok() const { return areas.Ok() && lines.Ok() && points.Ok(); }
+    // The records of all three kinds: areas, then lines, then points.
+    std::vector<Record> AllRecords() const;
 };
 
 class StoreImage {

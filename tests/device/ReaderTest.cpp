@@ -1,9 +1,12 @@
 // The reader's fetch sequence, progress count and failures, against the
 // simulated instrument serving hand-made stores.
 #include "device/ReadOut.h"
+#include "device/ReadOutJob.h"
 #include "records/StoreImage.h"
 #include "simulator/SimulatedInstrument.h"
 #include "support/HandStore.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +203,36 @@ TEST_F(Reader, StopRequestEndsTheReaderBetweenFetches) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(readOut.Status().Load(), ReadStatus::kFailed);
     EXPECT_LT(sim_->ReadFrames().size(), 23u);
+}
+
+// The job runs the whole sequence: the records it hands on are the files it
+// wrote; a cancel ends the worker's fetch as a failure.
+TEST_F(Reader, ReadOutJobDecodesOnceAndCanBeCancelled) {
+    test::HandStore s;
+    for (int i = 0; i < 20; ++i) s.Point(i, static_cast<std::uint16_t>(9000 + i));
+    sim_ = std::make_shared<SimulatedInstrument>(s.bytes);
+    ScopedSimulatedInstrument scope(sim_);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    testing::internal::CaptureStdout();
+
+    ReadOutJob job(*data_, DefaultGuardWords());
+    job.readOut().finalWaitMs = 0;
+    const ReadOutResult done = job.RunToEnd(dir.path());
+    ASSERT_EQ(done.outcome, ReadOutResult::Outcome::Decoded);
+    EXPECT_EQ(done.decoded.points.count, 20);
+    ASSERT_EQ(done.decoded.AllRecords().size(), 20u);
+    for (const Record& r : done.decoded.points.records)
+        EXPECT_EQ(RecordFileBytes(r),
+                  ReadRecordFile(RecordFilePath(dir.path(), kPointRecord, r.number), kPointRecord)->fileBytes);
+
+    job.readOut().Reset();
+    job.Cancel();  // before the worker's first fetch
+    job.Start(dir.path());
+    job.Wait();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(job.result().outcome, ReadOutResult::Outcome::FetchFailed);
+    EXPECT_TRUE(job.result().decoded.AllRecords().empty());
 }
 
 }  // namespace

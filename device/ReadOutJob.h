@@ -1,0 +1,76 @@
+#pragma once
+// The one read-out sequence of the window and quenth-cli: prepare the working
+// folder, send the test command, probe the instrument, fetch the record store
+// and decode it into record files and Records.  The fetching and decoding run
+// on a worker thread (Start) with progress, a cancel request and a typed
+// result; quenth-cli runs the same steps to the end on its own thread.
+#include "device/CommandFrame.h"
+#include "device/InstrumentCommands.h"
+#include "device/ReadOut.h"
+#include "records/StoreImage.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QThread;
+
+namespace quenth {
+
+struct ReadOutResult {
+    enum class Outcome {
+        Decoded,       // fetched; decoded holds what each decoder did (a decoder may have failed)
+        NoInstrument,  // the probe found no instrument
+        FetchFailed,   // bad data, a dead link or a cancel request
+    };
+    Outcome outcome = Outcome::FetchFailed;
+    DecodedRecords decoded;
+};
+
+class ReadOutJob : public QObject {
+    Q_OBJECT
+public:
+    ReadOutJob(StoreImage& image, GuardWords guards, QObject* parent = nullptr);
+    ~ReadOutJob() override;
+
+    // The steps before the fetch, on the caller's thread: tmp/ and nmea/
+    // made, old record files removed, the test command sent.
+    TestCommandResult Prepare(const QString& folder);
+    // Whether an instrument answers; false: there is nothing to fetch.
+    bool Probe();
+    // Fetches and decodes into folder on a worker thread; finished() tells
+    // the end.  The caller has emptied the store image and reset readOut()
+    // (the window does so before its wait dialog is up).
+    void Start(const QString& folder);
+    // Asks a running fetch to end between two fetches; it then fails.
+    void Cancel();
+    // Waits for the worker (after Cancel, or when finished() was missed).
+    void Wait();
+    bool IsRunning() const;
+
+    // Prepare, Probe, the fetch and the decode on the calling thread.
+    ReadOutResult RunToEnd(const QString& folder, TestCommandResult* testCommand = nullptr);
+
+    // The fetching object: its progress count, status, bad-data callback
+    // and final wait.
+    ReadOut& readOut() { return readOut_; }
+    const ReadOutResult& result() const { return result_; }
+
+signals:
+    // From the worker thread, after every change of the block count.
+    void progressChanged(int blocks, int total);
+    // The worker is done; result() holds what happened.
+    void finished();
+
+private:
+    ReadOutResult FetchAndDecode(const QString& folder);
+
+    StoreImage& image_;
+    GuardWords guards_;
+    ReadOut readOut_;
+    ReadOutResult result_;
+    std::unique_ptr<QThread> worker_;
+};
+
+}  // namespace quenth
