@@ -187,9 +187,10 @@ void BrowsingController::Show(const Record& record) {
     static constexpr std::pair<ControlId, RecordField> kLineFields[] = {{TrackLengthField, F::TrackLength}};
     static constexpr std::pair<ControlId, RecordField> kPointFields[] = {
         {LongitudeOrYField, F::LongitudeOrY}, {LatitudeOrXField, F::LatitudeOrX}, {AltitudeField, F::Altitude}};
-    const std::span<const std::pair<ControlId, RecordField>> fields = kind == kAreaRecord   ? std::span(kAreaFields)
-                                                                      : kind == kLineRecord ? std::span(kLineFields)
-                                                                                            : std::span(kPointFields);
+    using Fields = std::span<const std::pair<ControlId, RecordField>>;
+    const Fields fields = kind == kAreaRecord   ? Fields(kAreaFields)
+                          : kind == kLineRecord ? Fields(kLineFields)
+                                                : Fields(kPointFields);
     for (const auto& [id, field] : fields) window_.SetControlText(id, record.Text(field));
     SetRecordShownStates(window_, kind, d);
 

@@ -5,9 +5,9 @@
 // exports need of the selection.
 #include "core/Settings.h"
 #include "gui/RecordCounts.h"
-#include "records/DecodeResult.h"
 #include "records/Record.h"
 #include "records/RecordDetail.h"
+#include "records/StoreImage.h"
 
 #include <QObject>
 #include <QPointer>
