@@ -1,0 +1,83 @@
+#pragma once
+// What a record is billed for: the customer, the field, the work done on it,
+// the price per mu and what was paid, kept in the archive beside the
+// instrument's values (columns of the same rows, so every export carries
+// them).  Money is whole fen (分), never binary floating point: 0.1 + 0.2
+// yuan is 30 fen.
+#include "core/Money.h"
+#include "records/RecordPaths.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace quenth {
+
+// The billing fields a user edits.
+enum class BillingField { Customer, Phone, FieldName, Place, WorkType, PricePerMu, Paid, Note };
+inline constexpr BillingField kBillingFields[] = {
+    BillingField::Customer, BillingField::Phone,      BillingField::FieldName, BillingField::Place,
+    BillingField::WorkType, BillingField::PricePerMu, BillingField::Paid,      BillingField::Note};
+
+// The archive column of a field: customer, phone, field_name, place,
+// work_type, price_per_mu_fen, paid_fen, note.  Beside them the archive
+// keeps due_fen (the amount due) and row_version (raised by every edit).
+const char* BillingColumnName(BillingField field);
+// 客户, 电话, 地块名称, 地点, 作业类型, 单价(元/亩), 已收, 备注.
+QString BillingFieldTitle(BillingField field);
+// The money fields (price per mu, paid) hold Fen; the others text.
+constexpr bool IsMoneyField(BillingField field) {
+    return field == BillingField::PricePerMu || field == BillingField::Paid;
+}
+
+struct Billing {
+    QString customer, phone, fieldName, place, workType, note;
+    std::optional<Fen> pricePerMu;  // empty: the instrument's unit price applies
+    Fen paid = 0;
+    Fen due = 0;  // 应收
+    std::int64_t version = 0;
+
+    Fen Outstanding() const { return due - paid; }  // below zero: 预收 (paid in advance)
+    // A field's value: QString for text fields, qlonglong fen for money
+    // fields, a null QVariant for an unset price.
+    QVariant Value(BillingField field) const;
+    void SetValue(BillingField field, const QVariant& value);
+};
+
+// 应收 in fen: the area in mu, rounded to 0.01 as every table shows it,
+// times the price per mu, rounded to the fen (halves away from zero); the
+// instrument's total price in yuan when no price is set.
+Fen DueFen(double areaSquareMetres, double instrumentTotalYuan, std::optional<Fen> pricePerMu);
+
+// One edit of one record: each field it changes, with the value the user
+// saw before the edit (Billing::Value's form) and the new one.  Only these
+// fields are written; a field whose stored value is no longer `before`
+// changed meanwhile and is not written.
+struct BillingChange {
+    BillingField field;
+    QVariant before, after;
+};
+struct BillingEdit {
+    RecordKind kind = kAreaRecord;
+    QString key;
+    std::vector<BillingChange> changes;
+};
+
+struct BillingEditResult {
+    enum class Outcome {
+        Saved,             // every change written
+        ChangedMeanwhile,  // none written: conflicts changed since the user saw them
+        RecordGone,        // the record was removed from the archive meanwhile
+        Refused,           // a value is not allowed (message says why)
+    };
+    Outcome outcome = Outcome::Saved;
+    Billing current;                      // the record's billing as stored now
+    std::vector<BillingField> conflicts;  // ChangedMeanwhile: the fields
+    QString message;                      // in the user's words, for every outcome but Saved
+};
+
+}  // namespace quenth
