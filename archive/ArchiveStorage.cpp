@@ -1,6 +1,7 @@
 #include "archive/ArchiveStorage.h"
 
 #include "core/OutputFiles.h"
+#include "geo/GeodesicCheck.h"
 #include "geo/OgrSupport.h"
 
 #include <QDir>
@@ -40,26 +41,32 @@ constexpr FieldSpec kFields[] = {
     {"geo_diff_pct", OFTReal},
 };
 
-// "2024-05-01,10:15:30" as "2024-05-01 10:15:30", sortable as text.
-QString MeasureTime(const QString& recordTime) {
-    QString t = recordTime;
-    t.replace(QLatin1Char(','), QLatin1Char(' '));
-    return t;
+double Number(const QString& text) { return text.trimmed().toDouble(); }
+
+// The first line without its line end and outer blanks.
+QString HeaderText(const Record& r) {
+    QString header = r.headerLine;
+    if (header.endsWith(QLatin1Char('\r'))) header.chop(1);
+    return header.trimmed();
 }
 
-double Number(const QString& text) { return text.trimmed().toDouble(); }
+// The points the archive keeps: a plane-coordinate point has none.
+const std::vector<PointPair>& KeptPoints(const Record& r) {
+    static const std::vector<PointPair> none;
+    return r.IsPlanePoint() ? none : r.vertices;
+}
 
 // The record's geometry; none for a plane-coordinate point, nor, with a note
 // saying so, for an outline with a vertex that cannot be measured: the
 // values are kept, a broken geometry would not be.
-std::unique_ptr<OGRGeometry> Geometry(const ArchiveRecord& r, QString* note) {
-    if (r.planeCoordinates) return nullptr;
-    if (const std::optional<UnmeasurableVertex> bad = FirstUnmeasurableVertex(r.points)) {
-        *note = UnmeasurableVertexMessage(r.kind, r.number, r.time, *bad) +
+std::unique_ptr<OGRGeometry> Geometry(const Record& r, QString* note) {
+    if (r.IsPlanePoint()) return nullptr;
+    if (const std::optional<UnmeasurableVertex> bad = FirstUnmeasurableVertex(r.vertices)) {
+        *note = UnmeasurableVertexMessage(r.kind, r.Number(), r.MeasureTime(), *bad) +
                 QStringLiteral("该记录的数值已存档，但没有几何图形。");
         return nullptr;
     }
-    return OutlineGeometry(r.kind, r.points);
+    return OutlineGeometry(r.kind, r.vertices);
 }
 
 // The mark of an archive this program made: a dataset metadata item, which
@@ -245,8 +252,8 @@ void SetArchiveHardLinkForTesting(int (*link)(const char* from, const char* to))
     g_hardLink = link ? link : SystemLink;
 }
 
-std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& dataset,
-                                                             const std::vector<ArchiveRecord>& records, QString* what) {
+std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& dataset, const std::vector<Record>& records,
+                                                             const std::vector<QString>& keys, QString* what) {
     const auto fail = [&](const QString& message) -> std::optional<ParcelArchive::ImportResult> {
         dataset.RollbackTransaction();
         *what = message;
@@ -260,26 +267,28 @@ std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& datase
     for (const KindLayer& spec : kKindLayers) {
         OGRLayer* layer = dataset.GetLayerByName(spec.name);
         if (!layer) return fail(QStringLiteral("缺少图层 %1").arg(QString::fromLatin1(spec.name)));
-        QStringList keys;
-        for (const ArchiveRecord& r : records) {
-            if (r.kind != spec.kind) continue;
-            if (!IsHexKey(r.key)) return fail(QStringLiteral("记录标识无效"));
-            keys << QLatin1Char('\'') + r.key + QLatin1Char('\'');
+        QStringList quoted;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (records[i].kind != spec.kind) continue;
+            if (!IsHexKey(keys[i])) return fail(QStringLiteral("记录标识无效"));
+            quoted << QLatin1Char('\'') + keys[i] + QLatin1Char('\'');
         }
         constexpr qsizetype kKeysPerQuery = 300;
-        for (qsizetype at = 0; at < keys.size(); at += kKeysPerQuery) {
+        for (qsizetype at = 0; at < quoted.size(); at += kKeysPerQuery) {
             // Hex digits only: the keys cannot change the filter.
-            const QByteArray filter =
-                QStringLiteral("record_key IN (%1)").arg(keys.mid(at, kKeysPerQuery).join(QLatin1Char(','))).toLatin1();
+            const QByteArray filter = QStringLiteral("record_key IN (%1)")
+                                          .arg(quoted.mid(at, kKeysPerQuery).join(QLatin1Char(',')))
+                                          .toLatin1();
             layer->SetAttributeFilter(filter.constData());
             layer->ResetReading();
             for (auto& feature : *layer) known.insert(QString::fromLatin1(feature->GetFieldAsString("record_key")));
         }
         layer->SetAttributeFilter(nullptr);
     }
-    for (const ArchiveRecord& r : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
         OGRLayer* layer = dataset.GetLayerByName(kKindLayers[r.kind - 1].name);
-        if (!known.insert(r.key).second) {
+        if (!known.insert(keys[i]).second) {
             ++result.known;
             continue;
         }
@@ -287,35 +296,40 @@ std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& datase
         const auto text = [&](const char* field, const QString& value) {
             feature->SetField(field, value.toUtf8().constData());
         };
-        const auto number = [&](const char* field, const QString& value) {
-            if (!value.trimmed().isEmpty()) feature->SetField(field, Number(value));
+        const auto number = [&](const char* field, RecordField value) {
+            if (!r.Value(value).isEmpty()) feature->SetField(field, Number(r.Value(value)));
         };
-        text("record_key", r.key);
-        text("measure_time", MeasureTime(r.time));
+        using F = RecordField;
+        text("record_key", keys[i]);
+        text("measure_time", r.MeasureTime());
         text("kind", QString::fromLatin1(KindName(r.kind)));
-        text("mode", r.header);
-        number("area_m2", r.areaSquareMetres);
-        number("area_mu", r.areaMu);
-        number("perimeter_m", r.perimeter);
-        number("track_length_m", r.trackLength);
-        number("straight_distance_m", r.straightDistance);
-        number("long_side_m", r.longSide);
-        number("short_side_m", r.shortSide);
-        text("slope", r.slope);
-        text("unit", r.unit);
-        number("unit_price", r.unitPrice);
-        number("total_price", r.totalPrice);
-        number("altitude_m", r.altitude);
-        text("lon_or_y", r.lonOrY);
-        text("lat_or_x", r.latOrX);
-        feature->SetField("point_count", static_cast<int>(r.points.size()));
-        if (r.geodesic && !r.geodesic->selfCrossing) {
-            feature->SetField("geo_area_m2", r.geodesic->areaSquareMetres);
-            if (auto d = PercentDifference(Number(r.areaSquareMetres), r.geodesic->areaSquareMetres))
+        text("mode", HeaderText(r));
+        number("area_m2", F::AreaSquareMetres);
+        number("area_mu", F::AreaMu);
+        number("perimeter_m", F::Perimeter);
+        number("track_length_m", F::TrackLength);
+        number("straight_distance_m", F::StraightDistance);
+        number("long_side_m", F::LongSide);
+        number("short_side_m", F::ShortSide);
+        text("slope", r.Value(F::Slope));
+        text("unit", r.Value(F::UnitName));
+        number("unit_price", F::UnitPrice);
+        number("total_price", F::TotalPrice);
+        number("altitude_m", F::Altitude);
+        text("lon_or_y", r.Value(F::LongitudeOrY));
+        text("lat_or_x", r.Value(F::LatitudeOrX));
+        feature->SetField("point_count", static_cast<int>(KeptPoints(r).size()));
+        // The ellipsoid's figures of an area's outline.
+        if (const std::optional<GeodesicFigures> geodesic =
+                r.kind == kAreaRecord ? GeodesicArea(r.vertices) : std::nullopt;
+            geodesic && !geodesic->selfCrossing) {
+            feature->SetField("geo_area_m2", geodesic->areaSquareMetres);
+            if (auto d = PercentDifference(Number(r.Value(F::AreaSquareMetres)), geodesic->areaSquareMetres))
                 feature->SetField("geo_diff_pct", *d);
         }
-        feature->SetField(feature->GetFieldIndex("record_file"), static_cast<int>(r.fileBytes.size()),
-                          reinterpret_cast<const GByte*>(r.fileBytes.constData()));
+        const QByteArray fileBytes = RecordFileBytes(r);
+        feature->SetField(feature->GetFieldIndex("record_file"), static_cast<int>(fileBytes.size()),
+                          reinterpret_cast<const GByte*>(fileBytes.constData()));
         QString note;
         if (std::unique_ptr<OGRGeometry> g = Geometry(r, &note)) feature->SetGeometryDirectly(g.release());
         if (!note.isEmpty()) result.notes << note;

@@ -36,8 +36,9 @@ void MarkArchive(GDALDataset& dataset);
 
 // Adds the records not yet there in one transaction; nullopt and what
 // failed (the transaction rolled back) otherwise.
-std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& dataset,
-                                                             const std::vector<ArchiveRecord>& records, QString* what);
+// keys: ArchiveKey of each record.
+std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& dataset, const std::vector<Record>& records,
+                                                             const std::vector<QString>& keys, QString* what);
 // Removes the records in one transaction; the number removed.
 std::optional<int> RemoveRecords(GDALDataset& dataset, const std::vector<std::pair<RecordKind, QString>>& records,
                                  QString* what);

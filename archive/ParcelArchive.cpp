@@ -6,6 +6,7 @@
 #include "core/OutputFiles.h"
 #include "geo/OgrSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,15 @@ QString ParcelArchive::ConfiguredLocation(const Settings& settings, QString* why
 }
 
 QString ArchiveDisplayName(const QString& location) { return MaskPasswords(location); }
+
+QString ArchiveKey(const Record& record) {
+    QString time = record.timeLine;
+    if (time.endsWith(QLatin1Char('\r'))) time.chop(1);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArray::number(int(record.kind)) + '|' + time.trimmed().toUtf8() + '|');
+    hash.addData(RecordFileBytes(record));
+    return QString::fromLatin1(hash.result().toHex());
+}
 
 bool ParcelArchive::Open(const QString& location, QString* error, const Settings& settings) {
     const std::lock_guard lock(mutex_);
@@ -92,8 +102,7 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
     return fail(what);
 }
 
-std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vector<ArchiveRecord>& records,
-                                                                 QString* error) {
+std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vector<Record>& records, QString* error) {
     const std::lock_guard lock(mutex_);
     QString what;
     if (!dataset_) {
@@ -105,9 +114,12 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vect
         // The first failure says what went wrong; later ones may only say
         // that the connection is gone.
         constexpr int kAttempts = 4;
+        std::vector<QString> keys;
+        keys.reserve(records.size());
+        for (const Record& r : records) keys.push_back(ArchiveKey(r));
         QString first;
         for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-            if (auto result = ImportRecordsOnce(*dataset_, records, &what)) return result;
+            if (auto result = ImportRecordsOnce(*dataset_, records, keys, &what)) return result;
             if (first.isEmpty()) first = what;
             if (attempt < kAttempts) std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
         }
@@ -131,6 +143,12 @@ QByteArray ParcelArchive::RecordFile(RecordKind kind, const QString& key) const 
     const std::lock_guard lock(mutex_);
     if (!dataset_) return {};
     return ArchivedRecordFile(*dataset_, kind, key);
+}
+
+std::optional<Record> ParcelArchive::StoredRecord(RecordKind kind, const QString& key, const QString& number) const {
+    const QByteArray bytes = RecordFile(kind, key);
+    if (bytes.isEmpty()) return std::nullopt;
+    return ReadRecordBytes(bytes, kind, number.isEmpty() ? QString() : number + QStringLiteral(".tmp"));
 }
 
 std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error) {
@@ -197,18 +215,16 @@ bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat for
     return true;
 }
 
-std::optional<ParcelArchive::ImportResult> ArchiveRecords(const std::vector<ArchiveRecord>& records,
-                                                          const QString& location, QString* error,
-                                                          const Settings& settings) {
+std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const std::vector<Record>& records, const QString& location,
+                                                          QString* error, const Settings& settings) {
     ParcelArchive archive;
     if (!archive.Open(location, error, settings)) return std::nullopt;
     return archive.Import(records, error);
 }
 
-std::optional<std::vector<ArchiveRecord>> ReadOutRecords(const QString& folder, const QString& location,
-                                                         QString* error) {
+std::optional<std::vector<Record>> ReadOutRecords(const QString& folder, const QString& location, QString* error) {
     QStringList problems;
-    std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(folder, &problems);
+    std::vector<Record> records = ReadWorkingFolderRecords(folder, &problems);
     if (problems.isEmpty()) return records;
     // A read-out is archived whole or not at all.
     if (error)
@@ -219,9 +235,9 @@ std::optional<std::vector<ArchiveRecord>> ReadOutRecords(const QString& folder, 
 
 std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const QString& folder, const QString& location,
                                                           QString* error, const Settings& settings) {
-    const std::optional<std::vector<ArchiveRecord>> records = ReadOutRecords(folder, location, error);
+    const std::optional<std::vector<Record>> records = ReadOutRecords(folder, location, error);
     if (!records) return std::nullopt;
-    return ArchiveRecords(*records, location, error, settings);
+    return ArchiveReadOut(*records, location, error, settings);
 }
 
 }  // namespace quenth

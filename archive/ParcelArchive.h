@@ -3,15 +3,15 @@
 // default, one per user) or, for a team, in PostgreSQL/PostGIS, written
 // through GDAL/OGR.  Three layers in EPSG:4326: "areas" (polygons), "lines"
 // (line strings) and "points" (points; plane-coordinate points without a
-// geometry).  A record is stored once, by its identity (ArchiveRecord::key).
+// geometry).  A record is stored once, by its identity (ArchiveKey).
 // This is the facade: storage is archive/ArchiveStorage, the queries
 // archive/ArchiveQueries, the table exports archive/LedgerTableExport with
 // the columns of archive/LedgerColumns.
 #include "archive/ArchiveQueries.h"
-#include "archive/ArchiveRecord.h"
 #include "archive/LedgerColumns.h"
 #include "core/Settings.h"
 #include "geo/OutputFormats.h"
+#include "records/Record.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +24,11 @@
 class GDALDataset;
 
 namespace quenth {
+
+// The identity a record is archived under, the same whenever the same
+// record is read again: hex SHA-1 of its kind, its time line (trimmed) and
+// its record file's bytes.  Stored archives hold these keys.
+QString ArchiveKey(const Record& record);
 
 class ParcelArchive {
 public:
@@ -59,7 +64,7 @@ public:
     // Adds the records in one transaction: all of them or none.  A
     // transaction that another writer makes fail (a busy file, a key that
     // went in meanwhile) is tried again from the start.
-    std::optional<ImportResult> Import(const std::vector<ArchiveRecord>& records, QString* error);
+    std::optional<ImportResult> Import(const std::vector<Record>& records, QString* error);
 
     // The records whose measure date and kind pass the filter, by time.
     std::vector<ArchiveRow> List(const ArchiveFilter& filter) const;
@@ -67,6 +72,9 @@ public:
 
     // The record file as it was read; empty when the key is unknown.
     QByteArray RecordFile(RecordKind kind, const QString& key) const;
+    // The record read back from that file, named number (its file number.tmp;
+    // no name when number is empty); nothing when the key is unknown.
+    std::optional<Record> StoredRecord(RecordKind kind, const QString& key, const QString& number = {}) const;
 
     // Removes the records with these keys, in one transaction; the number removed.
     std::optional<int> Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error);
@@ -92,19 +100,18 @@ private:
     bool markMissing_ = false;  // an archive of an earlier version, marked when opened
 };
 
+// The record files of a read-out in folder, all of them or (and a message
+// naming the archive at location) nothing.
+std::optional<std::vector<Record>> ReadOutRecords(const QString& folder, const QString& location, QString* error);
 // Reads the record files of a read-out in folder and adds them to the
 // archive at location.  Nothing (and one message saying what failed and
 // where the archive is) when a file cannot be read or the archive cannot be
 // opened or written.
-// The record files of a read-out in folder, all of them or (and a message
-// naming the archive at location) nothing.
-std::optional<std::vector<ArchiveRecord>> ReadOutRecords(const QString& folder, const QString& location,
-                                                         QString* error);
 std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const QString& folder, const QString& location,
                                                           QString* error, const Settings& settings = Settings());
-std::optional<ParcelArchive::ImportResult> ArchiveRecords(const std::vector<ArchiveRecord>& records,
-                                                          const QString& location, QString* error,
-                                                          const Settings& settings = Settings());
+// The same for the records of a read-out already read (DecodeResult::records).
+std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const std::vector<Record>& records, const QString& location,
+                                                          QString* error, const Settings& settings = Settings());
 
 // Tests: the hard link call that puts a new archive into place (nullptr:
 // the system's), to stand in for a file system without hard links.

@@ -19,8 +19,8 @@ namespace {
 
 using namespace quenth;
 
-const std::vector<ArchiveRecord>& LargeReadOut() {
-    static const std::vector<ArchiveRecord> records = [] {
+const std::vector<Record>& LargeReadOut() {
+    static const std::vector<Record> records = [] {
         QTemporaryDir dir;
         if (test::WriteLargeReadOut(dir.path(), 100, 1000) != 100) std::abort();
         return ReadWorkingFolderRecords(dir.path());
@@ -29,7 +29,7 @@ const std::vector<ArchiveRecord>& LargeReadOut() {
 }
 
 void BM_ArchiveReadOut100x1000(benchmark::State& state) {
-    const std::vector<ArchiveRecord>& records = LargeReadOut();
+    const std::vector<Record>& records = LargeReadOut();
     QTemporaryDir dir;
     int round = 0;
     for (auto _ : state) {
@@ -43,7 +43,7 @@ void BM_ArchiveReadOut100x1000(benchmark::State& state) {
 
 // Into an archive that exists already, as every read-out but the first.
 void BM_ArchiveImportOnly100x1000(benchmark::State& state) {
-    const std::vector<ArchiveRecord>& records = LargeReadOut();
+    const std::vector<Record>& records = LargeReadOut();
     QTemporaryDir dir;
     int round = 0;
     for (auto _ : state) {
@@ -61,7 +61,7 @@ void BM_ArchiveImportOnly100x1000(benchmark::State& state) {
 // A read-out into the archive of every read-out but the first: open the
 // existing file (checked to be ours first) and import.
 void BM_ArchiveOpenExistingAndImport(benchmark::State& state) {
-    const std::vector<ArchiveRecord>& records = LargeReadOut();
+    const std::vector<Record>& records = LargeReadOut();
     QTemporaryDir dir;
     const QString location = dir.path() + QStringLiteral("/existing.gpkg");
     {
@@ -85,7 +85,7 @@ void Exec(sqlite3* db, const char* sql) {
 // The same coordinates with plain SQLite: a new file, one table, one
 // transaction, a prepared insert; per point or per record.
 void BareSqlite(benchmark::State& state, bool rowPerPoint) {
-    const std::vector<ArchiveRecord>& records = LargeReadOut();
+    const std::vector<Record>& records = LargeReadOut();
     QTemporaryDir dir;
     int round = 0;
     for (auto _ : state) {
@@ -100,7 +100,7 @@ void BareSqlite(benchmark::State& state, bool rowPerPoint) {
                            rowPerPoint ? "INSERT INTO points VALUES (?, ?, ?, ?)" : "INSERT INTO records VALUES (?, ?)",
                            -1, &insert, nullptr);
         for (size_t r = 0; r < records.size(); ++r) {
-            const std::vector<PointPair>& pts = records[r].points;
+            const std::vector<PointPair>& pts = records[r].vertices;
             if (rowPerPoint) {
                 for (size_t i = 0; i < pts.size(); ++i) {
                     sqlite3_bind_int64(insert, 1, sqlite3_int64(r));
@@ -133,15 +133,21 @@ const QString& LedgerArchive() {
         const QString path = dir.path() + QStringLiteral("/ledger.gpkg");
         QTemporaryDir work;
         if (test::WriteLargeReadOut(work.path(), 1, 50) != 1) std::abort();
-        const ArchiveRecord base = ReadWorkingFolderRecords(work.path()).at(0);
-        std::vector<ArchiveRecord> records;
+        const Record base = ReadWorkingFolderRecords(work.path()).at(0);
+        std::vector<Record> records;
         for (int i = 0; i < 10000; ++i) {
-            ArchiveRecord r = base;
+            Record r = base;
             r.kind = i % 10 == 9 ? kPointRecord : i % 10 == 8 ? kLineRecord : kAreaRecord;
-            r.key = QStringLiteral("%1").arg(i, 40, 16, QLatin1Char('0'));
-            r.time = QDate(2026, 3, 1).addDays(i / 100).toString(Qt::ISODate) + QStringLiteral(",10:00:00");
-            r.areaSquareMetres = QString::number(1000 + i);
-            if (r.kind == kPointRecord) r.points.resize(1);
+            // A time of its own (one second apart within the day) gives each its own key.
+            r.timeLine = QDate(2026, 3, 1).addDays(i / 100).toString(Qt::ISODate) +
+                         QStringLiteral(",10:%1:%2")
+                             .arg(i % 100 / 60, 2, 10, QLatin1Char('0'))
+                             .arg(i % 100 % 60, 2, 10, QLatin1Char('0'));
+            r.Text(RecordField::AreaSquareMetres) = QString::number(1000 + i);
+            if (r.kind == kPointRecord) {
+                r.modeCode = int(kWgs84);
+                r.vertices.resize(1);
+            }
             records.push_back(r);
         }
         ParcelArchive archive;

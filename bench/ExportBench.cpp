@@ -62,22 +62,21 @@ void BM_TextFile10k(benchmark::State& state) {
 }
 BENCHMARK(BM_TextFile10k)->Unit(benchmark::kMillisecond);
 
-// The same record as a KML and as a GeoPackage through GDAL/OGR, with its
-// geodesic figures; the DXF export above is the yardstick.
+// The same record as a KML and as a GeoPackage through GDAL/OGR, its
+// geodesic figures worked out by the writer; the DXF export above is the
+// yardstick.
 void GisExport10k(benchmark::State& state, quenth::GisFormat format) {
     QTemporaryDir dir;
-    quenth::GisRecord record;
+    quenth::Record record;
     record.kind = quenth::kAreaRecord;
-    record.time = QStringLiteral("2024-05-01 10:15:30");
-    record.points = LargestRecord();
-    record.pointCount = int(record.points.size());
-    record.geodesic = quenth::GeodesicArea(record.points);
+    record.timeLine = QStringLiteral("2024-05-01,10:15:30\r");
+    record.vertices = LargestRecord();
     const QString path = dir.path() + "/面_bench." + quenth::GisFormatExtension(format);
     for (auto _ : state) {
         QString error;
         if (!quenth::WriteGisFile({record}, format, path, &error)) state.SkipWithError("cannot write");
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(record.points.size()));
+    state.SetItemsProcessed(state.iterations() * int64_t(record.vertices.size()));
 }
 void BM_KmlExport10k(benchmark::State& state) { GisExport10k(state, quenth::GisFormat::Kml); }
 void BM_GeoPackageExport10k(benchmark::State& state) { GisExport10k(state, quenth::GisFormat::GeoPackage); }

@@ -19,11 +19,11 @@ using namespace quenth;
 struct Fixture {
     QTemporaryDir dir;
     QString recordFile;
-    ReportRecord record;
+    Record record;
     explicit Fixture(int points) {
         QDir().mkpath(dir.path() + "/tmp");
         recordFile = test::WriteAreaRecord(dir.path(), 1, test::SamplePoints(points - 2));
-        std::optional<ReportRecord> r = ReadReportRecord(recordFile, nullptr);
+        std::optional<Record> r = ReadRecordForReport(recordFile, nullptr);
         if (!r) std::abort();
         record = *r;
     }
@@ -34,7 +34,7 @@ void BM_ReportPdf(benchmark::State& state) {
     const QString out = f.dir.path() + "/report.pdf";
     for (auto _ : state) {
         // Reading the record file is part of making a report.
-        std::optional<ReportRecord> r = ReadReportRecord(f.recordFile, nullptr);
+        std::optional<Record> r = ReadRecordForReport(f.recordFile, nullptr);
         if (!r || !WriteReportPdf({*r}, out, nullptr)) state.SkipWithError("cannot write");
     }
 }

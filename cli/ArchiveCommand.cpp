@@ -114,7 +114,7 @@ int RunArchive(const QStringList& args) {
         if (workdir.isEmpty())
             return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("--workdir DIR is needed"));
         QStringList problems;
-        const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(QDir(workdir).absolutePath(), &problems);
+        const std::vector<Record> records = ReadWorkingFolderRecords(QDir(workdir).absolutePath(), &problems);
         for (const QString& p : problems) Err(p);
         const std::optional<ParcelArchive::ImportResult> result = archive.Import(records, &error);
         if (!result) {

@@ -3,6 +3,7 @@
 #include "cli/CommandArguments.h"
 #include "core/Messages.h"
 #include "export/GisFile.h"
+#include "records/Record.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,54 +33,53 @@ int RunCheck(const QStringList& args) {
         return UsageError(QStringLiteral("check"), kUsage, QStringLiteral("one record file is needed"));
     const QString path = line->plainArguments[0];
     const QString name = QFileInfo(path).fileName();
-    const RecordKind kind = name.startsWith(QLatin1Char('L'))   ? kLineRecord
-                            : name.startsWith(QLatin1Char('P')) ? kPointRecord
-                                                                : kAreaRecord;
-    QFile file(path);
-    if (!name.contains(QRegularExpression(QStringLiteral("^[ALP][0-9]+\\.tmp$"))) || !file.open(QIODevice::ReadOnly)) {
-        std::fprintf(
-            stderr, "quenth-cli check: %s\n",
-            (file.exists() ? QStringLiteral("'%1' is not a record file (A<n>.tmp, L<n>.tmp or P<n>.tmp)").arg(path)
-                           : messages::OpenFailed(path))
-                .toLocal8Bit()
-                .constData());
+    const std::optional<RecordKind> kind = KindOfRecordFile(path);
+    std::optional<Record> r;
+    if (kind && name.contains(QRegularExpression(QStringLiteral("^[ALP][0-9]+\\.tmp$"))))
+        r = ReadRecordFile(path, *kind);
+    if (!r) {
+        std::fprintf(stderr, "quenth-cli check: %s\n",
+                     (QFile::exists(path)
+                          ? QStringLiteral("'%1' is not a record file (A<n>.tmp, L<n>.tmp or P<n>.tmp)").arg(path)
+                          : messages::OpenFailed(path))
+                         .toLocal8Bit()
+                         .constData());
         return 1;
     }
-    GisRecord r = GisRecordFromBytes(file.readAll(), kind);
-    r.number = QFileInfo(path).completeBaseName();
-    Out(QStringLiteral("record %1 %2").arg(name, r.time));
-    if (const QString refused = UnmeasurableRecordMessage(r); !refused.isEmpty()) {
+    Out(QStringLiteral("record %1 %2").arg(name, r->MeasureTime()));
+    if (const QString refused = UnmeasurableRecordMessage(*r); !refused.isEmpty()) {
         std::fprintf(stderr, "quenth-cli check: %s\n", refused.toLocal8Bit().constData());
         return 1;
     }
-    if (kind == kPointRecord) {
+    if (*kind == kPointRecord) {
         Out(QStringLiteral("a point has no area or length to check"));
         return 0;
     }
-    if (!r.geodesic) {
+    const std::optional<GeodesicFigures> geodesic = RecordGeodesic(*r);
+    if (!geodesic) {
         Out(QStringLiteral("too few points to check"));
         return 0;
     }
-    if (kind == kLineRecord) {
+    if (*kind == kLineRecord) {
         Out(QStringLiteral("length_m instrument %1 geodesic %2 difference %3")
-                .arg(r.trackLength, 0, 'f', 1)
-                .arg(r.geodesic->lengthMetres, 0, 'f', 2)
-                .arg(Percent(PercentDifference(r.trackLength, r.geodesic->lengthMetres))));
+                .arg(r->TrackLengthMetres(), 0, 'f', 1)
+                .arg(geodesic->lengthMetres, 0, 'f', 2)
+                .arg(Percent(PercentDifference(r->TrackLengthMetres(), geodesic->lengthMetres))));
         return 0;
     }
-    if (r.geodesic->selfCrossing) {
+    if (geodesic->selfCrossing) {
         Out(QStringLiteral("area_m2 instrument %1 geodesic - (the outline crosses itself)")
-                .arg(r.areaSquareMetres, 0, 'f', 1));
+                .arg(r->AreaSquareMetres(), 0, 'f', 1));
     } else {
         Out(QStringLiteral("area_m2 instrument %1 geodesic %2 difference %3")
-                .arg(r.areaSquareMetres, 0, 'f', 1)
-                .arg(r.geodesic->areaSquareMetres, 0, 'f', 2)
-                .arg(Percent(PercentDifference(r.areaSquareMetres, r.geodesic->areaSquareMetres))));
+                .arg(r->AreaSquareMetres(), 0, 'f', 1)
+                .arg(geodesic->areaSquareMetres, 0, 'f', 2)
+                .arg(Percent(PercentDifference(r->AreaSquareMetres(), geodesic->areaSquareMetres))));
     }
     Out(QStringLiteral("perimeter_m instrument %1 geodesic %2 difference %3")
-            .arg(r.perimeter, 0, 'f', 1)
-            .arg(r.geodesic->lengthMetres, 0, 'f', 2)
-            .arg(Percent(PercentDifference(r.perimeter, r.geodesic->lengthMetres))));
+            .arg(r->PerimeterMetres(), 0, 'f', 1)
+            .arg(geodesic->lengthMetres, 0, 'f', 2)
+            .arg(Percent(PercentDifference(r->PerimeterMetres(), geodesic->lengthMetres))));
     return 0;
 }
 

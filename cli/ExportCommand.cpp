@@ -9,14 +9,13 @@
 #include "export/DxfFile.h"
 #include "export/ExportFiles.h"
 #include "export/GisFile.h"
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 #include "records/RecordPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
-#include <memory>
 
 namespace quenth {
 namespace {
@@ -24,15 +23,6 @@ namespace {
 int Fail(const QString& message) {
     std::fprintf(stderr, "quenth-cli export: %s\n", message.toLocal8Bit().constData());
     return 1;
-}
-
-// Kind from the record file's name: A<n>.tmp, L<n>.tmp, P<n>.tmp.
-int KindOfRecordFile(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    if (name.startsWith(QLatin1Char('A'))) return kAreaRecord;
-    if (name.startsWith(QLatin1Char('L'))) return kLineRecord;
-    if (name.startsWith(QLatin1Char('P'))) return kPointRecord;
-    return 0;
 }
 
 // Every record file of a working folder's tmp/, areas, lines, then points.
@@ -49,18 +39,18 @@ std::optional<GisFormat> GisFormatOf(const QString& option) {
 }
 
 int WriteGis(const std::vector<std::pair<RecordKind, QString>>& files, GisFormat format, const QString& out) {
-    std::vector<GisRecord> records;
+    std::vector<Record> records;
     for (const auto& [kind, path] : files) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return Fail(messages::OpenFailed(path));
-        const QByteArray bytes = file.readAll();
-        records.push_back(GisRecordFromBytes(bytes, kind, PlaneSettings::FromSettings(CurrentSettings())));
-        records.back().number = QFileInfo(path).completeBaseName();
+        QString error;
+        std::optional<Record> record = ReadRecordFile(path, kind, &error);
+        if (!record) return Fail(error);
+        records.push_back(std::move(*record));
     }
     QString error;
     QStringList inputs, written;
     for (const auto& file : files) inputs << file.second;
-    if (!WriteGisFile(records, format, out, &error, &written, inputs)) return Fail(error);
+    if (!WriteGisFile(records, format, out, &error, &written, inputs, PlaneSettings::FromSettings(CurrentSettings())))
+        return Fail(error);
     for (const QString& file : written) std::printf("%s\n", QFile::encodeName(file).constData());
     return 0;
 }
@@ -103,12 +93,10 @@ int RunExportCommand(const QStringList& arguments) {
     const QString format = args[1];
     // Absolute, so an OUT that starts with '-' reaches the converter as a file name.
     const QString out = QFileInfo(args[2]).absoluteFilePath();
-    const int kind = KindOfRecordFile(record);
-    if (kind == 0)
-        return Fail(QStringLiteral("'%1' is not a record file (A<n>.tmp, L<n>.tmp or P<n>.tmp)").arg(args[0]));
+    const std::optional<RecordKind> kind = KindOfRecordFile(record);
+    if (!kind) return Fail(QStringLiteral("'%1' is not a record file (A<n>.tmp, L<n>.tmp or P<n>.tmp)").arg(args[0]));
     if (!QFileInfo(record).isFile()) return Fail(QStringLiteral("cannot read '%1'").arg(args[0]));
-    if (const std::optional<GisFormat> gis = GisFormatOf(format))
-        return WriteGis({{static_cast<RecordKind>(kind), record}}, *gis, out);
+    if (const std::optional<GisFormat> gis = GisFormatOf(format)) return WriteGis({{*kind, record}}, *gis, out);
 
     if (const std::optional<QString> refused = OutputRefusal(out, {record})) return Fail(*refused);
     if (format == QLatin1String("--txt")) {
@@ -124,7 +112,7 @@ int RunExportCommand(const QStringList& arguments) {
         if (!staging.isValid())
             return Fail(QStringLiteral("cannot write '%1': %2").arg(args[2], staging.errorString()));
         const QString made = staging.FilePath(QFileInfo(out).fileName());
-        const int status = RunConverter(program, ConverterArguments(kind, pointFile, made));
+        const int status = RunConverter(program, ConverterArguments(*kind, pointFile, made));
         QString error;
         if (status != 0 || !QFileInfo(made).isFile())
             return Fail(
@@ -132,9 +120,10 @@ int RunExportCommand(const QStringList& arguments) {
         if (!staging.Publish(nullptr, &error)) return Fail(error);
         return 0;
     }
-    auto detail = std::make_unique<RecordDetail>();
-    if (!detail->LoadRecordFile(record, static_cast<RecordKind>(kind))) return Fail(messages::OpenFailed(record));
-    if (!WriteDxfFile(out, detail->points, detail->pointCount))
+    QString error;
+    const std::optional<Record> read = ReadRecordFile(record, *kind, &error);
+    if (!read) return Fail(error);
+    if (!WriteDxfFile(out, read->vertices.data(), int(read->vertices.size())))
         return Fail(QStringLiteral("cannot write '%1'").arg(args[2]));
     return 0;
 }

@@ -42,10 +42,10 @@ int RunReport(const QStringList& args) {
     } else {
         files << line->plainArguments[0];
     }
-    std::vector<ReportRecord> records;
+    std::vector<Record> records;
     for (const QString& file : files) {
         QString error;
-        std::optional<ReportRecord> r = ReadReportRecord(file, &error);
+        std::optional<Record> r = ReadRecordForReport(file, &error);
         if (!r) return Fail(error);
         records.push_back(std::move(*r));
     }

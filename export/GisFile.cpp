@@ -2,7 +2,6 @@
 
 #include "core/OutputFiles.h"
 #include "geo/OgrSupport.h"
-#include "records/GbkTextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,9 +54,32 @@ QString KindText(RecordKind kind) {
                                  : QStringLiteral("点记录");
 }
 
-QString Trimmed(QString v) {
-    if (v.endsWith(QLatin1Char('\r'))) v.chop(1);
-    return v.trimmed();
+// A record as a feature: its geometry's points (a plane-coordinate point's
+// placed position, or none) and the geodesic figures of its outline.
+struct Feature {
+    const Record* record = nullptr;
+    std::vector<PointPair> points;
+    std::optional<GeodesicFigures> geodesic;
+    QString placementNote;  // a plane point without geometry: why
+};
+
+Feature FeatureOf(const Record& r, const PlaneSettings& plane) {
+    Feature f;
+    f.record = &r;
+    if (r.IsPlanePoint()) {
+        const PlanePlacement placed = PlacePlanePoint(r, plane);
+        if (placed.position) f.points.push_back(*placed.position);
+        f.placementNote = placed.note;
+    } else {
+        f.points = r.vertices;
+    }
+    f.geodesic = GeodesicFiguresOf(r.kind, f.points);
+    return f;
+}
+
+QString UnmeasurableMessage(const Record& r, const std::vector<PointPair>& points) {
+    const std::optional<UnmeasurableVertex> bad = FirstUnmeasurableVertex(points);
+    return bad ? UnmeasurableVertexMessage(r.kind, r.Number(), r.MeasureTime(), *bad) : QString();
 }
 
 // The values of a record as (field, value) pairs, unset ones left out.
@@ -69,35 +91,37 @@ struct Values {
     }
 };
 
-Values ValuesOf(const GisRecord& r) {
+Values ValuesOf(const Feature& f) {
+    const Record& r = *f.record;
     Values v;
-    v.Set("time", r.time);
+    v.Set("time", r.MeasureTime());
     v.Set("kind", KindText(r.kind));
     if (r.kind == kAreaRecord) {
-        v.Set("area_m2", r.areaSquareMetres);
-        v.Set("area_mu", r.areaMu);
-        v.Set("area_ha", r.areaHectares);
-        v.Set("perim_m", r.perimeter);
-        v.Set("unit", r.unit);
-        v.Set("unit_price", r.unitPrice);
-        v.Set("tot_price", r.totalPrice);
-        v.Set("slope", r.slope);
-        if (r.geodesic) {
-            v.Set("geo_perim", r.geodesic->lengthMetres);
-            if (r.geodesic->selfCrossing) {
+        v.Set("area_m2", r.AreaSquareMetres());
+        v.Set("area_mu", r.AreaMu());
+        v.Set("area_ha", r.AreaHectares());
+        v.Set("perim_m", r.PerimeterMetres());
+        v.Set("unit", r.Value(RecordField::UnitName));
+        v.Set("unit_price", r.UnitPriceYuan());
+        v.Set("tot_price", r.TotalPriceYuan());
+        v.Set("slope", r.Value(RecordField::Slope));
+        if (f.geodesic) {
+            v.Set("geo_perim", f.geodesic->lengthMetres);
+            if (f.geodesic->selfCrossing) {
                 v.Set("geo_note", QStringLiteral("轮廓自相交，无法计算面积"));
             } else {
-                v.Set("geo_area", r.geodesic->areaSquareMetres);
-                if (auto d = PercentDifference(r.areaSquareMetres, r.geodesic->areaSquareMetres)) v.Set("geo_diff", *d);
+                v.Set("geo_area", f.geodesic->areaSquareMetres);
+                if (auto d = PercentDifference(r.AreaSquareMetres(), f.geodesic->areaSquareMetres))
+                    v.Set("geo_diff", *d);
             }
         }
     } else if (r.kind == kLineRecord) {
-        v.Set("track_m", r.trackLength);
-        if (r.geodesic) v.Set("geo_perim", r.geodesic->lengthMetres);
-    } else if (!r.placementNote.isEmpty()) {
-        v.Set("geo_note", r.placementNote);
+        v.Set("track_m", r.TrackLengthMetres());
+        if (f.geodesic) v.Set("geo_perim", f.geodesic->lengthMetres);
+    } else if (!f.placementNote.isEmpty()) {
+        v.Set("geo_note", f.placementNote);
     }
-    v.Set("n_points", r.pointCount);
+    v.Set("n_points", r.kind == kPointRecord ? 1 : int(r.vertices.size()));
     return v;
 }
 
@@ -119,7 +143,7 @@ const char* DriverName(GisFormat format) { return SpecOf(format).driver; }
 // Writes one dataset at path with the layers given: (layer name, geometry
 // type, records).
 bool WriteDataset(GisFormat format, const QString& path,
-                  const std::vector<std::tuple<QByteArray, OGRwkbGeometryType, std::vector<const GisRecord*>>>& layers,
+                  const std::vector<std::tuple<QByteArray, OGRwkbGeometryType, std::vector<const Feature*>>>& layers,
                   QString* what) {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(DriverName(format));
     if (!driver) {
@@ -162,7 +186,7 @@ bool WriteDataset(GisFormat format, const QString& path,
             ok = ok && layer->CreateField(&defn) == OGRERR_NONE;
         }
         const bool transaction = format == GisFormat::GeoPackage && out->StartTransaction() == OGRERR_NONE;
-        for (const GisRecord* r : records) {
+        for (const Feature* r : records) {
             if (!ok) break;
             auto feature = std::unique_ptr<OGRFeature>(OGRFeature::CreateFeature(layer->GetLayerDefn()));
             const Values values = ValuesOf(*r);
@@ -176,10 +200,10 @@ bool WriteDataset(GisFormat format, const QString& path,
                     feature->SetField(index, value.toString().toUtf8().constData());
             }
             if (kml) {
-                feature->SetField("Name", r->time.toUtf8().constData());
+                feature->SetField("Name", r->record->MeasureTime().toUtf8().constData());
                 feature->SetField("Description", DescriptionTable(values).toUtf8().constData());
             }
-            if (std::unique_ptr<OGRGeometry> g = OutlineGeometry(r->kind, r->points))
+            if (std::unique_ptr<OGRGeometry> g = OutlineGeometry(r->record->kind, r->points))
                 feature->SetGeometryDirectly(g.release());
             ok = layer->CreateFeature(feature.get()) == OGRERR_NONE;
         }
@@ -198,53 +222,18 @@ bool WriteDataset(GisFormat format, const QString& path,
 
 }  // namespace
 
-GisRecord GisRecordFromBytes(const QByteArray& bytes, RecordKind kind, const PlaneSettings& plane) {
-    auto detail = std::make_unique<RecordDetail>();
-    detail->LoadRecordBytes(bytes, kind);
-    GbkTextFile text;
-    text.OpenBytes(bytes);
-    QString header, time;
-    text.ReadString(header);
-    text.ReadString(time);
-
-    GisRecord r;
-    r.kind = kind;
-    r.time = Trimmed(time).replace(QLatin1Char(','), QLatin1Char(' '));
-    r.areaSquareMetres = TextToDouble(detail->areaSquareMetres);
-    r.areaMu = TextToDouble(detail->areaMu);
-    r.areaHectares = TextToDouble(detail->areaHectares);
-    r.perimeter = TextToDouble(detail->perimeter);
-    r.trackLength = TextToDouble(detail->trackLength);
-    r.unitPrice = TextToDouble(detail->unitPrice);
-    r.totalPrice = TextToDouble(detail->totalPrice);
-    r.unit = Trimmed(detail->unitName);
-    r.slope = Trimmed(detail->slope);
-    r.pointCount = kind == kPointRecord ? 1 : detail->pointCount;
-    if (kind == kPointRecord) {
-        if (detail->IsWgs84Point() && detail->pointCount > 0) {
-            r.points.push_back(detail->points[0]);
-        } else {
-            const PlanePlacement placed = PlacePlanePoint(*detail, kind, plane);
-            if (placed.position) r.points.push_back(*placed.position);
-            r.placementNote = placed.note;
-        }
-    } else {
-        r.points.assign(detail->points, detail->points + std::min(detail->pointCount, kMaxRecordPoints));
-    }
-    r.geodesic = GeodesicFiguresOf(kind, r.points);
-    return r;
+QString UnmeasurableRecordMessage(const Record& record) {
+    return record.IsPlanePoint() ? QString() : UnmeasurableMessage(record, record.vertices);
 }
 
-QString UnmeasurableRecordMessage(const GisRecord& record) {
-    const std::optional<UnmeasurableVertex> bad = FirstUnmeasurableVertex(record.points);
-    return bad ? UnmeasurableVertexMessage(record.kind, record.number, record.time, *bad) : QString();
-}
-
-bool WriteGisFile(const std::vector<GisRecord>& records, GisFormat format, const QString& requestedPath, QString* error,
-                  QStringList* written, const QStringList& inputs) {
+bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QString& requestedPath, QString* error,
+                  QStringList* written, const QStringList& inputs, const PlaneSettings& plane) {
+    std::vector<Feature> features;
+    features.reserve(records.size());
+    for (const Record& r : records) features.push_back(FeatureOf(r, plane));
     // Nothing is written when one record cannot be measured.
-    for (const GisRecord& r : records) {
-        if (const QString refused = UnmeasurableRecordMessage(r); !refused.isEmpty()) {
+    for (const Feature& f : features) {
+        if (const QString refused = UnmeasurableMessage(*f.record, f.points); !refused.isEmpty()) {
             if (error) *error = refused;
             return false;
         }
@@ -267,18 +256,18 @@ bool WriteGisFile(const std::vector<GisRecord>& records, GisFormat format, const
     StagingFolder part(target.absolutePath());
     if (!part.isValid()) return fail(part.errorString());
 
-    using Layer = std::tuple<QByteArray, OGRwkbGeometryType, std::vector<const GisRecord*>>;
+    using Layer = std::tuple<QByteArray, OGRwkbGeometryType, std::vector<const Feature*>>;
     std::vector<Layer> layers;
     for (const KindLayer& k : kKindLayers) {
-        std::vector<const GisRecord*> ofKind;
-        for (const GisRecord& r : records)
-            if (r.kind == k.kind) ofKind.push_back(&r);
+        std::vector<const Feature*> ofKind;
+        for (const Feature& f : features)
+            if (f.record->kind == k.kind) ofKind.push_back(&f);
         if (!ofKind.empty()) layers.emplace_back(QByteArray(k.name), k.geometry, std::move(ofKind));
     }
     // GeoJSON holds every kind in one collection.
     if (format == GisFormat::GeoJson && !layers.empty()) {
-        std::vector<const GisRecord*> all;
-        for (const GisRecord& r : records) all.push_back(&r);
+        std::vector<const Feature*> all;
+        for (const Feature& f : features) all.push_back(&f);
         layers = {Layer{QByteArray("records"), wkbUnknown, std::move(all)}};
     }
 

@@ -9,17 +9,16 @@
 #include "export/DxfFile.h"
 #include "geo/OutlineScaling.h"
 #include "records/GbkTextFile.h"
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <memory>
+#include <vector>
 
 using namespace quenth;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static auto detail = std::make_unique<RecordDetail>();
     static const QString dxf = fuzz::ScratchFolder() + QStringLiteral("/out.dxf");
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 
@@ -32,15 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (total > qsizetype(size) + 1) __builtin_trap();  // a line never outgrows its bytes
 
     for (RecordKind kind : {kAreaRecord, kLineRecord, kPointRecord}) {
-        detail->LoadRecordBytes(bytes, kind);
-        const int count = detail->pointCount;
-        if (count < 0 || count > kMaxRecordPoints) __builtin_trap();
+        const Record record = ReadRecordBytes(bytes, kind);
+        const std::vector<PointPair>& points = record.vertices;
+        const int count = int(points.size());
+        if (points.size() > std::size_t(kMaxRecordPoints)) __builtin_trap();
         // The graph: every pixel of a point is computed from the same scale.
-        const int scale = OutlineScale(detail->points, count);
+        const int scale = OutlineScale(points.data(), count);
         if (scale < 1) __builtin_trap();
-        for (int i = 0; i < count; ++i) (void)OutlinePixelOf(detail->points[0], detail->points[i], scale);
+        for (int i = 0; i < count; ++i) (void)OutlinePixelOf(points[0], points[size_t(i)], scale);
         // The DXF drawing of a small area outline (large ones cost time, not paths).
-        if (kind == kAreaRecord && count <= 16 && !WriteDxfFile(dxf, detail->points, count)) __builtin_trap();
+        if (kind == kAreaRecord && count <= 16 && !WriteDxfFile(dxf, points.data(), count)) __builtin_trap();
     }
 
     // The converter's arguments: a record path that came from outside stays
@@ -61,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 __builtin_trap();
         }
     }
-    detail->Clear();  // nothing an input allocated outlives it (see the decode target)
     return 0;
 }

@@ -187,6 +187,10 @@ std::optional<GeodesicFigures> GeodesicFiguresOf(RecordKind kind, const std::vec
     return g;
 }
 
+std::optional<GeodesicFigures> RecordGeodesic(const Record& record) {
+    return GeodesicFiguresOf(record.kind, record.vertices);
+}
+
 std::optional<double> PercentDifference(double instrument, double geodesic) {
     if (geodesic == 0 || !std::isfinite(geodesic) || !std::isfinite(instrument)) return std::nullopt;
     return (instrument - geodesic) / geodesic * 100.0;

@@ -1,6 +1,7 @@
 #pragma once
 // The outline of a record measured again on the WGS84 ellipsoid (geodesic
 // area and perimeter), to set beside the instrument's own figures.
+#include "records/Record.h"
 #include "records/RecordDetail.h"
 
 #include <QString>
@@ -29,6 +30,8 @@ std::optional<double> GeodesicLength(const std::vector<PointPair>& track);
 // What a record's points give: an area's GeodesicArea, a line's length
 // (GeodesicLength as lengthMetres), nothing for a point.
 std::optional<GeodesicFigures> GeodesicFiguresOf(RecordKind kind, const std::vector<PointPair>& points);
+// GeodesicFiguresOf a record's kind and vertices.
+std::optional<GeodesicFigures> RecordGeodesic(const Record& record);
 
 // (instrument − geodesic) / geodesic in per cent; nothing when geodesic is 0.
 std::optional<double> PercentDifference(double instrument, double geodesic);

@@ -63,9 +63,11 @@ struct PlanePlacement {
 };
 PlanePlacement PlacePlanePoint(std::uint32_t system, double y, double x, const PlaneSettings& plane);
 
-// The same for a plane-coordinate point record as read back from its record
-// file (mode is its system code, lonOrY and latOrX its Y and X).  No position
-// and no note for areas, lines and WGS84 points.
+// The same for a plane-coordinate point record (its mode code is the system,
+// its Y and X texts the coordinates).  No position and no note for areas,
+// lines and WGS84 points.
+PlanePlacement PlacePlanePoint(const Record& record, const PlaneSettings& plane);
+// The same for the value panel's holder (mode, lonOrY and latOrX).
 PlanePlacement PlacePlanePoint(const RecordDetail& detail, RecordKind kind, const PlaneSettings& plane);
 
 // PlacePlanePoint's position alone.

@@ -36,25 +36,20 @@ ArchiveController::~ArchiveController() {
     delete ledger_.data();
 }
 
-void ArchiveController::ArchiveReadOut(const RecordCounts& counts) {
-    // With archiving off (told at the start) a read-out is only read.
-    if (counts.areas < 0 || counts.lines < 0 || counts.points < 0 || location_.isEmpty()) return;
-    // The files are read here, before the next read-out can replace them;
-    // the archive is written on the archiving thread.
-    QString error;
-    std::optional<std::vector<ArchiveRecord>> records = ReadOutRecords(WorkingFolder(), location_, &error);
-    if (!records) {
-        ShowMessage(messages::ArchiveFailed(error));
-        emit archived(false, error);
-        return;
-    }
+void ArchiveController::ArchiveReadOut(const DecodedRecords& decoded) {
+    // With archiving off (told at the start) a read-out is only read; a
+    // read-out a decoder failed on is not archived.
+    if (!decoded.Ok() || location_.isEmpty()) return;
+    // The read-out's own records, as decoded: the archive is written on the
+    // archiving thread from this copy, whatever the next read-out does.
+    std::vector<Record> records = decoded.AllRecords();
     // Each read-out opens the archive anew (a server may have come back
     // since the last one), so the thread's own archive stays unused.
     archiving_.Run(
         this,
-        [records = std::move(*records), location = location_, settings = settings_](ParcelArchive&) {
+        [records = std::move(records), location = location_, settings = settings_](ParcelArchive&) {
             QString failure;
-            const auto result = ArchiveRecords(records, location, &failure, settings);
+            const auto result = quenth::ArchiveReadOut(records, location, &failure, settings);
             // Archived, but with records kept without a geometry: said as
             // notes, after the failure's place.
             return result ? std::pair{QString(), result->notes} : std::pair{failure, QStringList()};
@@ -92,23 +87,29 @@ void ArchiveController::OpenLedger() {
     ledger_->activateWindow();
 }
 
-void ArchiveController::OpenArchivedRecord(RecordKind kind, const QByteArray& fileBytes, const QString& time) {
-    // The record goes back into a file of the working folder's tmp/, so the
-    // value panel, the graph, the map and the exports read it as any other.
+void ArchiveController::OpenArchivedRecord(const Record& record, const QString& time) {
+    QString recordTime = time;
+    recordTime.replace(QLatin1Char(' '), QLatin1Char(','));
+    if (ShowArchivedRecord(record, SelectedRecordName(record.kind, recordTime))) SetArchivedRecordStates(window_);
+}
+
+bool ArchiveController::ShowArchivedRecord(const Record& record, const QString& recordName) {
+    // The views take the record as it is; its file goes back into the
+    // working folder's tmp/ for what works on a record's file: the text
+    // export's copy, the details dialog.
     const QString folder = WorkingFolder() + QStringLiteral("/tmp");
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/archived.tmp");
+    const QByteArray fileBytes = RecordFileBytes(record);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(fileBytes) != fileBytes.size()) {
         ShowMessage(messages::OpenFailed(path));
-        return;
+        return false;
     }
     file.close();
-    browsing_.FillRecordList(kind);
-    QString recordTime = time;
-    recordTime.replace(QLatin1Char(' '), QLatin1Char(','));
-    browsing_.ShowRecord(kind, path, SelectedRecordName(kind, recordTime));
-    SetArchivedRecordStates(window_);
+    browsing_.FillRecordList(record.kind);
+    browsing_.ShowRecord(record, path, recordName);
+    return true;
 }
 
 }  // namespace quenth

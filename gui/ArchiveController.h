@@ -8,6 +8,7 @@
 #include "gui/ArchiveJobs.h"
 #include "gui/LedgerWindow.h"
 #include "gui/RecordCounts.h"
+#include "records/StoreImage.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,18 +32,22 @@ public:
 
 public slots:
     // After a read-out: archives its record files when every decoder succeeded.
-    void ArchiveReadOut(const RecordCounts& counts);
+    void ArchiveReadOut(const DecodedRecords& decoded);
     // Shows the ledger (or brings it up) at once; it reads the archive
     // meanwhile.  A message, and no ledger, when the archive cannot be opened.
     void OpenLedger();
     // Shows an archived record in the main window as a list click would.
-    void OpenArchivedRecord(RecordKind kind, const QByteArray& fileBytes, const QString& time);
+    void OpenArchivedRecord(const Record& record, const QString& time);
 
 signals:
     // An archiving has ended: ok, or the message that was shown.
     void archived(bool ok, const QString& message);
 
 private:
+    // Puts the record on show under recordName, the name the exports offer;
+    // false (and a message) when it could not be.
+    bool ShowArchivedRecord(const Record& record, const QString& recordName);
+
     MainWindow& window_;
     BrowsingController& browsing_;
     const Settings settings_;  // the archive's connect timeout and password

@@ -85,25 +85,25 @@ void ExportController::ExportGis(GisFormat format, bool wholeList) {
     const QString extension = GisFormatExtension(format);
     const QString name = wholeList ? QStringLiteral("全部记录") : browsing_.selectedRecordName();
     if (!ChooseExportPath(extension, name, GisFileFilter(format))) return;
-    std::vector<GisRecord> records;
+    std::vector<Record> records;
     for (const QString& path : files) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            ShowMessage(messages::OpenFailed(path));
+        QString error;
+        std::optional<Record> record = ReadRecordFile(path, kind, &error);
+        if (!record) {
+            ShowMessage(error);
             return;
         }
-        records.push_back(GisRecordFromBytes(file.readAll(), kind, PlaneSettings::FromSettings(settings_)));
         // A record file of the list names the record in messages; one opened from the ledger has its time.
-        if (const QString number = QFileInfo(path).completeBaseName();
-            number.contains(QRegularExpression(QStringLiteral("^[ALP][0-9]+$"))))
-            records.back().number = number;
+        if (!record->Number().contains(QRegularExpression(QStringLiteral("^[ALP][0-9]+$")))) record->fileName.clear();
+        records.push_back(std::move(*record));
     }
     QString error;
     QStringList written;
     bool ok = false;
     {
         BusyCursor busy;
-        ok = WriteGisFile(records, format, exportPath_, &error, &written, QStringList(files.begin(), files.end()));
+        ok = WriteGisFile(records, format, exportPath_, &error, &written, QStringList(files.begin(), files.end()),
+                          PlaneSettings::FromSettings(settings_));
     }
     ShowMessage(ok ? messages::ExportedFiles(written) : error);
 }

@@ -287,13 +287,13 @@ void LedgerWindow::OpenSelected() {
     if (rows.size() != 1) return;
     const ArchiveRow row = rows[0];
     jobs_.Run(
-        this, [row](ParcelArchive& archive) { return archive.RecordFile(row.kind, row.key); },
-        [this, row](const QByteArray& bytes) {
-            if (bytes.isEmpty()) {
+        this, [row](ParcelArchive& archive) { return archive.StoredRecord(row.kind, row.key, row.time); },
+        [this, row](const std::optional<Record>& record) {
+            if (!record) {
                 ShowMessage(QStringLiteral("档案中没有这条记录的数据文件。"));
                 return;
             }
-            emit openRecord(row.kind, bytes, row.time);
+            emit openRecord(*record, row.time);
         });
 }
 
@@ -341,15 +341,16 @@ void LedgerWindow::ExportShownGis(GisFormat format) {
     RunBusy(
         QStringLiteral("正在导出…"),
         [rows = ShownRows(), format, path = *path, plane = plane_](ParcelArchive& archive) {
-            std::vector<GisRecord> records;
+            std::vector<Record> records;
             records.reserve(rows.size());
             for (const ArchiveRow& r : rows) {
-                const QByteArray bytes = archive.RecordFile(r.kind, r.key);
-                if (!bytes.isEmpty()) records.push_back(GisRecordFromBytes(bytes, r.kind, plane));
+                if (std::optional<Record> record = archive.StoredRecord(r.kind, r.key))
+                    records.push_back(std::move(*record));
             }
             QString error;
             QStringList written;
-            return WriteGisFile(records, format, path, &error, &written) ? messages::ExportedFiles(written) : error;
+            return WriteGisFile(records, format, path, &error, &written, {}, plane) ? messages::ExportedFiles(written)
+                                                                                    : error;
         },
         [](const QString& message) {
             if (!message.isEmpty()) ShowMessage(message);
@@ -362,14 +363,15 @@ void LedgerWindow::ReportSelected(bool print) {
     jobs_.Run(
         this,
         [rows](ParcelArchive& archive) {
-            std::vector<ReportRecord> records;
+            // Numbered by their time: the archive keeps no record numbers.
+            std::vector<Record> records;
             for (const ArchiveRow& row : rows) {
-                const QByteArray bytes = archive.RecordFile(row.kind, row.key);
-                if (auto r = ReportRecordFromBytes(bytes, row.kind, row.time)) records.push_back(std::move(*r));
+                std::optional<Record> r = archive.StoredRecord(row.kind, row.key, row.time);
+                if (r && IsReportable(*r)) records.push_back(std::move(*r));
             }
             return records;
         },
-        [this, print](const std::vector<ReportRecord>& records) {
+        [this, print](const std::vector<Record>& records) {
             if (records.empty()) return;
             if (print)
                 PrintReportWithPreview(records, this);

@@ -94,8 +94,9 @@ public:
     void ReportSelected(bool print);
 
 signals:
-    // A row to open: the record file as it was read, and its kind and time.
-    void openRecord(RecordKind kind, const QByteArray& fileBytes, const QString& time);
+    // A row to open: the record as it was read (named by its time), and its
+    // time.
+    void openRecord(const Record& record, const QString& time);
     // The archive could not be opened: the message saying why.
     void archiveUnavailable(const QString& message);
     // The results of all archive work asked for have come back.

@@ -79,7 +79,7 @@ void MainSession::RouteNotifications() {
                      &BrowsingController::SetCounts);
     QObject::connect(readOut_.get(), &ReadOutController::recordsDecodedFully, browsing_.get(),
                      &BrowsingController::SetDecodedRecords);
-    QObject::connect(readOut_.get(), &ReadOutController::recordsDecoded, archive_.get(),
+    QObject::connect(readOut_.get(), &ReadOutController::recordsDecodedFully, archive_.get(),
                      &ArchiveController::ArchiveReadOut);
     QObject::connect(readOut_.get(), &ReadOutController::kindReset, browsing_.get(),
                      &BrowsingController::SetCurrentKind);

@@ -36,35 +36,35 @@ void ReportController::UpdateMenuItems() {
     // "打印报告…" stays enabled for its shortcut; without a record it says so.
 }
 
-std::vector<ReportRecord> ReportController::SelectedRecords() const {
+std::vector<Record> ReportController::SelectedRecords() const {
     const QString path = browsing_.selectedRecordPath();
     if (path.isEmpty()) {
         ShowMessage(QStringLiteral("请先在记录列表中选择一条记录。"));
         return {};
     }
     QString error;
-    std::optional<ReportRecord> r = ReadReportRecord(path, &error);
+    std::optional<Record> r = ReadRecordForReport(path, &error);
     if (!r) {
         ShowMessage(error);
         return {};
     }
-    // An archived record opened from the ledger keeps its own number.
-    if (!r->number.contains(QRegularExpression(QStringLiteral("^[ALP][0-9]+$"))))
-        r->number = browsing_.selectedRecordName();
+    // An archived record opened from the ledger is named as the list names it.
+    if (!r->Number().contains(QRegularExpression(QStringLiteral("^[ALP][0-9]+$"))))
+        r->fileName = browsing_.selectedRecordName() + QStringLiteral(".tmp");
     return {std::move(*r)};
 }
 
 void ReportController::SaveReport() {
-    const std::vector<ReportRecord> records = SelectedRecords();
+    const std::vector<Record> records = SelectedRecords();
     if (!records.empty()) SaveReportAs(records, browsing_.selectedRecordName(), {browsing_.selectedRecordPath()});
 }
 
 void ReportController::PrintReport() {
-    const std::vector<ReportRecord> records = SelectedRecords();
+    const std::vector<Record> records = SelectedRecords();
     if (!records.empty()) PrintReportWithPreview(records, &window_);
 }
 
-void SaveReportAs(const std::vector<ReportRecord>& records, const QString& initialName, const QStringList& inputs) {
+void SaveReportAs(const std::vector<Record>& records, const QString& initialName, const QStringList& inputs) {
     // The ledger's records come here unchecked; a file of the list was checked when read.
     if (const QString refused = UnmeasurableReportMessage(records); !refused.isEmpty()) {
         ShowMessage(refused);
@@ -80,7 +80,7 @@ void SaveReportAs(const std::vector<ReportRecord>& records, const QString& initi
         ShowMessage(messages::ExportedFiles({written}));
 }
 
-void PrintReportWithPreview(const std::vector<ReportRecord>& records, QWidget* parent) {
+void PrintReportWithPreview(const std::vector<Record>& records, QWidget* parent) {
     if (const QString refused = UnmeasurableReportMessage(records); !refused.isEmpty()) {
         ShowMessage(refused);
         return;

@@ -13,7 +13,7 @@ namespace quenth {
 
 class BrowsingController;
 class MainWindow;
-struct ReportRecord;
+struct Record;
 
 class ReportController : public QObject {
     Q_OBJECT
@@ -29,7 +29,7 @@ private slots:
 
 private:
     // The selected record as the report shows it; nothing (and a message) when unreadable.
-    std::vector<ReportRecord> SelectedRecords() const;
+    std::vector<Record> SelectedRecords() const;
 
     MainWindow& window_;
     BrowsingController& browsing_;
@@ -40,7 +40,7 @@ private:
 // The report of records as a PDF file chosen through the prompts, or in a
 // print preview; parent owns the dialogs.  Shared by the window and the ledger.
 // inputs: the record files the records come from, which the report must not replace.
-void SaveReportAs(const std::vector<ReportRecord>& records, const QString& initialName, const QStringList& inputs = {});
-void PrintReportWithPreview(const std::vector<ReportRecord>& records, QWidget* parent);
+void SaveReportAs(const std::vector<Record>& records, const QString& initialName, const QStringList& inputs = {});
+void PrintReportWithPreview(const std::vector<Record>& records, QWidget* parent);
 
 }  // namespace quenth

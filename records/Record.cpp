@@ -209,13 +209,10 @@ std::optional<Record> ReadRecordFile(const QString& path, RecordKind kind, QStri
 
 std::optional<RecordKind> KindOfRecordFile(const QString& path) {
     const QString name = QFileInfo(path).fileName();
-    if (!name.endsWith(QStringLiteral(".tmp"), Qt::CaseInsensitive) || name.isEmpty()) return std::nullopt;
-    switch (name.at(0).toUpper().unicode()) {
-    case u'A': return kAreaRecord;
-    case u'L': return kLineRecord;
-    case u'P': return kPointRecord;
-    default: return std::nullopt;
-    }
+    if (name.startsWith(QLatin1Char('A'))) return kAreaRecord;
+    if (name.startsWith(QLatin1Char('L'))) return kLineRecord;
+    if (name.startsWith(QLatin1Char('P'))) return kPointRecord;
+    return std::nullopt;
 }
 
 std::vector<Record> ReadWorkingFolderRecords(const QString& folder, QStringList* errors) {

@@ -133,7 +133,7 @@ Record ReadRecordBytes(const QByteArray& bytes, RecordKind kind, const QString& 
 // The record file at path; nothing and "<path> 打开失败！" when it cannot be
 // opened.
 std::optional<Record> ReadRecordFile(const QString& path, RecordKind kind, QString* error = nullptr);
-// The kind a record file's name gives: A*.tmp, L*.tmp, P*.tmp.
+// The kind a record file's name gives by its first letter: A1.tmp, L2.tmp, P3.tmp.
 std::optional<RecordKind> KindOfRecordFile(const QString& path);
 
 // Every record file of a working folder's tmp/ (A1.tmp, A2.tmp, ... until

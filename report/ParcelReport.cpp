@@ -3,7 +3,6 @@
 #include "core/Messages.h"
 #include "core/OutputFiles.h"
 #include "geo/EllipsoidOffsets.h"
-#include "records/GbkTextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,9 +37,31 @@ constexpr double kSignatureHeight = 200;
 // the text read back from the PDF is the text written.
 const QString kFontFamily = QStringLiteral("WenQuanYi Micro Hei");
 
-QString Trimmed(QString v) {
-    if (v.endsWith(QLatin1Char('\r'))) v.chop(1);
-    return v.trimmed();
+// The time line without its line end and outer blanks: "2024-05-01,10:15:30".
+QString TimeText(const Record& r) {
+    QString t = r.timeLine;
+    if (t.endsWith(QLatin1Char('\r'))) t.chop(1);
+    return t.trimmed();
+}
+
+// The points a report shows: an outline, or a WGS84 point's position (not
+// drawn); a plane-coordinate point has none.
+const std::vector<PointPair>& ShownPoints(const Record& r) {
+    static const std::vector<PointPair> none;
+    return r.IsPlanePoint() ? none : r.vertices;
+}
+
+// A record as its pages show it, its geodesic figures worked out once.
+struct Sheet {
+    const Record* record = nullptr;
+    const std::vector<PointPair>* points = nullptr;
+    std::optional<GeodesicFigures> geodesic;
+};
+
+Sheet SheetOf(const Record& r) {
+    Sheet sheet{&r, &ShownPoints(r), std::nullopt};
+    sheet.geodesic = GeodesicFiguresOf(r.kind, *sheet.points);
+    return sheet;
 }
 
 QFont Font(int tenthsOfMillimetre, bool bold = false) {
@@ -70,7 +91,7 @@ QString SystemName(int mode) {
 // drawing and the values; every page may hold a run of vertex rows; the
 // last one the lines to sign.
 struct PagePlan {
-    const ReportRecord* record = nullptr;
+    const Sheet* sheet = nullptr;
     bool first = false;
     int firstVertex = 0, vertexCount = 0;
     double tableTop = 0;  // where the vertex table's head goes
@@ -78,19 +99,21 @@ struct PagePlan {
     double signatureTop = 0;
 };
 
-double FirstPageTableTop(const ReportRecord& r) {
-    const double valuesTop = r.kind == kPointRecord ? 420 : 1420;
-    return valuesTop + double(ReportValueRows(r).size()) * kRowHeight + 60;
+std::vector<std::pair<QString, QString>> ValueRows(const Sheet& sheet);
+
+double FirstPageTableTop(const Sheet& sheet) {
+    const double valuesTop = sheet.record->kind == kPointRecord ? 420 : 1420;
+    return valuesTop + double(ValueRows(sheet).size()) * kRowHeight + 60;
 }
 
-std::vector<PagePlan> PlanPages(const std::vector<ReportRecord>& records) {
+std::vector<PagePlan> PlanPages(const std::vector<Sheet>& sheets) {
     std::vector<PagePlan> pages;
-    for (const ReportRecord& r : records) {
-        const int vertices = r.kind == kPointRecord ? 0 : int(r.points.size());
+    for (const Sheet& sheet : sheets) {
+        const int vertices = sheet.record->kind == kPointRecord ? 0 : int(sheet.points->size());
         PagePlan page;
-        page.record = &r;
+        page.sheet = &sheet;
         page.first = true;
-        page.tableTop = FirstPageTableTop(r);
+        page.tableTop = FirstPageTableTop(sheet);
         int next = 0;
         for (;;) {
             const double rowsTop = page.tableTop + (vertices > 0 ? kRowHeight : 0);
@@ -107,7 +130,7 @@ std::vector<PagePlan> PlanPages(const std::vector<ReportRecord>& records) {
                 } else {
                     pages.push_back(page);
                     PagePlan last;
-                    last.record = &r;
+                    last.sheet = &sheet;
                     last.firstVertex = vertices;
                     last.signatures = true;
                     last.signatureTop = kMargin + 100;
@@ -117,7 +140,7 @@ std::vector<PagePlan> PlanPages(const std::vector<ReportRecord>& records) {
             }
             pages.push_back(page);
             page = PagePlan();
-            page.record = &r;
+            page.sheet = &sheet;
             page.tableTop = kMargin + 100;
         }
     }
@@ -149,15 +172,15 @@ void DrawScaleBar(QPainter& p, double x, double y, double unitsPerMetre, double 
 }
 
 // The outline in the box: to scale, north up, vertices numbered.
-void DrawOutline(QPainter& p, const ReportRecord& r, const QRectF& box) {
+void DrawOutline(QPainter& p, const Sheet& sheet, const QRectF& box) {
     p.setPen(QPen(Qt::gray, 3));
     p.drawRect(box);
-    if (r.points.empty()) return;
-    const OutlinePlacement placed = PlaceOutline(r.points, box.width(), box.height(), 120);
+    if (sheet.points->empty()) return;
+    const OutlinePlacement placed = PlaceOutline(*sheet.points, box.width(), box.height(), 120);
     QPolygonF line;
     for (const auto& [x, y] : placed.positions) line << QPointF(box.left() + x, box.top() + y);
     p.setPen(QPen(QColor(0, 90, 160), 6));
-    if (r.kind == kAreaRecord) {
+    if (sheet.record->kind == kAreaRecord) {
         p.setBrush(QColor(0, 90, 160, 40));
         p.drawPolygon(line);
         p.setBrush(Qt::NoBrush);
@@ -178,11 +201,11 @@ void DrawOutline(QPainter& p, const ReportRecord& r, const QRectF& box) {
     DrawScaleBar(p, box.left() + 60, box.bottom() - 50, placed.unitsPerMetre, box.width() / 4);
 }
 
-void DrawValueTable(QPainter& p, const ReportRecord& r, double top) {
+void DrawValueTable(QPainter& p, const Sheet& sheet, double top) {
     p.setFont(Font(36));
     p.setPen(QPen(Qt::black, 2));
     double y = top;
-    for (const auto& [label, value] : ReportValueRows(r)) {
+    for (const auto& [label, value] : ValueRows(sheet)) {
         p.drawLine(QPointF(kMargin, y + kRowHeight), QPointF(kContentRight, y + kRowHeight));
         p.drawText(QRectF(kMargin + 20, y, 700, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
         p.drawText(QRectF(kMargin + 720, y, 1000, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, value);
@@ -190,7 +213,7 @@ void DrawValueTable(QPainter& p, const ReportRecord& r, double top) {
     }
 }
 
-void DrawVertexRows(QPainter& p, const ReportRecord& r, const PagePlan& page) {
+void DrawVertexRows(QPainter& p, const Sheet& sheet, const PagePlan& page) {
     if (page.vertexCount <= 0) return;
     const double columns[] = {kMargin + 20, kMargin + 400, kMargin + 1000};
     double y = page.tableTop;
@@ -202,7 +225,7 @@ void DrawVertexRows(QPainter& p, const ReportRecord& r, const PagePlan& page) {
     y += kRowHeight;
     p.setFont(Font(34));
     for (int i = page.firstVertex; i < page.firstVertex + page.vertexCount; ++i) {
-        const PointPair& pt = r.points[size_t(i)];
+        const PointPair& pt = (*sheet.points)[size_t(i)];
         const QString cells[] = {QString::number(i + 1), QString::number(pt.lon, 'f', 6),
                                  QString::number(pt.lat, 'f', 6)};
         for (int c = 0; c < 3; ++c)
@@ -222,134 +245,95 @@ void DrawSignatures(QPainter& p, double top) {
     }
 }
 
-void DrawHeader(QPainter& p, const ReportRecord& r) {
+void DrawHeader(QPainter& p, const Record& r) {
     p.setPen(Qt::black);
     p.setFont(Font(70, true));
     p.drawText(QRectF(kMargin, kMargin, kPageWidth - 2 * kMargin, 100), Qt::AlignHCenter | Qt::AlignVCenter,
                KindTitle(r.kind));
     p.setFont(Font(38));
     p.drawText(QRectF(kMargin, kMargin + 120, kPageWidth - 2 * kMargin, 60), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("测量时间：%1").arg(r.time));
+               QStringLiteral("测量时间：%1").arg(r.MeasureTime()));
     p.drawText(QRectF(kMargin, kMargin + 120, kPageWidth - 2 * kMargin, 60), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("记录号：%1").arg(r.number));
+               QStringLiteral("记录号：%1").arg(r.Number()));
 }
 
-}  // namespace
-
-std::optional<ReportRecord> ReadReportRecord(const QString& path, QString* error) {
-    const QString name = QFileInfo(path).fileName();
-    const QChar letter = name.isEmpty() ? QChar() : name[0];
-    const RecordKind kind = letter == QLatin1Char('L')   ? kLineRecord
-                            : letter == QLatin1Char('P') ? kPointRecord
-                                                         : kAreaRecord;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = messages::OpenFailed(path);
-        return std::nullopt;
-    }
-    std::optional<ReportRecord> r = ReportRecordFromBytes(file.readAll(), kind, QFileInfo(path).completeBaseName());
-    if (!r && error) *error = QStringLiteral("%1 不是记录文件").arg(path);
-    if (r) {
-        if (const QString refused = UnmeasurableReportMessage({*r}); !refused.isEmpty()) {
-            if (error) *error = refused;
-            return std::nullopt;
-        }
-    }
-    return r;
-}
-
-QString UnmeasurableReportMessage(const std::vector<ReportRecord>& records) {
-    for (const ReportRecord& r : records) {
-        const std::optional<UnmeasurableVertex> bad = FirstUnmeasurableVertex(r.points);
-        if (!bad) continue;
-        // A record from the archive is numbered by its time.
-        const bool numbered = r.number.contains(QRegularExpression(QStringLiteral("^[ALP][0-9]+$")));
-        return UnmeasurableVertexMessage(r.kind, numbered ? r.number : QString(), r.time, *bad);
-    }
-    return {};
-}
-
-std::optional<ReportRecord> ReportRecordFromBytes(const QByteArray& bytes, RecordKind kind, const QString& number) {
-    GbkTextFile text;
-    text.OpenBytes(bytes);
-    QString header, time;
-    const bool hasLines = text.ReadString(header) && text.ReadString(time);
-    auto detail = std::make_unique<RecordDetail>();
-    detail->LoadRecordBytes(bytes, kind);
-    const QString timeText = Trimmed(time);
-    // A record file starts with its header line and a time "YYYY-MM-DD,HH:MM:SS".
-    if (!hasLines || timeText.size() != 19 || timeText[4] != QLatin1Char('-') || timeText[10] != QLatin1Char(','))
-        return std::nullopt;
-    ReportRecord r;
-    r.kind = kind;
-    r.number = number;
-    r.time = QString(timeText).replace(QLatin1Char(','), QLatin1Char(' '));
-    r.mode = detail->mode;
-    r.areaSquareMetres = Trimmed(detail->areaSquareMetres);
-    r.areaMu = Trimmed(detail->areaMu);
-    r.areaBigMu = Trimmed(detail->areaBigMu);
-    r.areaHectares = Trimmed(detail->areaHectares);
-    r.perimeter = Trimmed(detail->perimeter);
-    r.slope = Trimmed(detail->slope);
-    r.unit = Trimmed(detail->unitName);
-    r.unitPrice = Trimmed(detail->unitPrice);
-    r.totalPrice = Trimmed(detail->totalPrice);
-    r.trackLength = Trimmed(detail->trackLength);
-    r.lonOrY = Trimmed(detail->lonOrY);
-    r.latOrX = Trimmed(detail->latOrX);
-    r.altitude = Trimmed(detail->altitude);
-    // The straight distance has no field of the reader: line 15 of an
-    // area's file, line 7 of a line's (two lines are read already).
-    const int wanted = kind == kAreaRecord ? 15 : kind == kLineRecord ? 7 : 0;
-    QString line;
-    for (int n = 3; n <= wanted && text.ReadString(line); ++n)
-        if (n == wanted) r.straightDistance = Trimmed(line);
-    if (kind != kPointRecord || detail->IsWgs84Point())
-        r.points.assign(detail->points, detail->points + std::min(detail->pointCount, kMaxRecordPoints));
-    r.geodesic = GeodesicFiguresOf(kind, r.points);
-    return r;
-}
-
-std::vector<std::pair<QString, QString>> ReportValueRows(const ReportRecord& r) {
+std::vector<std::pair<QString, QString>> ValueRows(const Sheet& sheet) {
+    const Record& r = *sheet.record;
+    using F = RecordField;
     std::vector<std::pair<QString, QString>> rows;
     const auto add = [&rows](const char* label, const QString& value) {
         rows.emplace_back(QString::fromUtf8(label), value);
     };
     switch (r.kind) {
     case kAreaRecord:
-        add("面积(平方米)", r.areaSquareMetres);
-        add("面积(亩)", r.areaMu);
-        add("面积(大亩)", r.areaBigMu);
-        add("面积(公顷)", r.areaHectares);
-        add("周长(米)", r.perimeter);
-        add("坡度", r.slope);
-        add("单位", r.unit);
-        add("单价", r.unitPrice);
-        add("总价", r.totalPrice);
-        add("采点个数", QString::number(r.points.size()));
-        if (r.geodesic && r.geodesic->selfCrossing) {
+        add("面积(平方米)", r.Value(F::AreaSquareMetres));
+        add("面积(亩)", r.Value(F::AreaMu));
+        add("面积(大亩)", r.Value(F::AreaBigMu));
+        add("面积(公顷)", r.Value(F::AreaHectares));
+        add("周长(米)", r.Value(F::Perimeter));
+        add("坡度", r.Value(F::Slope));
+        add("单位", r.Value(F::UnitName));
+        add("单价", r.Value(F::UnitPrice));
+        add("总价", r.Value(F::TotalPrice));
+        add("采点个数", QString::number(sheet.points->size()));
+        if (sheet.geodesic && sheet.geodesic->selfCrossing) {
             add("椭球面积(平方米)", QStringLiteral("轮廓自相交，无法计算"));
-        } else if (r.geodesic) {
-            add("椭球面积(平方米)", QString::number(r.geodesic->areaSquareMetres, 'f', 1));
-            if (auto d = PercentDifference(r.areaSquareMetres.toDouble(), r.geodesic->areaSquareMetres))
+        } else if (sheet.geodesic) {
+            add("椭球面积(平方米)", QString::number(sheet.geodesic->areaSquareMetres, 'f', 1));
+            if (auto d = PercentDifference(r.Value(F::AreaSquareMetres).toDouble(), sheet.geodesic->areaSquareMetres))
                 add("面积差", QStringLiteral("%1%").arg(*d, 0, 'f', 3));
         }
         break;
     case kLineRecord:
-        add("轨迹长度(米)", r.trackLength);
-        add("直线距离(米)", r.straightDistance);
-        add("采点个数", QString::number(r.points.size()));
-        if (r.geodesic) add("椭球长度(米)", QString::number(r.geodesic->lengthMetres, 'f', 1));
+        add("轨迹长度(米)", r.Value(F::TrackLength));
+        add("直线距离(米)", r.Value(F::StraightDistance));
+        add("采点个数", QString::number(sheet.points->size()));
+        if (sheet.geodesic) add("椭球长度(米)", QString::number(sheet.geodesic->lengthMetres, 'f', 1));
         break;
     case kPointRecord:
-        add("坐标系", SystemName(r.mode));
-        add(r.mode == static_cast<int>(kWgs84) ? "经度" : "Y", r.lonOrY);
-        add(r.mode == static_cast<int>(kWgs84) ? "纬度" : "X", r.latOrX);
-        add("高程(米)", r.altitude);
+        add("坐标系", SystemName(r.modeCode));
+        add(r.modeCode == static_cast<int>(kWgs84) ? "经度" : "Y", r.Value(F::LongitudeOrY));
+        add(r.modeCode == static_cast<int>(kWgs84) ? "纬度" : "X", r.Value(F::LatitudeOrX));
+        add("高程(米)", r.Value(F::Altitude));
         break;
     }
     return rows;
 }
+
+}  // namespace
+
+bool IsReportable(const Record& record) {
+    const QString time = TimeText(record);
+    return time.size() == 19 && time[4] == QLatin1Char('-') && time[10] == QLatin1Char(',');
+}
+
+std::optional<Record> ReadRecordForReport(const QString& path, QString* error) {
+    std::optional<Record> r = ReadRecordFile(path, KindOfRecordFile(path).value_or(kAreaRecord), error);
+    if (!r) return std::nullopt;
+    if (!IsReportable(*r)) {
+        if (error) *error = QStringLiteral("%1 不是记录文件").arg(path);
+        return std::nullopt;
+    }
+    if (const QString refused = UnmeasurableReportMessage({*r}); !refused.isEmpty()) {
+        if (error) *error = refused;
+        return std::nullopt;
+    }
+    return r;
+}
+
+QString UnmeasurableReportMessage(const std::vector<Record>& records) {
+    for (const Record& r : records) {
+        const std::optional<UnmeasurableVertex> bad = FirstUnmeasurableVertex(ShownPoints(r));
+        if (!bad) continue;
+        // A record from the archive is numbered by its time.
+        const QString number = r.Number();
+        const bool numbered = number.contains(QRegularExpression(QStringLiteral("^[ALP][0-9]+$")));
+        return UnmeasurableVertexMessage(r.kind, numbered ? number : QString(), r.MeasureTime(), *bad);
+    }
+    return {};
+}
+
+std::vector<std::pair<QString, QString>> ReportValueRows(const Record& record) { return ValueRows(SheetOf(record)); }
 
 OutlinePlacement PlaceOutline(const std::vector<PointPair>& outline, double w, double h, double margin) {
     OutlinePlacement placed;
@@ -393,13 +377,17 @@ double RoundScaleLength(double maxMetres) {
     return decade;
 }
 
-int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<ReportRecord>& records) {
-    const std::vector<PagePlan> pages = PlanPages(records);
+int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<Record>& records) {
+    std::vector<Sheet> sheets;
+    sheets.reserve(records.size());
+    for (const Record& r : records) sheets.push_back(SheetOf(r));
+    const std::vector<PagePlan> pages = PlanPages(sheets);
     const int total = int(pages.size());
     for (int n = 0; n < total; ++n) {
         if (n > 0) device.newPage();
         const PagePlan& page = pages[size_t(n)];
-        const ReportRecord& r = *page.record;
+        const Sheet& sheet = *page.sheet;
+        const Record& r = *sheet.record;
         painter.save();
         painter.setWindow(0, 0, int(kPageWidth), int(kPageHeight));
         painter.setViewport(0, 0, device.width(), device.height());
@@ -407,14 +395,15 @@ int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<
         painter.setPen(Qt::black);
         if (page.first) {
             DrawHeader(painter, r);
-            if (r.kind != kPointRecord) DrawOutline(painter, r, QRectF(kMargin, 340, kPageWidth - 2 * kMargin, 1040));
-            DrawValueTable(painter, r, r.kind == kPointRecord ? 420 : 1420);
+            if (r.kind != kPointRecord)
+                DrawOutline(painter, sheet, QRectF(kMargin, 340, kPageWidth - 2 * kMargin, 1040));
+            DrawValueTable(painter, sheet, r.kind == kPointRecord ? 420 : 1420);
         } else {
             painter.setFont(Font(36));
             painter.drawText(QRectF(kMargin, kMargin, kPageWidth - 2 * kMargin, 60), Qt::AlignLeft | Qt::AlignVCenter,
-                             QStringLiteral("%1 %2（续）").arg(KindTitle(r.kind), r.number));
+                             QStringLiteral("%1 %2（续）").arg(KindTitle(r.kind), r.Number()));
         }
-        DrawVertexRows(painter, r, page);
+        DrawVertexRows(painter, sheet, page);
         if (page.signatures) DrawSignatures(painter, page.signatureTop);
         painter.setFont(Font(32));
         painter.drawText(QRectF(0, kFooterY, kPageWidth, 60), Qt::AlignHCenter | Qt::AlignVCenter,
@@ -424,7 +413,7 @@ int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<
     return total;
 }
 
-bool WriteReportPdf(const std::vector<ReportRecord>& records, const QString& requestedPath, QString* error,
+bool WriteReportPdf(const std::vector<Record>& records, const QString& requestedPath, QString* error,
                     QString* writtenPath, const QStringList& inputs) {
     const QString path = WithExtension(requestedPath, QStringLiteral("pdf"));
     const auto fail = [&](const QString& what) {

@@ -6,7 +6,7 @@
 // their lengths; points a short form.  Painted with QPainter, so the same
 // pages go to a PDF file (QPdfWriter) or to a printer.
 #include "geo/GeodesicCheck.h"
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,32 +20,22 @@ class QPagedPaintDevice;
 
 namespace quenth {
 
-// One record as the report shows it; the value texts as the value panel
-// shows them.
-struct ReportRecord {
-    RecordKind kind = kAreaRecord;
-    QString number;  // "A1", "L2", "P3"
-    QString time;    // "2024-04-18 08:12:30"
-    int mode = 0;
-    QString areaSquareMetres, areaMu, areaBigMu, areaHectares, perimeter, slope, unit, unitPrice, totalPrice;
-    QString trackLength, straightDistance, lonOrY, latOrX, altitude;
-    std::vector<PointPair> points;  // a WGS84 point: its position, not drawn
-    std::optional<GeodesicFigures> geodesic;
-};
-
-// Reads the record file at path (A<n>.tmp, L<n>.tmp, P<n>.tmp); nothing and
-// the reader's message when it cannot be read, or UnmeasurableReportMessage
-// when a vertex cannot be measured.
-std::optional<ReportRecord> ReadReportRecord(const QString& path, QString* error);
+// Whether a record can be in a report: its file starts with its header line
+// and a time "YYYY-MM-DD,HH:MM:SS".
+bool IsReportable(const Record& record);
+// Reads the record file at path (A<n>.tmp, L<n>.tmp, P<n>.tmp; any other
+// name as an area) for a report; nothing and the reader's message when it
+// cannot be read, "<path> 不是记录文件" when it is not reportable, or
+// UnmeasurableReportMessage when a vertex cannot be measured.
+std::optional<Record> ReadRecordForReport(const QString& path, QString* error);
 // The UnmeasurableVertexMessage of the first record with a vertex (or a
 // WGS84 point) that cannot be measured, which no report may show; empty
-// when there is none.
-QString UnmeasurableReportMessage(const std::vector<ReportRecord>& records);
-// The same for a record file's bytes; number names the record.
-std::optional<ReportRecord> ReportRecordFromBytes(const QByteArray& bytes, RecordKind kind, const QString& number);
+// when there is none.  A record is named by its Number() when that is a
+// record file's ("A1"); one from the archive by its time alone.
+QString UnmeasurableReportMessage(const std::vector<Record>& records);
 
 // The value table's rows: (label, value), as printed.
-std::vector<std::pair<QString, QString>> ReportValueRows(const ReportRecord& record);
+std::vector<std::pair<QString, QString>> ReportValueRows(const Record& record);
 
 // Where each point of an outline lands in a box of w × h (any unit): one
 // scale for both axes, north up, the outline centred and filling the box
@@ -61,14 +51,15 @@ double RoundScaleLength(double maxMetres);
 
 // Pages of the records on device, one record after the other; the number
 // of pages painted.  The painter must be active on device.
-int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<ReportRecord>& records);
+// The page header's record number is the record's Number().
+int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<Record>& records);
 
 // Writes the report as an A4 PDF at path with the CJK font embedded; the
 // file appears only once complete.  false and a message naming the path
 // when it cannot be written.
 // path gets ".pdf" unless it ends with it; writtenPath the file written.
 // Neither the archive nor one of inputs (the record files) is replaced.
-bool WriteReportPdf(const std::vector<ReportRecord>& records, const QString& path, QString* error,
+bool WriteReportPdf(const std::vector<Record>& records, const QString& path, QString* error,
                     QString* writtenPath = nullptr, const QStringList& inputs = {});
 
 }  // namespace quenth

@@ -110,14 +110,14 @@ std::map<QString, int> StoredKeys() {
 // closed ring for an area, the track for a line, the position for a point,
 // none for a point in plane coordinates or an outline with a vertex off
 // the globe.
-void ExpectOutlinesAsMeasured(const std::vector<ArchiveRecord>& records) {
+void ExpectOutlinesAsMeasured(const std::vector<Record>& records) {
     Database db(Server());
-    for (const ArchiveRecord& r : records) {
-        SCOPED_TRACE(LayerName(r.kind) + std::string(" ") + r.time.toStdString());
-        const std::unique_ptr<OGRFeature> feature = db.Record(LayerName(r.kind), r.key);
+    for (const Record& r : records) {
+        SCOPED_TRACE(LayerName(r.kind) + std::string(" ") + r.MeasureTime().toStdString());
+        const std::unique_ptr<OGRFeature> feature = db.Record(LayerName(r.kind), ArchiveKey(r));
         ASSERT_TRUE(feature);
         const OGRGeometry* g = feature->GetGeometryRef();
-        if (r.planeCoordinates || FirstUnmeasurableVertex(r.points)) {
+        if (r.IsPlanePoint() || FirstUnmeasurableVertex(r.vertices)) {
             EXPECT_EQ(g, nullptr);
             continue;
         }
@@ -134,7 +134,7 @@ void ExpectOutlinesAsMeasured(const std::vector<ArchiveRecord>& records) {
         if (curve)
             for (int i = 0; i < curve->getNumPoints(); ++i)
                 stored.push_back({.lat = curve->getY(i), .lon = curve->getX(i)});
-        std::vector<PointPair> expected(r.points.begin(), r.points.end());
+        std::vector<PointPair> expected(r.vertices.begin(), r.vertices.end());
         if (r.kind == kAreaRecord &&
             (expected.back().lon != expected.front().lon || expected.back().lat != expected.front().lat))
             expected.push_back(expected.front());  // the decoder closes most rings itself
@@ -146,9 +146,9 @@ void ExpectOutlinesAsMeasured(const std::vector<ArchiveRecord>& records) {
     }
 }
 
-QSet<QString> Keys(const std::vector<ArchiveRecord>& records) {
+QSet<QString> Keys(const std::vector<Record>& records) {
     QSet<QString> keys;
-    for (const ArchiveRecord& r : records) keys.insert(r.key);
+    for (const Record& r : records) keys.insert(ArchiveKey(r));
     return keys;
 }
 
@@ -260,9 +260,9 @@ protected:
 };
 
 TEST_F(ArchivePostGisTest, ADemoReadOutGoesInOnceWithItsOutlines) {
-    const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(DemoReadOut("demo"));
+    const std::vector<Record> records = ReadWorkingFolderRecords(DemoReadOut("demo"));
     std::map<RecordKind, int> perKind;
-    for (const ArchiveRecord& r : records) ++perKind[r.kind];
+    for (const Record& r : records) ++perKind[r.kind];
     ASSERT_EQ(perKind.size(), 3u);
     const int total = int(records.size());
 
@@ -319,7 +319,7 @@ TEST_F(ArchivePostGisTest, ADemoReadOutGoesInOnceWithItsOutlines) {
 TEST_F(ArchivePostGisTest, OutlinesOfOneOrTwoPointsGoInAsInAGeoPackage) {
     // The instrument keeps an area or a line that was ended after its first
     // point or two; the decoder fixture holds such records.
-    const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(ReadOut("short", test::FixtureStore()));
+    const std::vector<Record> records = ReadWorkingFolderRecords(ReadOut("short", test::FixtureStore()));
     ParcelArchive archive;
     QString error;
     ASSERT_TRUE(archive.Open(Server(), &error)) << error.toStdString();
@@ -349,7 +349,7 @@ TEST_F(ArchivePostGisTest, HostileTextIsKeptAsItIs) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(lines.join('\n'));
     }
-    const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(folder);
+    const std::vector<Record> records = ReadWorkingFolderRecords(folder);
     {
         ParcelArchive archive;
         QString error;
@@ -443,7 +443,7 @@ TEST_F(ArchivePostGisTest, AServerThatStopsMidImportLeavesAllOrNone) {
     const QString big = ReadOut(
         "big",
         NumberedStore({.areas = kMaxAreaRecords, .lines = kMaxLineRecords, .points = kMaxPointRecords, .steps = 1000}));
-    const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(big);
+    const std::vector<Record> records = ReadWorkingFolderRecords(big);
     const QSet<QString> keys = Keys(records);
     ASSERT_EQ(keys.size(), kMaxAreaRecords + kMaxLineRecords + kMaxPointRecords);
     CreateLayers();
@@ -455,7 +455,7 @@ TEST_F(ArchivePostGisTest, AServerThatStopsMidImportLeavesAllOrNone) {
     auto holder = std::make_unique<Database>(Server());
     ASSERT_TRUE(holder->Begin());
     std::map<RecordKind, QString> last;
-    for (const ArchiveRecord& r : records) last[r.kind] = r.key;
+    for (const Record& r : records) last[r.kind] = ArchiveKey(r);
     for (const auto& [kind, key] : last)
         ASSERT_TRUE(holder->Run(QStringLiteral("INSERT INTO %1 (record_key) VALUES ('%2')").arg(LayerName(kind), key)));
 

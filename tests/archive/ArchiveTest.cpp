@@ -101,7 +101,7 @@ TEST_F(ArchiveTest, AReadOutGoesInOnceAndReadsBackWithGdal) {
     ParcelArchive archive;
     QString error;
     ASSERT_TRUE(archive.Open(location_, &error)) << error.toStdString();
-    const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(work_);
+    const std::vector<Record> records = ReadWorkingFolderRecords(work_);
     const int total = counts_.areas + counts_.lines + counts_.points;
     ASSERT_EQ(int(records.size()), total);
     auto first = archive.Import(records, &error);
@@ -261,20 +261,59 @@ TEST_F(ArchiveTest, TheLedgerCsvHoldsWhatTheTableShows) {
     }
 }
 
+// A record's identity is the one archives made before hold, whether it is
+// read from its file or comes decoded from the read-out that wrote the file:
+// the same read-out archived either way is one set of records, and a stored
+// record reads back under the name asked for.
+TEST_F(ArchiveTest, ARecordKeepsItsKeyReadOrDecoded) {
+    const QString pinned = test::WriteAreaRecord(dir_.path() + "/pinned", 1, test::SamplePoints(4));
+    const std::optional<Record> read = ReadRecordFile(pinned, kAreaRecord);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(ArchiveKey(*read), QStringLiteral("c790d5525d2793abcad100b49dbb999214bff9bc"));
+
+    const QString again = dir_.path() + "/again";
+    QDir().mkpath(again + "/tmp");
+    QDir().mkpath(again + "/nmea");
+    auto image = std::make_unique<StoreImage>();
+    test::FixtureStore().BuildImage(image->Image(), kImageSize);
+    const DecodedRecords d = image->DecodeAllRecords(again, nullptr);
+    ASSERT_TRUE(d.Ok());
+    const std::vector<Record> decoded = d.AllRecords();
+    ASSERT_FALSE(decoded.empty());
+    ASSERT_TRUE(decoded[0].fileBytes.isEmpty());
+    QString error;
+    const auto first = ArchiveReadOut(decoded, location_, &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    EXPECT_EQ(first->added, int(decoded.size()));
+    const auto fromFiles = ArchiveReadOut(again, location_, &error);
+    ASSERT_TRUE(fromFiles) << error.toStdString();
+    EXPECT_EQ(fromFiles->added, 0);
+    EXPECT_EQ(fromFiles->known, int(decoded.size()));
+
+    ParcelArchive archive;
+    ASSERT_TRUE(archive.Open(location_, &error)) << error.toStdString();
+    const std::optional<Record> stored =
+        archive.StoredRecord(decoded[0].kind, ArchiveKey(decoded[0]), QStringLiteral("2024-05-01 10:15:30"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->fileBytes, Contents(again + "/tmp/A1.tmp"));
+    EXPECT_EQ(stored->Number(), QStringLiteral("2024-05-01 10:15:30"));
+    EXPECT_FALSE(archive.StoredRecord(kAreaRecord, QStringLiteral("0123")));
+}
+
 TEST_F(ArchiveTest, AnArchivedRecordOpensAsItWasReadAndRemovedRowsGo) {
     ParcelArchive archive;
     QString error;
     ASSERT_TRUE(archive.Open(location_, &error));
-    const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(work_);
+    const std::vector<Record> records = ReadWorkingFolderRecords(work_);
     ASSERT_TRUE(archive.Import(records, &error));
-    EXPECT_EQ(archive.RecordFile(kAreaRecord, records[0].key), Contents(work_ + "/tmp/A1.tmp"));
+    EXPECT_EQ(archive.RecordFile(kAreaRecord, ArchiveKey(records[0])), Contents(work_ + "/tmp/A1.tmp"));
     EXPECT_TRUE(archive.RecordFile(kAreaRecord, QStringLiteral("' OR 1=1 --")).isEmpty());
 
     // Keys that are no keys remove nothing; two real ones go, in one step.
     auto removed = archive.Remove({{kAreaRecord, QStringLiteral("x' OR '1'='1")}}, &error);
     ASSERT_TRUE(removed);
     EXPECT_EQ(*removed, 0);
-    removed = archive.Remove({{kAreaRecord, records[0].key}, {kAreaRecord, records[1].key}}, &error);
+    removed = archive.Remove({{kAreaRecord, ArchiveKey(records[0])}, {kAreaRecord, ArchiveKey(records[1])}}, &error);
     ASSERT_TRUE(removed) << error.toStdString();
     EXPECT_EQ(*removed, 2);
     ArchiveFilter areas;
@@ -371,12 +410,12 @@ TEST_F(ArchiveTest, TwoThreadsOnOneArchiveTakeTurns) {
     ParcelArchive archive;
     QString error;
     ASSERT_TRUE(archive.Open(location_, &error)) << error.toStdString();
-    const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(large);
+    const std::vector<Record> records = ReadWorkingFolderRecords(large);
     ASSERT_TRUE(archive.Import(records, &error)) << error.toStdString();
     const std::vector<ArchiveRow> all = archive.List({});
     ASSERT_EQ(all.size(), 60u);
     const auto first =
-        std::find_if(records.begin(), records.end(), [&](const ArchiveRecord& r) { return r.key == all[0].key; });
+        std::find_if(records.begin(), records.end(), [&](const Record& r) { return ArchiveKey(r) == all[0].key; });
     ASSERT_NE(first, records.end());
 
     std::atomic<bool> stop{false};
@@ -411,7 +450,7 @@ TEST_F(ArchiveTest, ARecordThatCannotBeMeasuredIsKeptWithoutGeometry) {
     test::WriteAreaRecord(folder, 1, test::SamplePoints(4));
     test::WriteAreaRecord(folder, 2, {{30.0, 110.0}, {30.0, std::nan("")}, {30.001, 110.0}});
     test::WritePointRecord(folder, 1, PointPair{-95.0, 110.0});
-    const std::vector<ArchiveRecord> records = ReadWorkingFolderRecords(folder);
+    const std::vector<Record> records = ReadWorkingFolderRecords(folder);
     ASSERT_EQ(records.size(), 3u);
     ParcelArchive archive;
     QString error;

@@ -1,7 +1,7 @@
 // GIS exports and the geodesic check from the command line, each export read
 // back by independent readers: GDAL's ogr2ogr (as GeoJSON) for every format,
 // and a plain JSON or XML parser for GeoJSON and KML.
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 #include "support/ExportFixtures.h"
 
 #include <QCoreApplication>
@@ -49,9 +49,8 @@ QJsonArray Features(const QString& path, const QString& layer = {}) {
 
 // The outline of a record file as the reader gives it.
 std::vector<PointPair> Outline(const QString& recordFile, RecordKind kind) {
-    auto d = std::make_unique<RecordDetail>();
-    d->LoadRecordFile(recordFile, kind);
-    return {d->points, d->points + d->pointCount};
+    const std::optional<Record> r = ReadRecordFile(recordFile, kind);
+    return r ? r->vertices : std::vector<PointPair>();
 }
 
 // The vertices of a GeoJSON geometry: the outer ring, the line, or the point.

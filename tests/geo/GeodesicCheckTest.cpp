@@ -130,8 +130,9 @@ TEST(GeodesicCheckTest, OutlinesAcrossTheMeridianAndRoundAPoleAreMeasuredWhole) 
         EXPECT_NEAR(g->lengthMetres, perimeter, 1e-6);
         if (c.crossing) continue;
         EXPECT_NEAR(g->areaSquareMetres, area, 1e-6 * area);
-        if (!c.reference.empty())
+        if (!c.reference.empty()) {
             EXPECT_NEAR(g->areaSquareMetres, GeodesicArea(c.reference)->areaSquareMetres, 1e-6 * area);
+        }
     }
     // Unwrapped, the steps between neighbours stay small.
     const std::vector<PointPair> unwrapped = UnwrappedLongitudes({{0, 179.5}, {0, -179.5}, {0, -178.0}, {0, 179.0}});

@@ -242,8 +242,11 @@ TEST(PlaneCoordinates, PointsThatCannotBePlacedSayWhy) {
         const PlanePlacement placed = PlacePlanePoint(r.system, r.y, r.x, plane);
         EXPECT_EQ(placed.position.has_value(), !*r.note);
         EXPECT_EQ(PlaneToWgs84(r.system, r.y, r.x, plane).has_value(), !*r.note);
-        if (*r.note) EXPECT_TRUE(placed.note.contains(QString::fromUtf8(r.note))) << placed.note.toStdString();
-        if (!*r.note) EXPECT_TRUE(placed.note.isEmpty()) << placed.note.toStdString();
+        if (*r.note) {
+            EXPECT_TRUE(placed.note.contains(QString::fromUtf8(r.note))) << placed.note.toStdString();
+        } else {
+            EXPECT_TRUE(placed.note.isEmpty()) << placed.note.toStdString();
+        }
     }
     // A WGS84 point is no plane point: nothing to place, nothing to say.
     EXPECT_EQ(PlacePlanePoint(kWgs84, 39'800'000.0, 3'456'789.0, plane).note, QString());
@@ -265,8 +268,7 @@ TEST(PlaneCoordinates, PointRecordFilesGiveTheirPosition) {
         writer.CreateInMemory(&file);
         writer.WriteBytes(text);
         writer.Close();
-        detail->LoadRecordBytes(QByteArray::fromStdString(file), kind);
-        return PlanePointPosition(*detail, kind, plane);
+        return PlacePlanePoint(ReadRecordBytes(QByteArray::fromStdString(file), kind), plane).position;
     };
     ExpectNear(load(kCgcs2000, kPointRecord), *PlaneToWgs84(kCgcs2000, 39'512'345, 3'456'789, plane), "CGCS2000");
     ExpectNear(load(kBeijing54, kPointRecord), *PlaneToWgs84(kBeijing54, 39'512'345, 3'456'789, plane), "Beijing");

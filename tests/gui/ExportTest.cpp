@@ -148,8 +148,8 @@ TEST_F(ExportHandlersTest, AnUnmeasurableRecordIsRefusedWithOneMessage) {
         EXPECT_EQ(prompts_.messages[0].text,
                   QStringLiteral("面记录 A4（2024-05-01 10:15:30）的第 3 个点无法量算：经度 190 超出 ±180°。"));
     }
-    const std::optional<ReportRecord> archived =
-        ReportRecordFromBytes(Read(path), kAreaRecord, QStringLiteral("2024-05-01 10:15:30"));
+    const std::optional<Record> archived =
+        ReadRecordBytes(Read(path), kAreaRecord, QStringLiteral("2024-05-01 10:15:30"));
     ASSERT_TRUE(archived);
     prompts_.messages.clear();
     prompts_.saveRequests.clear();

@@ -110,7 +110,9 @@ TEST_F(MainWindowTest, ControlsAfterStartUp) {
         SCOPED_TRACE(c.name);
         QWidget* w = Named(window(), c);
         ASSERT_NE(w, nullptr);
-        if (const char* kind = ExpectedKindName(c.kind)) EXPECT_STREQ(KindName(w), kind);
+        if (const char* kind = ExpectedKindName(c.kind)) {
+            EXPECT_STREQ(KindName(w), kind);
+        }
         EXPECT_EQ(ShownText(w), QString::fromUtf8(c.caption));
         EXPECT_EQ(w->isVisible(), c.visible);
         EXPECT_EQ(w->isEnabled(), c.enabled);

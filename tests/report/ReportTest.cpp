@@ -52,19 +52,19 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         QDir().mkpath(dir_.path() + "/tmp");
     }
-    ReportRecord Area(const QList<PointPair>& stream) {
+    Record Area(const QList<PointPair>& stream) {
         const QString path = test::WriteAreaRecord(dir_.path(), 1, stream);
         QString error;
-        std::optional<ReportRecord> r = ReadReportRecord(path, &error);
+        std::optional<Record> r = ReadRecordForReport(path, &error);
         EXPECT_TRUE(r) << error.toStdString();
-        return r.value_or(ReportRecord());
+        return r.value_or(Record());
     }
     QTemporaryDir dir_;
 };
 
 TEST_F(ReportTest, TextFontsAndPagesOfALongArea) {
-    const ReportRecord area = Area(test::SamplePoints(998));
-    ASSERT_EQ(area.points.size(), 1000u);
+    const Record area = Area(test::SamplePoints(998));
+    ASSERT_EQ(area.vertices.size(), 1000u);
     const QString pdf = dir_.path() + "/报告 '1'.pdf";
     QString error;
     ASSERT_TRUE(WriteReportPdf({area}, pdf, &error)) << error.toStdString();
@@ -79,8 +79,8 @@ TEST_F(ReportTest, TextFontsAndPagesOfALongArea) {
     for (const char* words : {"测量人", "委托人", "日期"}) EXPECT_TRUE(text.contains(QString::fromUtf8(words)));
     // Every vertex, in order, across the pages.
     qsizetype at = 0;
-    for (size_t i = 0; i < area.points.size(); ++i) {
-        const QString row = QString::number(area.points[i].lon, 'f', 6);
+    for (size_t i = 0; i < area.vertices.size(); ++i) {
+        const QString row = QString::number(area.vertices[i].lon, 'f', 6);
         const qsizetype found = text.indexOf(row, at);
         ASSERT_GE(found, 0) << "vertex " << i + 1;
         at = found + row.size();
@@ -101,7 +101,7 @@ TEST_F(ReportTest, TextFontsAndPagesOfALongArea) {
 }
 
 TEST_F(ReportTest, TheOutlineIsDrawnWhereThePlacementPutsIt) {
-    const ReportRecord area = Area({{22.5, 114.0}, {22.5, 114.002}, {22.501, 114.002}, {22.501, 114.001}});
+    const Record area = Area({{22.5, 114.0}, {22.5, 114.002}, {22.501, 114.002}, {22.501, 114.001}});
     const QString pdf = dir_.path() + "/a.pdf";
     ASSERT_TRUE(WriteReportPdf({area}, pdf, nullptr));
     constexpr int dpi = 100;
@@ -109,7 +109,7 @@ TEST_F(ReportTest, TheOutlineIsDrawnWhereThePlacementPutsIt) {
     ASSERT_FALSE(page.isNull());
     // The outline's box on page 1, in page units.
     const double left = 150, top = 340, width = 1800, height = 1040;
-    const OutlinePlacement placed = PlaceOutline(area.points, width, height, 120);
+    const OutlinePlacement placed = PlaceOutline(area.vertices, width, height, 120);
     for (const auto& [x, y] : placed.positions)
         EXPECT_TRUE(DarkNear(page, Px(left + x, dpi), Px(top + y, dpi), 3)) << x << "," << y;
     // North arrow in the top right corner, scale bar in the bottom left.
@@ -130,8 +130,8 @@ TEST_F(ReportTest, OddShapesStayInTheirBox) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ReportRecord area = Area(c.stream);
-        const OutlinePlacement placed = PlaceOutline(area.points, 1800, 1040, 120);
+        const Record area = Area(c.stream);
+        const OutlinePlacement placed = PlaceOutline(area.vertices, 1800, 1040, 120);
         for (const auto& [x, y] : placed.positions) {
             EXPECT_GE(x, 0);
             EXPECT_LE(x, 1800);
@@ -153,12 +153,12 @@ TEST_F(ReportTest, BadInputGivesAMessageAndNoFile) {
     junk.write("not a record file\n");
     junk.close();
     QString error;
-    EXPECT_FALSE(ReadReportRecord(junk.fileName(), &error));
+    EXPECT_FALSE(ReadRecordForReport(junk.fileName(), &error));
     EXPECT_TRUE(error.contains(junk.fileName())) << error.toStdString();
-    EXPECT_FALSE(ReadReportRecord(dir_.path() + "/tmp/A9.tmp", &error));
+    EXPECT_FALSE(ReadRecordForReport(dir_.path() + "/tmp/A9.tmp", &error));
     EXPECT_EQ(error, dir_.path() + "/tmp/A9.tmp 打开失败！");
 
-    const ReportRecord area = Area(test::SamplePoints(5));
+    const Record area = Area(test::SamplePoints(5));
     const QString unwritable = dir_.path() + "/no/such/folder/r.pdf";
     EXPECT_FALSE(WriteReportPdf({area}, unwritable, &error));
     EXPECT_TRUE(error.contains(unwritable)) << error.toStdString();
@@ -172,10 +172,10 @@ TEST_F(ReportTest, AnOutlineAcrossTheMeridianIsDrawnInOnePiece) {
     const QList<PointPair> across = {{-16.5, 179.9995}, {-16.5, -179.9995}, {-16.499, -179.9995}, {-16.499, 179.9995}};
     QList<PointPair> away = across;  // turned half the globe round, onto the prime meridian
     for (PointPair& p : away) p.lon += p.lon > 0 ? -180.0 : 180.0;
-    const ReportRecord reference = Area(away);
-    const ReportRecord area = Area(across);
-    const OutlinePlacement want = PlaceOutline(reference.points, 1800, 1040, 120);
-    const OutlinePlacement placed = PlaceOutline(area.points, 1800, 1040, 120);
+    const Record reference = Area(away);
+    const Record area = Area(across);
+    const OutlinePlacement want = PlaceOutline(reference.vertices, 1800, 1040, 120);
+    const OutlinePlacement placed = PlaceOutline(area.vertices, 1800, 1040, 120);
     EXPECT_NEAR(placed.unitsPerMetre, want.unitsPerMetre, 1e-6 * want.unitsPerMetre);
     ASSERT_EQ(placed.positions.size(), want.positions.size());
     for (size_t i = 0; i < want.positions.size(); ++i) {
@@ -196,23 +196,23 @@ TEST_F(ReportTest, AnOutlineAcrossTheMeridianIsDrawnInOnePiece) {
 // and time (a record from the archive by its time alone), a WGS84 point
 // included.
 TEST_F(ReportTest, RecordsWithAnUnmeasurableVertexAreRefused) {
-    const ReportRecord good = Area(test::SamplePoints(5));
+    const Record good = Area(test::SamplePoints(5));
     const QString path = test::WriteAreaRecord(dir_.path(), 1, {{30.0, 110.0}, {30.0, 200.0}, {30.001, 110.0}});
     QString error;
-    EXPECT_FALSE(ReadReportRecord(path, &error));
+    EXPECT_FALSE(ReadRecordForReport(path, &error));
     EXPECT_EQ(error, QStringLiteral("面记录 A1（2024-05-01 10:15:30）的第 3 个点无法量算：经度 200 超出 ±180°。"));
 
     const auto bytes = [](const QString& file) {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    const std::optional<ReportRecord> archived =
-        ReportRecordFromBytes(bytes(path), kAreaRecord, QStringLiteral("2024-05-01 10:15:30"));
+    const std::optional<Record> archived =
+        ReadRecordBytes(bytes(path), kAreaRecord, QStringLiteral("2024-05-01 10:15:30"));
     ASSERT_TRUE(archived);
     EXPECT_EQ(UnmeasurableReportMessage({good, *archived}),
               QStringLiteral("面记录（2024-05-01 10:15:30）的第 3 个点无法量算：经度 200 超出 ±180°。"));
-    const std::optional<ReportRecord> point = ReportRecordFromBytes(
-        bytes(test::WritePointRecord(dir_.path(), 1, PointPair{95.0, 110.0})), kPointRecord, QStringLiteral("P1"));
+    const std::optional<Record> point = ReadRecordBytes(
+        bytes(test::WritePointRecord(dir_.path(), 1, PointPair{95.0, 110.0})), kPointRecord, QStringLiteral("P1.tmp"));
     ASSERT_TRUE(point);
     EXPECT_EQ(UnmeasurableReportMessage({*point}),
               QStringLiteral("点记录 P1（2024-05-01 10:15:30）的第 1 个点无法量算：纬度 95 超出 ±90°。"));

@@ -3,7 +3,7 @@
 // writes them: GBK, text mode (every LF stored as CR LF, so a line ending in
 // "\r\n" is stored with CR CR LF).
 #include "records/GbkTextFile.h"
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 
 #include <QDir>
 #include <QFile>
