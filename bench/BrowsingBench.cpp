@@ -52,12 +52,13 @@ struct Scene {
     test::MapStandInServer server;
     test::ScopedMapSettings settings{server.Host(), QString::fromLatin1(test::kTestMapKey)};
     std::unique_ptr<MainSession> window;
+    DecodedRecords decoded;
 
     Scene() {
         SetPrompts(&prompts);
         sim::RecordStoreBuilder store;
         store.AddArea(test::LargeArea(10'000));
-        if (test::DecodeInto(store, folder.path()).areas != 1) std::abort();
+        if (test::DecodeInto(store, folder.path(), &decoded).areas != 1) std::abort();
         SetWorkingFolderOverride(folder.path());
         window = std::make_unique<MainSession>(CurrentSettings());
         window->browsing().SetCounts({1, 0, 0});
@@ -112,6 +113,20 @@ void BM_ClickOnLargeArea(benchmark::State& state) {
     if (s.window->browsing().detail().pointCount != 10'000 || s.window->browsing().mapCallFailed()) std::abort();
 }
 BENCHMARK(BM_ClickOnLargeArea)->Unit(benchmark::kMillisecond);
+
+// The same click after a read-out: the record decoded then is shown while
+// its file is unchanged, without reading the file again.
+void BM_ClickOnDecodedLargeArea(benchmark::State& state) {
+    Scene& s = TheScene();
+    s.window->browsing().SetDecodedRecords(s.decoded);
+    Timed(state, kClickGoalMs, [&] {
+        s.window->browsing().ShowSelectedRecord(0);
+        s.window->window().repaint();
+    });
+    s.window->browsing().SetDecodedRecords({});
+    if (s.window->browsing().detail().pointCount != 10'000 || s.window->browsing().mapCallFailed()) std::abort();
+}
+BENCHMARK(BM_ClickOnDecodedLargeArea)->Unit(benchmark::kMillisecond);
 
 // The map part of the click alone: the 10,002 calls in one round trip.
 void BM_MapDrawing(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include "cli/CommandArguments.h"
 #include "records/RecordPaths.h"
 #include "report/ParcelReport.h"
+#include "report/ReportJob.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,12 +50,13 @@ int RunReport(const QStringList& args) {
         if (!r) return Fail(error);
         records.push_back(std::move(*r));
     }
-    QString error, written;
     QStringList inputs;
     for (const QString& file : files) inputs << QFileInfo(file).absoluteFilePath();
-    if (!WriteReportPdf(records, QFileInfo(line->plainArguments.last()).absoluteFilePath(), &error, &written, inputs))
-        return Fail(error);
-    std::printf("%s\n", QFile::encodeName(written).constData());
+    const auto job =
+        MakeReportPdfJob(std::move(records), QFileInfo(line->plainArguments.last()).absoluteFilePath(), inputs);
+    const ReportPdfResult& result = job->RunToEnd();
+    if (!result.ok) return Fail(result.error);
+    std::printf("%s\n", QFile::encodeName(result.writtenPath).constData());
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace quenth {
@@ -227,10 +228,19 @@ QString UnmeasurableRecordMessage(const Record& record) {
 }
 
 bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QString& requestedPath, QString* error,
-                  QStringList* written, const QStringList& inputs, const PlaneSettings& plane) {
+                  QStringList* written, const QStringList& inputs, const PlaneSettings& plane,
+                  const std::function<bool(int, int)>& progress) {
     std::vector<Feature> features;
     features.reserve(records.size());
-    for (const Record& r : records) features.push_back(FeatureOf(r, plane));
+    const int total = int(records.size());
+    for (const Record& r : records) {
+        // The figures of each outline are most of the work; a cancel ends it before anything is written.
+        if (progress && !progress(int(features.size()), total)) {
+            if (error) *error = QStringLiteral("导出已取消。");
+            return false;
+        }
+        features.push_back(FeatureOf(r, plane));
+    }
     // Nothing is written when one record cannot be measured.
     for (const Feature& f : features) {
         if (const QString refused = UnmeasurableMessage(*f.record, f.points); !refused.isEmpty()) {

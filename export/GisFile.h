@@ -40,8 +40,11 @@ QString UnmeasurableRecordMessage(const Record& record);
 // UnmeasurableRecordMessage.  path gets the
 // format's extension unless it ends with it ("地块 2024.05" as Shapefile is
 // "地块 2024.05.shp"); written gets the files written.  No output replaces
-// the archive or one of inputs (the record files exported).
+// the archive or one of inputs (the record files exported).  progress
+// hears (records done, records) as the work goes on; its false cancels the
+// export before anything is written ("导出已取消。").
 bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QString& path, QString* error,
-                  QStringList* written = nullptr, const QStringList& inputs = {}, const PlaneSettings& plane = {});
+                  QStringList* written = nullptr, const QStringList& inputs = {}, const PlaneSettings& plane = {},
+                  const std::function<bool(int, int)>& progress = {});
 
 }  // namespace quenth

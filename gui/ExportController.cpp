@@ -8,7 +8,9 @@
 #include "export/ConverterCommand.h"
 #include "export/DxfFile.h"
 #include "export/ExportFiles.h"
+#include "export/GisExportJob.h"
 #include "gui/BrowsingController.h"
+#include "gui/JobProgress.h"
 #include "gui/MainWindow.h"
 #include "gui/RecordListView.h"
 #include "records/RecordNaming.h"
@@ -85,10 +87,18 @@ void ExportController::ExportGis(GisFormat format, bool wholeList) {
     const QString extension = GisFormatExtension(format);
     const QString name = wholeList ? QStringLiteral("全部记录") : browsing_.selectedRecordName();
     if (!ChooseExportPath(extension, name, GisFileFilter(format))) return;
+    // The records as the list and the panel hold them: a file is read only
+    // when it changed since the read-out, or cannot be shown otherwise.
     std::vector<Record> records;
-    for (const QString& path : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
         QString error;
-        std::optional<Record> record = ReadRecordFile(path, kind, &error);
+        std::optional<Record> record;
+        if (wholeList)
+            record = browsing_.RecordOfRow(int(i), &error);
+        else if (const Record* shown = browsing_.selectedRecord())
+            record = *shown;
+        else
+            record = ReadRecordFile(files[i], kind, &error);
         if (!record) {
             ShowMessage(error);
             return;
@@ -97,14 +107,13 @@ void ExportController::ExportGis(GisFormat format, bool wholeList) {
         if (!record->Number().contains(QRegularExpression(QStringLiteral("^[ALP][0-9]+$")))) record->fileName.clear();
         records.push_back(std::move(*record));
     }
-    QString error;
-    QStringList written;
-    bool ok = false;
-    {
-        BusyCursor busy;
-        ok = WriteGisFile(records, format, exportPath_, &error, &written, QStringList(files.begin(), files.end()),
-                          PlaneSettings::FromSettings(settings_));
-    }
+    const auto job = MakeGisExportJob(std::move(records), format, exportPath_, QStringList(files.begin(), files.end()),
+                                      PlaneSettings::FromSettings(settings_));
+    RunShowingProgress(*job, &window_, [&job] { job->Start(); });
+    const GisExportResult& result = *job->result();
+    const bool ok = result.ok;
+    const QString& error = result.error;
+    const QStringList& written = result.written;
     ShowMessage(ok ? messages::ExportedFiles(written) : error);
 }
 

@@ -26,11 +26,6 @@ void Write(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-QByteArray Read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 struct BrokenFile {
     const char* name;
     QByteArray bytes;  // empty name of bytes: no file at all

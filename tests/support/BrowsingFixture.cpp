@@ -88,15 +88,17 @@ sim::MeasureSpec LargeArea(int pointCount) {
     return Measure(2, {24, 6, 1, 12, 0, 0}, std::move(deltas));
 }
 
-DecodedCounts DecodeInto(const sim::RecordStoreBuilder& store, const QString& folder) {
+DecodedCounts DecodeInto(const sim::RecordStoreBuilder& store, const QString& folder, DecodedRecords* decoded) {
     QDir().mkpath(folder + QStringLiteral("/tmp"));
     QDir().mkpath(folder + QStringLiteral("/nmea"));
     auto data = std::make_unique<StoreImage>();
     if (!store.BuildImage(data->Image(), kImageSize)) return {-1, -1, -1};
-    DecodedCounts c;
-    c.areas = data->DecodeAreaRecords(folder).Code();
-    c.lines = data->DecodeLineRecords(folder).Code();
-    c.points = data->DecodePointRecords(folder).Code();
+    DecodedRecords d;
+    d.areas = data->DecodeAreaRecords(folder);
+    d.lines = data->DecodeLineRecords(folder);
+    d.points = data->DecodePointRecords(folder);
+    const DecodedCounts c{d.areas.Code(), d.lines.Code(), d.points.Code()};
+    if (decoded) *decoded = std::move(d);
     return c;
 }
 

@@ -1,0 +1,15 @@
+#include "report/ReportJob.h"
+
+namespace quenth {
+
+std::unique_ptr<Job<ReportPdfResult>> MakeReportPdfJob(std::vector<Record> records, QString path, QStringList inputs) {
+    return std::make_unique<Job<ReportPdfResult>>(
+        QStringLiteral("正在生成报告…"),
+        [records = std::move(records), path = std::move(path), inputs = std::move(inputs)](BackgroundJob&) {
+            ReportPdfResult result;
+            result.ok = WriteReportPdf(records, path, &result.error, &result.writtenPath, inputs);
+            return result;
+        });
+}
+
+}  // namespace quenth
