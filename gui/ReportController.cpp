@@ -3,17 +3,42 @@
 #include "core/Messages.h"
 #include "core/Prompts.h"
 #include "gui/BrowsingController.h"
+#include "gui/JobProgress.h"
 #include "gui/MainWindow.h"
 #include "report/ParcelReport.h"
+#include "report/ReportJob.h"
+#include "report/Statement.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace quenth {
+namespace {
+
+// The pages paint draws, on A4, in a print preview with the printer's dialog.
+void ShowPrintPreview(const QString& documentName, QWidget* parent,
+                      const std::function<void(QPainter&, QPrinter&)>& paint) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFullPage(true);
+    printer.setDocName(documentName);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&paint](QPrinter* target) {
+        QPainter painter(target);
+        if (painter.isActive()) paint(painter, *target);
+    });
+    preview.exec();
+}
+
+}  // namespace
 
 ReportController::ReportController(MainWindow& window, BrowsingController& browsing, QObject* parent)
     : QObject(parent), window_(window), browsing_(browsing) {
@@ -73,11 +98,11 @@ void SaveReportAs(const std::vector<Record>& records, const QString& initialName
     const std::optional<QString> path =
         Prompts().SaveFile({QStringLiteral("pdf"), initialName, QStringLiteral("PDF 文件(*.pdf)|*.pdf||")});
     if (!path) return;
-    QString error, written;
-    if (!WriteReportPdf(records, *path, &error, &written, inputs))
-        ShowMessage(error);
-    else
-        ShowMessage(messages::ExportedFiles({written}));
+    const auto job = MakeReportPdfJob(records, *path, inputs);
+    // Owned by the active window, as the message after it.
+    RunShowingProgress(*job, QApplication::activeWindow(), [&job] { job->Start(); });
+    const ReportPdfResult& result = *job->result();
+    ShowMessage(result.ok ? messages::ExportedFiles({result.writtenPath}) : result.error);
 }
 
 void PrintReportWithPreview(const std::vector<Record>& records, QWidget* parent) {
@@ -85,17 +110,18 @@ void PrintReportWithPreview(const std::vector<Record>& records, QWidget* parent)
         ShowMessage(refused);
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setFullPage(true);
-    printer.setDocName(QStringLiteral("地块测量报告"));
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowTitle(QStringLiteral("打印预览"));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&records](QPrinter* target) {
-        QPainter painter(target);
-        if (painter.isActive()) PaintReport(painter, *target, records);
+    ShowPrintPreview(QStringLiteral("地块测量报告"), parent,
+                     [&records](QPainter& painter, QPrinter& printer) { PaintReport(painter, printer, records); });
+}
+
+void PrintStatementsWithPreview(const std::vector<CustomerStatement>& statements, QWidget* parent) {
+    if (statements.empty()) {
+        ShowMessage(QStringLiteral("没有要打印的结算单。"));
+        return;
+    }
+    ShowPrintPreview(QStringLiteral("结算单"), parent, [&statements](QPainter& painter, QPrinter& printer) {
+        PaintStatements(painter, printer, statements);
     });
-    preview.exec();
 }
 
 }  // namespace quenth

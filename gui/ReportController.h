@@ -13,6 +13,7 @@ namespace quenth {
 
 class BrowsingController;
 class MainWindow;
+struct CustomerStatement;
 struct Record;
 
 class ReportController : public QObject {
@@ -42,5 +43,8 @@ private:
 // inputs: the record files the records come from, which the report must not replace.
 void SaveReportAs(const std::vector<Record>& records, const QString& initialName, const QStringList& inputs = {});
 void PrintReportWithPreview(const std::vector<Record>& records, QWidget* parent);
+// The statements (report/Statement.h) in a print preview, one customer after
+// the other; for the ledger's "结算单…".
+void PrintStatementsWithPreview(const std::vector<CustomerStatement>& statements, QWidget* parent);
 
 }  // namespace quenth

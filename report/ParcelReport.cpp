@@ -3,16 +3,12 @@
 #include "core/Messages.h"
 #include "core/OutputFiles.h"
 #include "geo/EllipsoidOffsets.h"
+#include "report/ReportPages.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFont>
-#include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPdfWriter>
 #include <QPolygonF>
 #include <QRegularExpression>
 
@@ -26,16 +22,11 @@
 namespace quenth {
 namespace {
 
-// Page units: tenths of a millimetre on an A4 page.
-constexpr double kPageWidth = 2100, kPageHeight = 2970, kMargin = 150;
+constexpr double kPageWidth = pages::kWidth, kMargin = pages::kMargin;
 constexpr double kContentRight = kPageWidth - kMargin;
 constexpr double kTableBottom = 2720;  // last row ends above the footer
 constexpr double kRowHeight = 52;
-constexpr double kFooterY = 2860;
 constexpr double kSignatureHeight = 200;
-// A CJK font whose ideographs do not share glyphs with the radical blocks, so
-// the text read back from the PDF is the text written.
-const QString kFontFamily = QStringLiteral("WenQuanYi Micro Hei");
 
 // The time line without its line end and outer blanks: "2024-05-01,10:15:30".
 QString TimeText(const Record& r) {
@@ -64,12 +55,7 @@ Sheet SheetOf(const Record& r) {
     return sheet;
 }
 
-QFont Font(int tenthsOfMillimetre, bool bold = false) {
-    QFont font(kFontFamily);
-    font.setPixelSize(tenthsOfMillimetre);
-    font.setBold(bold);
-    return font;
-}
+QFont Font(int tenthsOfMillimetre, bool bold = false) { return ReportFont(tenthsOfMillimetre, bold); }
 
 QString KindTitle(RecordKind kind) {
     return kind == kAreaRecord   ? QStringLiteral("地块测量报告")
@@ -388,11 +374,7 @@ int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<
         const PagePlan& page = pages[size_t(n)];
         const Sheet& sheet = *page.sheet;
         const Record& r = *sheet.record;
-        painter.save();
-        painter.setWindow(0, 0, int(kPageWidth), int(kPageHeight));
-        painter.setViewport(0, 0, device.width(), device.height());
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::black);
+        const PageInUnits units(painter, device);
         if (page.first) {
             DrawHeader(painter, r);
             if (r.kind != kPointRecord)
@@ -405,45 +387,22 @@ int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<
         }
         DrawVertexRows(painter, sheet, page);
         if (page.signatures) DrawSignatures(painter, page.signatureTop);
-        painter.setFont(Font(32));
-        painter.drawText(QRectF(0, kFooterY, kPageWidth, 60), Qt::AlignHCenter | Qt::AlignVCenter,
-                         QStringLiteral("第 %1 页 / 共 %2 页").arg(n + 1).arg(total));
-        painter.restore();
+        DrawPageNumber(painter, n + 1, total);
     }
     return total;
 }
 
-bool WriteReportPdf(const std::vector<Record>& records, const QString& requestedPath, QString* error,
-                    QString* writtenPath, const QStringList& inputs) {
-    const QString path = WithExtension(requestedPath, QStringLiteral("pdf"));
-    const auto fail = [&](const QString& what) {
-        if (error) *error = QStringLiteral("无法生成报告 %1：%2").arg(path, what);
-        return false;
+bool WriteReportPdf(const std::vector<Record>& records, const QString& path, QString* error, QString* writtenPath,
+                    const QStringList& inputs) {
+    PdfDocument document;
+    document.kind = QStringLiteral("报告");
+    document.title = records.empty() ? QString() : KindTitle(records.front().kind);
+    if (records.empty()) document.nothingToDo = QStringLiteral("没有可写的记录");
+    document.inputs = inputs;
+    document.paint = [&records](QPainter& painter, QPagedPaintDevice& device) {
+        PaintReport(painter, device, records);
     };
-    if (records.empty()) return fail(QStringLiteral("没有可写的记录"));
-    if (const std::optional<QString> refused = OutputRefusal(path, inputs)) {
-        if (error) *error = *refused;
-        return false;
-    }
-    const QFileInfo target(path);
-    if (!target.absoluteDir().exists()) return fail(QStringLiteral("文件夹不存在"));
-    const bool written = WriteFileAtomically(
-        path,
-        [&](QFile& file) {
-            QPdfWriter writer(&file);
-            writer.setPageSize(QPageSize(QPageSize::A4));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            writer.setResolution(600);
-            writer.setTitle(KindTitle(records.front().kind));
-            writer.setCreator(QStringLiteral("Quenth"));
-            QPainter painter;
-            if (!painter.begin(&writer)) return false;
-            PaintReport(painter, writer, records);
-            return painter.end() && file.error() == QFileDevice::NoError && file.size() > 0;
-        },
-        error);
-    if (written && writtenPath) *writtenPath = path;
-    return written;
+    return WriteA4Pdf(document, path, error, writtenPath);
 }
 
 }  // namespace quenth
