@@ -64,7 +64,14 @@ void AppendDegreesOf(std::string& s, double degrees) {
 }
 
 std::string WithoutReadBackCr(const QString& text) {
-    return ToGbk(text.endsWith(QLatin1Char('\r')) ? text.chopped(1) : text);
+    const QStringView line = QStringView(text).chopped(text.endsWith(QLatin1Char('\r')) ? 1 : 0);
+    std::string bytes;
+    bytes.reserve(std::size_t(line.size()));
+    for (const QChar c : line) {
+        if (c.unicode() >= 0x80) return ToGbk(line.toString());  // a unit name or a first line
+        bytes.push_back(char(c.unicode()));
+    }
+    return bytes;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <QStringDecoder>
 
-#include <mutex>
+#include <map>
 
 namespace quenth {
 namespace {
@@ -122,6 +122,10 @@ struct EncodedTexts {
     std::array<std::string, std::size(kLineHead)> line, linePlane;
     std::array<std::string, std::size(kPointHead)> point, pointPlane;
     std::string unitM2, unitMu, unitBigMu, unitHectare, unitUnknown;
+    std::array<std::string, std::size(kAreaHeaders)> areaHeaders;
+    std::array<std::string, std::size(kLineHeaders)> lineHeaders;
+    std::array<std::string, std::size(kPointHeaders)> pointHeaders;
+    std::string unnamedArea, unnamedLine;
 
     template <std::size_t N>
     static void Encode(const HeadLine (&head)[N], std::array<std::string, N>& out, std::array<std::string, N>& plane) {
@@ -140,6 +144,11 @@ struct EncodedTexts {
         unitBigMu = g(u"大亩");
         unitHectare = g(u"公顷");
         unitUnknown = g(u"未知");
+        for (std::size_t i = 0; i < areaHeaders.size(); ++i) areaHeaders[i] = g(kAreaHeaders[i].text);
+        for (std::size_t i = 0; i < lineHeaders.size(); ++i) lineHeaders[i] = g(kLineHeaders[i].text);
+        for (std::size_t i = 0; i < pointHeaders.size(); ++i) pointHeaders[i] = g(kPointHeaders[i].text);
+        unnamedArea = g(kUnnamedArea);
+        unnamedLine = g(kUnnamedLine);
     }
     const std::string* Labels(RecordKind kind, bool plane) const {
         switch (kind) {
@@ -155,8 +164,6 @@ const EncodedTexts& Texts() {
     static const EncodedTexts texts;
     return texts;
 }
-
-std::string Gbk(const char16_t* text) { return ToGbk(QString::fromUtf16(text)); }
 
 std::string Int(std::int64_t v) {
     std::string s;
@@ -197,17 +204,25 @@ const std::string& UnitName(std::uint32_t code) {
     }
 }
 
-std::string MeasureFirstLine(RecordKind kind, int mode) {
-    for (const FirstLine& h : HeadersOf(kind))
-        if (h.mode == mode) return Gbk(h.text);
-    return Gbk(kind == kAreaRecord ? kUnnamedArea : kUnnamedLine);
+const std::string& MeasureFirstLine(RecordKind kind, int mode) {
+    const EncodedTexts& t = Texts();
+    const std::span<const FirstLine> headers = HeadersOf(kind);
+    for (std::size_t i = 0; i < headers.size(); ++i)
+        if (headers[i].mode == mode) return kind == kAreaRecord ? t.areaHeaders[i] : t.lineHeaders[i];
+    return kind == kAreaRecord ? t.unnamedArea : t.unnamedLine;
 }
 
 QString FromRecordBytes(const std::string& bytes) {
     for (const char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80) {
+            // Only the fixed texts (first lines, unit names) are not ASCII:
+            // each is decoded once per thread.
+            thread_local std::map<std::string, QString> decoded;
+            if (const auto it = decoded.find(bytes); it != decoded.end()) return it->second;
             QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
-            return gbk.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+            QString text = gbk.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+            if (decoded.size() < 64) decoded.emplace(bytes, text);
+            return text;
         }
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
@@ -275,10 +290,10 @@ RecordHeadValues PointHeadValues(const PointRecord& p) {
     RecordHeadValues v;
     v.kind = kPointRecord;
     v.planePoint = IsPlaneSystem(p.system);
-    const char16_t* header = kPointHeaders[0].text;
-    for (const FirstLine& h : kPointHeaders)
-        if (std::uint32_t(h.mode) == p.system) header = h.text;
-    v.header = Gbk(header);
+    std::size_t header = 0;
+    for (std::size_t i = 0; i < std::size(kPointHeaders); ++i)
+        if (std::uint32_t(kPointHeaders[i].mode) == p.system) header = i;
+    v.header = Texts().pointHeaders[header];
     v.time = TimeText(p.time);
     std::string altitude = p.altitudeSign != 0 ? "-" : "";
     AppendTenths(altitude, p.altitude);
