@@ -12,6 +12,28 @@
 #include <memory>
 
 namespace quenth {
+namespace {
+
+// An archive not yet given the billing columns has none: an empty Billing.
+Billing BillingOfFeature(const OGRFeature& feature) {
+    Billing b;
+    const auto set = [&](const char* name) {
+        const int i = feature.GetFieldIndex(name);
+        return i >= 0 && feature.IsFieldSetAndNotNull(i) ? i : -1;
+    };
+    for (const auto& [name, target] :
+         {std::pair{"customer", &b.customer}, std::pair{"phone", &b.phone}, std::pair{"field_name", &b.fieldName},
+          std::pair{"place", &b.place}, std::pair{"work_type", &b.workType}, std::pair{"note", &b.note}}) {
+        if (const int i = set(name); i >= 0) *target = QString::fromUtf8(feature.GetFieldAsString(i));
+    }
+    if (const int i = set("price_per_mu_fen"); i >= 0) b.pricePerMu = feature.GetFieldAsInteger64(i);
+    if (const int i = set("paid_fen"); i >= 0) b.paid = feature.GetFieldAsInteger64(i);
+    if (const int i = set("due_fen"); i >= 0) b.due = feature.GetFieldAsInteger64(i);
+    if (const int i = set("row_version"); i >= 0) b.version = feature.GetFieldAsInteger64(i);
+    return b;
+}
+
+}  // namespace
 
 std::vector<ArchiveRow> ListArchiveRows(GDALDataset& dataset, const ArchiveFilter& filter) {
     std::vector<ArchiveRow> rows;
@@ -45,6 +67,7 @@ std::vector<ArchiveRow> ListArchiveRows(GDALDataset& dataset, const ArchiveFilte
                 const int index = feature->GetFieldIndex(field);
                 if (index >= 0 && feature->IsFieldSetAndNotNull(index)) *target = feature->GetFieldAsDouble(index);
             }
+            row.billing = BillingOfFeature(*feature);
             rows.push_back(row);
         }
         layer->SetIgnoredFields(nullptr);

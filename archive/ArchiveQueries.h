@@ -2,6 +2,7 @@
 // Reading the archive: the rows of the ledger that pass a filter, their
 // totals, and a record's file as it was read.  The caller (ParcelArchive)
 // holds the dataset's lock.
+#include "archive/Billing.h"
 #include "records/RecordPaths.h"
 
 #include <QByteArray>
@@ -28,6 +29,7 @@ struct ArchiveRow {
     // The area on the WGS84 ellipsoid and the instrument's difference from
     // it in per cent; unset for an outline that crosses itself or no area.
     std::optional<double> geodesicArea, geodesicDifference;
+    Billing billing;
 };
 
 struct ArchiveTotals {

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <span>
+#include <string_view>
 
 #include <gdal_priv.h>
 #include <ogr_feature.h>
@@ -30,16 +32,51 @@ struct FieldSpec {
     const char* name;
     OGRFieldType type;
 };
+// The fields of every layer; from customer on, billing (archive/Billing.h,
+// amounts in whole fen), which an archive of an earlier version lacks.
 constexpr FieldSpec kFields[] = {
-    {"record_key", OFTString},   {"measure_time", OFTString}, {"kind", OFTString},
-    {"mode", OFTString},         {"area_m2", OFTReal},        {"area_mu", OFTReal},
-    {"perimeter_m", OFTReal},    {"track_length_m", OFTReal}, {"straight_distance_m", OFTReal},
-    {"long_side_m", OFTReal},    {"short_side_m", OFTReal},   {"slope", OFTString},
-    {"unit", OFTString},         {"unit_price", OFTReal},     {"total_price", OFTReal},
-    {"altitude_m", OFTReal},     {"lon_or_y", OFTString},     {"lat_or_x", OFTString},
-    {"point_count", OFTInteger}, {"record_file", OFTBinary},  {"geo_area_m2", OFTReal},
+    {"record_key", OFTString},
+    {"measure_time", OFTString},
+    {"kind", OFTString},
+    {"mode", OFTString},
+    {"area_m2", OFTReal},
+    {"area_mu", OFTReal},
+    {"perimeter_m", OFTReal},
+    {"track_length_m", OFTReal},
+    {"straight_distance_m", OFTReal},
+    {"long_side_m", OFTReal},
+    {"short_side_m", OFTReal},
+    {"slope", OFTString},
+    {"unit", OFTString},
+    {"unit_price", OFTReal},
+    {"total_price", OFTReal},
+    {"altitude_m", OFTReal},
+    {"lon_or_y", OFTString},
+    {"lat_or_x", OFTString},
+    {"point_count", OFTInteger},
+    {"record_file", OFTBinary},
+    {"geo_area_m2", OFTReal},
     {"geo_diff_pct", OFTReal},
+    {"customer", OFTString},
+    {"phone", OFTString},
+    {"field_name", OFTString},
+    {"place", OFTString},
+    {"work_type", OFTString},
+    {"note", OFTString},
+    {"price_per_mu_fen", OFTInteger64},
+    {"paid_fen", OFTInteger64},
+    {"due_fen", OFTInteger64},
+    {"row_version", OFTInteger64},
 };
+constexpr std::size_t kBillingFieldsFrom = 22;
+static_assert(std::string_view(kFields[kBillingFieldsFrom].name) == "customer");
+
+OGRErr CreateOurField(OGRLayer& layer, const FieldSpec& f) {
+    OGRFieldDefn field(f.name, f.type);
+    // Nothing paid and no edit yet, whoever adds a row.
+    if (EQUAL(f.name, "paid_fen") || EQUAL(f.name, "row_version")) field.SetDefault("0");
+    return layer.CreateField(&field);
+}
 
 double Number(const QString& text) { return text.trimmed().toDouble(); }
 
@@ -149,8 +186,9 @@ QByteArray KeyFilter(const QString& key) { return QStringLiteral("record_key = '
 // without writing anything to it; nullopt when it is ours.  An archive of
 // an earlier version, made before the mark, is known by its three layers
 // of our fields.
-std::optional<QString> NotOurArchive(const QString& path, bool* marked) {
+std::optional<QString> NotOurArchive(const QString& path, bool* marked, bool* lacksBilling) {
     *marked = false;
+    *lacksBilling = false;
     const QFileInfo info(path);
     if (info.isDir()) return QStringLiteral("这是一个文件夹");
     CPLErrorReset();
@@ -174,8 +212,21 @@ std::optional<QString> NotOurArchive(const QString& path, bool* marked) {
             }
         }
     }
+    if (!why) *lacksBilling = LacksBillingColumns(*dataset);
     GDALClose(dataset);
     return why;
+}
+
+bool LacksBillingColumns(GDALDataset& dataset) {
+    bool lacks = false;
+    for (const KindLayer& spec : kKindLayers) {
+        OGRLayer* layer = dataset.GetLayerByName(spec.name);
+        if (!layer) continue;
+        if (ForeignLayer(*layer)) return false;  // refused as it is
+        for (const FieldSpec& f : std::span(kFields).subspan(kBillingFieldsFrom))
+            lacks |= layer->GetLayerDefn()->GetFieldIndex(f.name) < 0;
+    }
+    return lacks;
 }
 
 // Makes the three layers with their fields and unique keys where missing,
@@ -203,18 +254,18 @@ bool SetUpLayers(GDALDataset& dataset, QString* what) {
         }
         for (const FieldSpec& f : kFields) {
             if (layer->GetLayerDefn()->GetFieldIndex(f.name) >= 0) continue;
-            OGRFieldDefn field(f.name, f.type);
-            if (layer->CreateField(&field) != OGRERR_NONE) {
+            if (CreateOurField(*layer, f) != OGRERR_NONE) {
                 *what = LastGdalError();
                 return false;
             }
         }
-        if (!made) continue;
-        // One row per record identity, whoever imports it.
-        const QByteArray index = QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_record_key ON %1(record_key)")
-                                     .arg(QString::fromLatin1(spec.name))
-                                     .toLatin1();
-        if (OGRLayer* r = dataset.ExecuteSQL(index.constData(), nullptr, nullptr)) dataset.ReleaseResultSet(r);
+        if (made) {
+            // One row per record identity, whoever imports it.
+            const QByteArray index = QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_record_key ON %1(record_key)")
+                                         .arg(QString::fromLatin1(spec.name))
+                                         .toLatin1();
+            if (OGRLayer* r = dataset.ExecuteSQL(index.constData(), nullptr, nullptr)) dataset.ReleaseResultSet(r);
+        }
     }
     return true;
 }
@@ -319,6 +370,11 @@ std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& datase
         text("lon_or_y", r.Value(F::LongitudeOrY));
         text("lat_or_x", r.Value(F::LatitudeOrX));
         feature->SetField("point_count", static_cast<int>(KeptPoints(r).size()));
+        // Billed at the instrument's total until a price per mu is set.
+        feature->SetField("due_fen", static_cast<GIntBig>(DueFen(Number(r.Value(F::AreaSquareMetres)),
+                                                                 Number(r.Value(F::TotalPrice)), std::nullopt)));
+        feature->SetField("paid_fen", static_cast<GIntBig>(0));
+        feature->SetField("row_version", static_cast<GIntBig>(0));
         // The ellipsoid's figures of an area's outline.
         if (const std::optional<GeodesicFigures> geodesic =
                 r.kind == kAreaRecord ? GeodesicArea(r.vertices) : std::nullopt;
@@ -377,8 +433,7 @@ bool CopyArchiveFeatures(GDALDataset& archive, const std::set<QString>& keys, GD
         if (!layer) return false;
         bool written = true;
         for (const FieldSpec& f : kFields) {
-            OGRFieldDefn field(f.name, f.type);
-            written = written && layer->CreateField(&field) == OGRERR_NONE;
+            written = written && CreateOurField(*layer, f) == OGRERR_NONE;
         }
         written = written && out.StartTransaction() == OGRERR_NONE;
         source->ResetReading();

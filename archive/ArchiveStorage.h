@@ -24,8 +24,12 @@ QByteArray KeyFilter(const QString& key);
 
 // Why the existing file at path is not an archive this program made, read
 // without writing anything to it; nullopt when it is ours.  marked: it
-// carries the mark (an archive of an earlier version does not).
-std::optional<QString> NotOurArchive(const QString& path, bool* marked);
+// carries the mark (an archive of an earlier version does not);
+// lacksBilling: its layers are ours but lack the billing columns.
+std::optional<QString> NotOurArchive(const QString& path, bool* marked, bool* lacksBilling);
+// True when the layers there are ours and one lacks a billing column (an
+// archive of an earlier version, to be given them before GDAL writes it).
+bool LacksBillingColumns(GDALDataset& dataset);
 // A new GeoPackage archive at path, put into place whole.  False only when it could not be made.
 bool CreateArchiveGeoPackage(const QString& path, QString* what);
 // Makes the layers and fields the dataset lacks; refuses (and changes

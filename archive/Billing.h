@@ -73,6 +73,7 @@ struct BillingEditResult {
         ChangedMeanwhile,  // none written: conflicts changed since the user saw them
         RecordGone,        // the record was removed from the archive meanwhile
         Refused,           // a value is not allowed (message says why)
+        Failed,            // the archive could not be read or written (message says why)
     };
     Outcome outcome = Outcome::Saved;
     Billing current;                      // the record's billing as stored now

@@ -13,24 +13,33 @@ std::optional<double> OfArea(const ArchiveRow& r, double value) {
     return r.kind == kAreaRecord ? std::optional(value) : std::nullopt;
 }
 
+// An amount of fen in yuan, as the table shows it with two decimals.
+std::optional<double> Yuan(std::optional<Fen> fen) {
+    return fen ? std::optional(static_cast<double>(*fen) / 100.0) : std::nullopt;
+}
+
 // Every cell of the ledger.  The order is the table's and the files' column order.
 const LedgerColumn kColumns[] = {
     {.title = "时间",
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.time); },
-     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.time); }},
+     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.time); },
+     .sortKey = LedgerSortKey::Time},
     {.title = "类型",
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(LedgerKindText(r.kind)); },
-     .textSortKey = [](const ArchiveRow& r) { return QVariant(int(r.kind)); }},
+     .textSortKey = [](const ArchiveRow& r) { return QVariant(int(r.kind)); },
+     .sortKey = LedgerSortKey::Kind},
     {.title = "面积(平方米)",
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return OfArea(r, r.areaSquareMetres); },
-     .decimals = kLedgerAreaDecimals.squareMetres},
+     .decimals = kLedgerAreaDecimals.squareMetres,
+     .sortKey = LedgerSortKey::AreaSquareMetres},
     {.title = "面积(亩)",
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return OfArea(r, r.areaMu); },
-     .decimals = kLedgerAreaDecimals.mu},
+     .decimals = kLedgerAreaDecimals.mu,
+     .sortKey = LedgerSortKey::AreaSquareMetres},
     {.title = "周长/长度(米)",
      .alignment = kRight,
      .number = [](const ArchiveRow& r) -> std::optional<double> {
@@ -59,6 +68,65 @@ const LedgerColumn kColumns[] = {
      .number = [](const ArchiveRow& r) { return r.geodesicDifference; },
      .decimals = 3,
      .sortWhenEmpty = -1e9},
+    {.title = "客户",
+     .alignment = kLeft,
+     .text = [](const ArchiveRow& r) { return std::optional(r.billing.customer); },
+     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.billing.customer); },
+     .sortKey = LedgerSortKey::Customer,
+     .edits = BillingField::Customer},
+    {.title = "电话",
+     .alignment = kLeft,
+     .text = [](const ArchiveRow& r) { return std::optional(r.billing.phone); },
+     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.billing.phone); },
+     .edits = BillingField::Phone},
+    {.title = "地块名称",
+     .alignment = kLeft,
+     .text = [](const ArchiveRow& r) { return std::optional(r.billing.fieldName); },
+     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.billing.fieldName); },
+     .sortKey = LedgerSortKey::FieldName,
+     .edits = BillingField::FieldName},
+    {.title = "地点",
+     .alignment = kLeft,
+     .text = [](const ArchiveRow& r) { return std::optional(r.billing.place); },
+     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.billing.place); },
+     .sortKey = LedgerSortKey::Place,
+     .edits = BillingField::Place},
+    {.title = "作业类型",
+     .alignment = kLeft,
+     .text = [](const ArchiveRow& r) { return std::optional(r.billing.workType); },
+     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.billing.workType); },
+     .sortKey = LedgerSortKey::WorkType,
+     .edits = BillingField::WorkType},
+    // Empty: the instrument's unit price applies.
+    {.title = "单价(元/亩)",
+     .alignment = kRight,
+     .number = [](const ArchiveRow& r) { return Yuan(r.billing.pricePerMu); },
+     .decimals = 2,
+     .sortKey = LedgerSortKey::PricePerMu,
+     .edits = BillingField::PricePerMu},
+    {.title = "应收",
+     .alignment = kRight,
+     .number = [](const ArchiveRow& r) { return Yuan(r.billing.due); },
+     .decimals = 2,
+     .sortKey = LedgerSortKey::Due},
+    {.title = "已收",
+     .alignment = kRight,
+     .number = [](const ArchiveRow& r) { return Yuan(r.billing.paid); },
+     .decimals = 2,
+     .sortKey = LedgerSortKey::Paid,
+     .edits = BillingField::Paid},
+    // Below zero: paid in advance.
+    {.title = "未收",
+     .alignment = kRight,
+     .number = [](const ArchiveRow& r) { return Yuan(r.billing.Outstanding()); },
+     .decimals = 2,
+     .sortWhenEmpty = -1e18,
+     .sortKey = LedgerSortKey::Outstanding},
+    {.title = "备注",
+     .alignment = kLeft,
+     .text = [](const ArchiveRow& r) { return std::optional(r.billing.note); },
+     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.billing.note); },
+     .edits = BillingField::Note},
 };
 
 }  // namespace
@@ -85,7 +153,7 @@ QString LedgerCellText(const LedgerColumn& column, const ArchiveRow& row) {
                                                       : QString::number(*value, 'f', column.decimals);
 }
 
-QVariant LedgerSortKey(const LedgerColumn& column, const ArchiveRow& row) {
+QVariant LedgerCellSortKey(const LedgerColumn& column, const ArchiveRow& row) {
     if (column.textSortKey) return column.textSortKey(row);
     return column.number(row).value_or(column.sortWhenEmpty);
 }

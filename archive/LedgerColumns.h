@@ -4,6 +4,8 @@
 // CSV/XLSX exports are all read from this table, so that a file holds what
 // the table shows.
 #include "archive/ArchiveQueries.h"
+#include "archive/Billing.h"
+#include "archive/LedgerQuery.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,10 @@ struct LedgerColumn {
     // value or, when the cell is empty, sortWhenEmpty (below every value).
     QVariant (*textSortKey)(const ArchiveRow&) = nullptr;
     double sortWhenEmpty = -1.0;
+    // The order the ledger asks the archive for when this column is clicked; none: not sortable there.
+    std::optional<LedgerSortKey> sortKey = std::nullopt;
+    // The billing field the cell edits; none: read only.
+    std::optional<BillingField> edits = std::nullopt;
 };
 
 std::span<const LedgerColumn> LedgerColumns();
@@ -37,7 +43,7 @@ std::span<const LedgerColumn> LedgerColumns();
 QStringList LedgerColumnTitles();
 QString LedgerKindText(RecordKind kind);
 QString LedgerCellText(const LedgerColumn& column, const ArchiveRow& row);
-QVariant LedgerSortKey(const LedgerColumn& column, const ArchiveRow& row);
+QVariant LedgerCellSortKey(const LedgerColumn& column, const ArchiveRow& row);
 // A number cell's value as the table shows it (rounded to its decimals), for files that keep numbers.
 std::optional<double> LedgerCellNumber(const LedgerColumn& column, const ArchiveRow& row);
 

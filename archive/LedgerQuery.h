@@ -49,8 +49,9 @@ struct LedgerOrder {
 };
 
 struct LedgerPage {
-    std::vector<ArchiveRow> rows;  // in order; ties broken by kind and key
-    bool more = false;             // rows follow this page
+    // In order, empty cells first going up; ties in the record's key's order.
+    std::vector<ArchiveRow> rows;
+    bool more = false;  // rows follow this page
 };
 
 struct LedgerTotals {

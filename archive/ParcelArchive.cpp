@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveLocation.h"
 #include "archive/ArchiveStorage.h"
+#include "archive/LedgerSql.h"
 #include "archive/LedgerTableExport.h"
 #include "core/OutputFiles.h"
 #include "geo/OgrSupport.h"
@@ -53,9 +54,11 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
     const bool postgres = IsDatabaseLocation(location);
     const QString connection = ArchiveConnectionString(location, settings);
     secret_ = settings.Value(QStringLiteral("archive/password"));
+    sql_.reset();
     const auto fail = [&](const QString& what) {
         if (dataset_) GDALClose(dataset_);
         dataset_ = nullptr;
+        sql_.reset();
         if (error)
             *error = QStringLiteral("档案无法使用（%1）：%2")
                          .arg(ArchiveDisplayName(location), MaskPasswords(what, secret_));
@@ -63,12 +66,13 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
     };
     QString what;
     CPLErrorReset();
+    bool lacksBilling = false;
     if (!postgres) {
         // No output of this run may replace the archive.
         ProtectFromOutput(location, QStringLiteral("作业档案"));
         if (QFileInfo::exists(location) || QFileInfo(location).isSymLink()) {
             bool marked = false;
-            if (std::optional<QString> why = NotOurArchive(location, &marked))
+            if (std::optional<QString> why = NotOurArchive(location, &marked, &lacksBilling))
                 return fail(QStringLiteral("不是本程序的作业档案（%1），未作任何改动").arg(*why));
             markMissing_ = !marked;
         } else if (!CreateArchiveGeoPackage(location, &what)) {
@@ -77,17 +81,38 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
             markMissing_ = false;
         }
     }
+    sql_ = std::make_unique<LedgerSql>(postgres ? connection : location, postgres);
+    // An archive of an earlier version gets the billing columns before GDAL
+    // opens it for writing (it keeps the layers' fields as it found them).
+    const auto addBilling = [&] {
+        bool migrated = false;
+        if (sql_->AddBillingColumns(postgres ? QString() : location + QStringLiteral(".before-billing"), &migrated,
+                                    &what))
+            return true;
+        what = QStringLiteral("无法为档案加上收费各列（%1）").arg(what);
+        return false;
+    };
+    if (lacksBilling && !addBilling()) return fail(what);
     const QByteArray path = postgres ? connection.toUtf8() : QFile::encodeName(location);
-    // A server's first use by two programs at once: one of them makes the
-    // tables, the other finds them on its second look.
-    for (int attempt = 1; attempt <= 2; ++attempt) {
+    const auto openDataset = [&] {
         if (dataset_) GDALClose(dataset_);
         CPLErrorReset();
         const char* const fileDriver[] = {"GPKG", nullptr};
         dataset_ = GDALDataset::Open(path.constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, postgres ? nullptr : fileDriver,
                                      nullptr, nullptr);
-        if (!dataset_)
+        return dataset_ != nullptr;
+    };
+    // A server's first use by two programs at once: one of them makes the
+    // tables, the other finds them on its second look.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        if (!openDataset())
             return fail(postgres ? QStringLiteral("无法连接档案数据库（%1）").arg(LastGdalError()) : LastGdalError());
+        if (postgres && LacksBillingColumns(*dataset_)) {
+            GDALClose(dataset_);
+            dataset_ = nullptr;
+            if (!addBilling()) return fail(what);
+            if (!openDataset()) return fail(QStringLiteral("无法连接档案数据库（%1）").arg(LastGdalError()));
+        }
         if (!postgres) {
             // Another program archiving at the same time holds the file for
             // a moment: wait for it rather than fail.
@@ -95,6 +120,7 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
                 dataset_->ReleaseResultSet(r);
         }
         if (!SetUpLayers(*dataset_, &what)) continue;
+        sql_->AddIndexes();
         // An archive of an earlier version gets its mark.
         if (!postgres && markMissing_) MarkArchive(*dataset_);
         return true;
@@ -161,6 +187,81 @@ std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind,
         *error =
             QStringLiteral("档案删除失败（%1）：%2").arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
     return std::nullopt;
+}
+
+QString ParcelArchive::QueryFailure(const QString& what) const {
+    return QStringLiteral("档案查询失败（%1）：%2").arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
+}
+
+std::optional<LedgerPage> ParcelArchive::LedgerRows(const LedgerFilter& filter, const LedgerOrder& order, int offset,
+                                                    int limit, QString* error) const {
+    const std::lock_guard lock(mutex_);
+    QString what = QStringLiteral("档案未打开");
+    if (sql_)
+        if (std::optional<LedgerPage> page = sql_->Rows(filter, order, offset, limit, &what)) return page;
+    if (error) *error = QueryFailure(what);
+    return std::nullopt;
+}
+
+std::optional<int> ParcelArchive::LedgerCount(const LedgerFilter& filter, QString* error) const {
+    const std::lock_guard lock(mutex_);
+    QString what = QStringLiteral("档案未打开");
+    if (sql_)
+        if (std::optional<int> count = sql_->Count(filter, &what)) return count;
+    if (error) *error = QueryFailure(what);
+    return std::nullopt;
+}
+
+std::optional<LedgerTotals> ParcelArchive::LedgerSum(const LedgerFilter& filter, QString* error) const {
+    const std::lock_guard lock(mutex_);
+    QString what = QStringLiteral("档案未打开");
+    if (sql_)
+        if (std::optional<LedgerTotals> totals = sql_->Sum(filter, &what)) return totals;
+    if (error) *error = QueryFailure(what);
+    return std::nullopt;
+}
+
+std::optional<std::vector<LedgerGroup>> ParcelArchive::LedgerGroups(const LedgerFilter& filter, LedgerGrouping grouping,
+                                                                    QString* error) const {
+    const std::lock_guard lock(mutex_);
+    QString what = QStringLiteral("档案未打开");
+    if (sql_)
+        if (std::optional<std::vector<LedgerGroup>> groups = sql_->Groups(filter, grouping, &what)) return groups;
+    if (error) *error = QueryFailure(what);
+    return std::nullopt;
+}
+
+BillingEditResult ParcelArchive::EditBilling(const BillingEdit& edit) {
+    const std::lock_guard lock(mutex_);
+    QString what = QStringLiteral("档案未打开");
+    BillingEditResult result;
+    result.outcome = BillingEditResult::Outcome::Failed;
+    if (sql_) result = sql_->Edit(edit, &what);
+    if (result.outcome == BillingEditResult::Outcome::Failed)
+        result.message =
+            QStringLiteral("档案写入失败（%1）：%2").arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
+    return result;
+}
+
+std::optional<Billing> ParcelArchive::BillingOf(RecordKind kind, const QString& key, QString* error) const {
+    const std::lock_guard lock(mutex_);
+    QString what = QStringLiteral("档案未打开");
+    if (sql_) {
+        if (std::optional<Billing> billing = sql_->BillingOf(kind, key, &what)) return billing;
+        if (what.isEmpty()) {
+            if (error) error->clear();
+            return std::nullopt;
+        }
+    }
+    if (error) *error = QueryFailure(what);
+    return std::nullopt;
+}
+
+QStringList ParcelArchive::UsedValues(BillingField field) const {
+    const std::lock_guard lock(mutex_);
+    QString what;
+    if (!sql_) return {};
+    return sql_->UsedValues(field, &what).value_or(QStringList());
 }
 
 bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& requestedPath,
@@ -238,6 +339,16 @@ std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const QString& folder,
     const std::optional<std::vector<Record>> records = ReadOutRecords(folder, location, error);
     if (!records) return std::nullopt;
     return ArchiveReadOut(*records, location, error, settings);
+}
+
+bool AllLedgerRows(const ParcelArchive& archive, const LedgerFilter& filter, const LedgerOrder& order,
+                   std::vector<ArchiveRow>* rows, QString* error, int pageRows) {
+    for (;;) {
+        std::optional<LedgerPage> page = archive.LedgerRows(filter, order, int(rows->size()), pageRows, error);
+        if (!page) return false;
+        for (ArchiveRow& row : page->rows) rows->push_back(std::move(row));
+        if (!page->more || page->rows.empty()) return true;
+    }
 }
 
 }  // namespace quenth

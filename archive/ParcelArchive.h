@@ -6,9 +6,12 @@
 // geometry).  A record is stored once, by its identity (ArchiveKey).
 // This is the facade: storage is archive/ArchiveStorage, the queries
 // archive/ArchiveQueries, the table exports archive/LedgerTableExport with
-// the columns of archive/LedgerColumns.
+// the columns of archive/LedgerColumns, the ledger's SQL and the billing
+// edits archive/LedgerSql.
 #include "archive/ArchiveQueries.h"
+#include "archive/Billing.h"
 #include "archive/LedgerColumns.h"
+#include "archive/LedgerQuery.h"
 #include "core/Settings.h"
 #include "geo/OutputFormats.h"
 #include "records/Record.h"
@@ -24,6 +27,8 @@
 class GDALDataset;
 
 namespace quenth {
+
+class LedgerSql;
 
 // The identity a record is archived under, the same whenever the same
 // record is read again: hex SHA-1 of its kind, its time line (trimmed) and
@@ -79,6 +84,27 @@ public:
     // Removes the records with these keys, in one transaction; the number removed.
     std::optional<int> Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error);
 
+    // The ledger as SQL answers it (archive/LedgerQuery.h): a page of the
+    // rows that pass the filter in the order asked, their count, their
+    // totals and the totals by group.  nullopt and a message naming the
+    // archive when the database cannot answer.
+    std::optional<LedgerPage> LedgerRows(const LedgerFilter& filter, const LedgerOrder& order, int offset, int limit,
+                                         QString* error) const;
+    std::optional<int> LedgerCount(const LedgerFilter& filter, QString* error) const;
+    std::optional<LedgerTotals> LedgerSum(const LedgerFilter& filter, QString* error) const;
+    std::optional<std::vector<LedgerGroup>> LedgerGroups(const LedgerFilter& filter, LedgerGrouping grouping,
+                                                         QString* error) const;
+
+    // Writes the changes of one edit, each only while its field still holds
+    // the value the user saw, all in one transaction or none (see
+    // BillingEditResult).  Changing the price recomputes what is due.
+    BillingEditResult EditBilling(const BillingEdit& edit);
+    // The billing of a record as stored now; nullopt when the key is unknown (error empty) or on failure.
+    std::optional<Billing> BillingOf(RecordKind kind, const QString& key, QString* error) const;
+    // The distinct non-empty values of a text field (customers, work types,
+    // places ...), sorted, for the editor to offer.
+    QStringList UsedValues(BillingField field) const;
+
     // One of FormatsFor(&OutputFormatSpec::archive): GeoPackage, CSV, XLSX.
     using ExportFormat = OutputFormat;
     // Writes the rows to a new file at path: a GeoPackage with the archive's
@@ -91,6 +117,8 @@ public:
                 QString* writtenPath = nullptr) const;
 
 private:
+    QString QueryFailure(const QString& what) const;
+
     // A dataset serves one thread at a time: every public operation holds
     // this, so callers on different threads wait for each other.
     mutable std::mutex mutex_;
@@ -98,6 +126,8 @@ private:
     QString location_;
     QString secret_;            // [archive] password, masked in every message
     bool markMissing_ = false;  // an archive of an earlier version, marked when opened
+    // The SQL connection of the ledger's queries and the billing edits, one per archive object.
+    std::unique_ptr<LedgerSql> sql_;
 };
 
 // The record files of a read-out in folder, all of them or (and a message
@@ -116,6 +146,11 @@ std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const std::vector<Reco
 // Tests: the hard link call that puts a new archive into place (nullptr:
 // the system's), to stand in for a file system without hard links.
 void SetArchiveHardLinkForTesting(int (*link)(const char* from, const char* to));
+
+// Every row that passes filter, in order, fetched a page of pageRows at a
+// time, appended to rows; false and a message when the archive fails.
+bool AllLedgerRows(const ParcelArchive& archive, const LedgerFilter& filter, const LedgerOrder& order,
+                   std::vector<ArchiveRow>* rows, QString* error, int pageRows = 5000);
 
 // The location as messages show it: a connection string's password masked.
 QString ArchiveDisplayName(const QString& location);

@@ -5,31 +5,129 @@
 #include "cli/CommandArguments.h"
 #include "core/Settings.h"
 #include "records/AreaUnits.h"
+#include "report/StatementRows.h"
 
 #include <QDir>
 
 #include <cstdio>
+#include <limits>
 
 namespace quenth::cli {
 namespace {
 
-const QString kUsage = QStringLiteral(
-                           "archive (import --workdir DIR | list [--csv] | totals | export (%1) OUT) [--from DATE] "
-                           "[--to DATE] [--kind area|line|point] [--archive URL]")
-                           .arg(CliFlags(&OutputFormatSpec::archive).join(QLatin1Char('|')));
+const QString kUsage =
+    QStringLiteral(
+        "archive (import --workdir DIR | list [--csv] | totals [--by customer|work|month] [--csv] | export (%1) OUT | "
+        "edit KEY [--customer T] [--phone T] [--field T] [--place T] [--work T] [--price-per-mu N] [--paid N|full] "
+        "[--note T] | statement --customer T OUT.pdf) [--from DATE] [--to DATE] [--kind area|line|point] [--customer "
+        "T] [--work T] [--unpaid] "
+        "[--archive URL]")
+        .arg(CliFlags(&OutputFormatSpec::archive).join(QLatin1Char('|')));
 
 void Out(const QString& line) { std::printf("%s\n", line.toUtf8().constData()); }
 void Err(const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); }
 
 const char* KindWord(RecordKind kind) { return kind == kAreaRecord ? "area" : kind == kLineRecord ? "line" : "point"; }
 
-// A CSV field: quoted when it holds a separator, a quote or a line break.
-QString Csv(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
+// A field of a line: quoted when it holds the separator, a quote or a line break.
+QString Field(const QString& text, const QString& separator) {
+    if (!text.contains(separator) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r')))
         return text;
     QString quoted = text;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// The options that edit a record and the field each sets (--customer and
+// --work filter the other actions).
+struct EditOption {
+    const char* option;
+    BillingField field;
+};
+constexpr EditOption kEditOptions[] = {
+    {"--customer", BillingField::Customer}, {"--phone", BillingField::Phone},
+    {"--field", BillingField::FieldName},   {"--place", BillingField::Place},
+    {"--work", BillingField::WorkType},     {"--price-per-mu", BillingField::PricePerMu},
+    {"--paid", BillingField::Paid},         {"--note", BillingField::Note},
+};
+
+QString Option(const char* name) { return QString::fromLatin1(name); }
+
+int Edit(ParcelArchive& archive, const QString& key, const CommandLine& line) {
+    // The record's kind: the key is one layer's.
+    QString error;
+    std::optional<Billing> seen;
+    RecordKind kind = kAreaRecord;
+    for (RecordKind k : {kAreaRecord, kLineRecord, kPointRecord}) {
+        seen = archive.BillingOf(k, key, &error);
+        if (!error.isEmpty()) {
+            Err(error);
+            return 1;
+        }
+        if (seen) {
+            kind = k;
+            break;
+        }
+    }
+    if (!seen) {
+        Err(QStringLiteral("档案中没有记录 %1").arg(key));
+        return 1;
+    }
+    BillingEdit edit{kind, key, {}};
+    bool paidInFull = false;
+    for (const EditOption& o : kEditOptions) {
+        if (!line.Has(Option(o.option))) continue;
+        const QString value = line.Value(Option(o.option));
+        QVariant after = value;
+        if (o.field == BillingField::Paid && value == QLatin1String("full")) {
+            paidInFull = true;
+            continue;
+        }
+        if (IsMoneyField(o.field)) {
+            // An empty price: the instrument's unit price applies again.
+            if (o.field == BillingField::PricePerMu && value.trimmed().isEmpty()) {
+                after = QVariant();
+            } else {
+                QString why;
+                const std::optional<Fen> fen = ParseYuan(value, &why);
+                if (!fen)
+                    return UsageError(QStringLiteral("archive"), kUsage, Option(o.option) + QLatin1Char(' ') + why);
+                after = qlonglong(*fen);
+            }
+        }
+        edit.changes.push_back({o.field, seen->Value(o.field), after});
+    }
+    if (edit.changes.empty() && !paidInFull)
+        return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("edit needs a field to change"));
+    const auto report = [&](const BillingEditResult& result) {
+        if (result.outcome == BillingEditResult::Outcome::Saved) return true;
+        Err(result.message);
+        if (result.outcome == BillingEditResult::Outcome::ChangedMeanwhile)
+            for (BillingField f : result.conflicts) {
+                const QVariant now = result.current.Value(f);
+                Err(QStringLiteral("%1: %2").arg(
+                    BillingFieldTitle(f),
+                    IsMoneyField(f) ? (now.isNull() ? QString() : YuanText(now.toLongLong())) : now.toString()));
+            }
+        return false;
+    };
+    BillingEditResult result;
+    result.current = *seen;
+    if (!edit.changes.empty()) {
+        result = archive.EditBilling(edit);
+        if (!report(result)) return 1;
+    }
+    // In full: what is due once the other changes are in.
+    if (paidInFull) {
+        result = archive.EditBilling(BillingEdit{
+            kind, key, {{BillingField::Paid, qlonglong(result.current.paid), qlonglong(result.current.due)}}});
+        if (!report(result)) return 1;
+    }
+    const Billing& b = result.current;
+    Out(QStringLiteral("%1 saved: due %2, paid %3, outstanding %4")
+            .arg(key, YuanText(b.due), YuanText(b.paid), YuanText(b.Outstanding())));
+    return 0;
 }
 
 }  // namespace
@@ -46,43 +144,74 @@ QString CommandArchiveLocation(const CommandLine& line, QString* whyOff) {
 
 int RunArchive(const QStringList& args) {
     CommandLineSpec spec;
-    spec.valueOptions = {QStringLiteral("--workdir"), QStringLiteral("--from"), QStringLiteral("--to"),
-                         QStringLiteral("--kind"), QStringLiteral("--archive")};
-    spec.flags = CliFlags(&OutputFormatSpec::archive);  // --csv is also list's
+    spec.valueOptions = {QStringLiteral("--workdir"), QStringLiteral("--from"),    QStringLiteral("--to"),
+                         QStringLiteral("--kind"),    QStringLiteral("--archive"), QStringLiteral("--by")};
+    for (const EditOption& o : kEditOptions) spec.valueOptions << Option(o.option);
+    spec.flags = CliFlags(&OutputFormatSpec::archive);  // --csv is also list's and totals'
+    spec.flags << QStringLiteral("--unpaid");
     spec.maxPlainArguments = 2;
     const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("archive"), kUsage, args, spec);
     if (!line) return kUsageExitCode;
     const QString action = line->plainArguments.value(0);
-    if (action != QLatin1String("import") && action != QLatin1String("list") && action != QLatin1String("totals") &&
-        action != QLatin1String("export"))
-        return UsageError(QStringLiteral("archive"), kUsage,
-                          QStringLiteral("import, list, totals or export is needed"));
+    const auto usage = [](const QString& text) { return UsageError(QStringLiteral("archive"), kUsage, text); };
+    if (!QStringList{"import", "list", "totals", "export", "edit", "statement"}.contains(action))
+        return usage(QStringLiteral("import, list, totals, export, edit or statement is needed"));
     const bool exporting = action == QLatin1String("export");
-    if (line->plainArguments.size() != (exporting ? 2 : 1))
-        return UsageError(QStringLiteral("archive"), kUsage,
-                          exporting ? QStringLiteral("export needs one output file")
-                                    : QStringLiteral("unexpected argument '%1'").arg(line->plainArguments.last()));
+    const bool editing = action == QLatin1String("edit");
+    const bool statement = action == QLatin1String("statement");
+    if (line->plainArguments.size() != (exporting || editing || statement ? 2 : 1))
+        return usage(exporting   ? QStringLiteral("export needs one output file")
+                     : editing   ? QStringLiteral("edit needs the record's key (the first column of list --csv)")
+                     : statement ? QStringLiteral("statement needs one output file")
+                                 : QStringLiteral("unexpected argument '%1'").arg(line->plainArguments.last()));
+    if (statement && !line->Has(QStringLiteral("--customer")))
+        return usage(QStringLiteral("statement needs --customer T"));
     std::optional<ParcelArchive::ExportFormat> format;
     for (const ParcelArchive::ExportFormat f : FormatsFor(&OutputFormatSpec::archive)) {
         if (!exporting || !line->Has(OutputCliFlag(f))) continue;
-        if (format) return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("one format only"));
+        if (format) return usage(QStringLiteral("one format only"));
         format = f;
     }
     if (exporting && !format) {
         QStringList flags = CliFlags(&OutputFormatSpec::archive);
         const QString last = flags.takeLast();
-        return UsageError(QStringLiteral("archive"), kUsage,
-                          QStringLiteral("%1 or %2 is needed").arg(flags.join(QStringLiteral(", ")), last));
+        return usage(QStringLiteral("%1 or %2 is needed").arg(flags.join(QStringLiteral(", ")), last));
+    }
+    // Options of one action only.
+    for (const EditOption& o : kEditOptions) {
+        const QString option = Option(o.option);
+        const bool filters = o.field == BillingField::Customer || o.field == BillingField::WorkType;
+        if (line->Has(option) && !editing && !(filters && action != QLatin1String("import")))
+            return usage(QStringLiteral("%1 is not an option of %2").arg(option, action));
+    }
+    for (const char* option : {"--from", "--to", "--kind", "--unpaid"})
+        if (line->Has(Option(option)) &&
+            (editing || action == QLatin1String("import") ||
+             (statement && qstrcmp(option, "--from") != 0 && qstrcmp(option, "--to") != 0)))
+            return usage(QStringLiteral("%1 is not an option of %2").arg(Option(option), action));
+    if (statement && line->Has(QStringLiteral("--work")))
+        return usage(QStringLiteral("--work is not an option of statement"));
+    if (line->Has(QStringLiteral("--by")) && action != QLatin1String("totals"))
+        return usage(QStringLiteral("--by is an option of totals"));
+    std::optional<LedgerGrouping> grouping;
+    if (line->Has(QStringLiteral("--by"))) {
+        const QString by = line->Value(QStringLiteral("--by"));
+        if (by == QLatin1String("customer"))
+            grouping = LedgerGrouping::Customer;
+        else if (by == QLatin1String("work"))
+            grouping = LedgerGrouping::WorkType;
+        else if (by == QLatin1String("month"))
+            grouping = LedgerGrouping::Month;
+        else
+            return usage(QStringLiteral("--by takes customer, work or month, not '%1'").arg(by));
     }
 
-    ArchiveFilter filter;
+    LedgerFilter filter;
     for (const auto& [option, target] :
          {std::pair{QStringLiteral("--from"), &filter.from}, std::pair{QStringLiteral("--to"), &filter.to}}) {
         if (!line->Has(option)) continue;
         const QDate date = QDate::fromString(line->Value(option), Qt::ISODate);
-        if (!date.isValid())
-            return UsageError(QStringLiteral("archive"), kUsage,
-                              QStringLiteral("'%1' is not a date (YYYY-MM-DD)").arg(line->Value(option)));
+        if (!date.isValid()) return usage(QStringLiteral("'%1' is not a date (YYYY-MM-DD)").arg(line->Value(option)));
         *target = date;
     }
     if (line->Has(QStringLiteral("--kind"))) {
@@ -94,7 +223,12 @@ int RunArchive(const QStringList& args) {
         else if (kind == QLatin1String("point"))
             filter.kind = kPointRecord;
         else
-            return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("unknown kind '%1'").arg(kind));
+            return usage(QStringLiteral("unknown kind '%1'").arg(kind));
+    }
+    if (!editing) {
+        if (line->Has(QStringLiteral("--customer"))) filter.customer = line->Value(QStringLiteral("--customer"));
+        if (line->Has(QStringLiteral("--work"))) filter.workType = line->Value(QStringLiteral("--work"));
+        filter.unpaidOnly = line->Has(QStringLiteral("--unpaid"));
     }
 
     QString error;
@@ -111,8 +245,7 @@ int RunArchive(const QStringList& args) {
 
     if (action == QLatin1String("import")) {
         const QString workdir = line->Value(QStringLiteral("--workdir"));
-        if (workdir.isEmpty())
-            return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("--workdir DIR is needed"));
+        if (workdir.isEmpty()) return usage(QStringLiteral("--workdir DIR is needed"));
         QStringList problems;
         const std::vector<Record> records = ReadWorkingFolderRecords(QDir(workdir).absolutePath(), &problems);
         for (const QString& p : problems) Err(p);
@@ -126,8 +259,46 @@ int RunArchive(const QStringList& args) {
         // A record kept without its geometry is archived all the same.
         return problems.isEmpty() ? 0 : 1;
     }
+    if (editing) return Edit(archive, line->plainArguments[1], *line);
+    if (statement) {
+        const std::optional<std::vector<CustomerStatement>> statements =
+            ArchiveStatements(archive, {*filter.customer}, filter.from, filter.to, &error);
+        QString written;
+        if (!statements ||
+            !WriteStatementPdf(*statements, QDir().absoluteFilePath(line->plainArguments[1]), &error, &written)) {
+            Err(error);
+            return 1;
+        }
+        Out(written);
+        return 0;
+    }
 
-    const std::vector<ArchiveRow> rows = archive.List(filter);
+    const QString separator = line->Has(QStringLiteral("--csv")) ? QStringLiteral(",") : QStringLiteral("\t");
+    if (grouping) {
+        const std::optional<std::vector<LedgerGroup>> groups = archive.LedgerGroups(filter, *grouping, &error);
+        if (!groups) {
+            Err(error);
+            return 1;
+        }
+        Out(QStringList{line->Value(QStringLiteral("--by")), QStringLiteral("records"), QStringLiteral("area_mu"),
+                        QStringLiteral("due"), QStringLiteral("paid"), QStringLiteral("outstanding")}
+                .join(separator));
+        for (const LedgerGroup& g : *groups)
+            Out(QStringList{Field(g.name, separator), QString::number(g.totals.records),
+                            QString::number(SquareMetresToMu(g.totals.areaSquareMetres), 'f', kCliAreaDecimals.mu),
+                            YuanText(g.totals.due), YuanText(g.totals.paid), YuanText(g.totals.Outstanding())}
+                    .join(separator));
+        return 0;
+    }
+
+    // Every row that passes, by time: what list prints and export writes.
+    const std::optional<LedgerPage> page =
+        archive.LedgerRows(filter, LedgerOrder{}, 0, std::numeric_limits<int>::max() - 1, &error);
+    if (!page) {
+        Err(error);
+        return 1;
+    }
+    const std::vector<ArchiveRow>& rows = page->rows;
     if (exporting) {
         QString written;
         if (!archive.Export(rows, *format, line->plainArguments[1], &error, &written)) {
@@ -139,22 +310,37 @@ int RunArchive(const QStringList& args) {
     }
     if (action == QLatin1String("totals")) {
         const ArchiveTotals t = ParcelArchive::Totals(rows);
+        Fen due = 0, paid = 0;
+        for (const ArchiveRow& r : rows) {
+            due += r.billing.due;
+            paid += r.billing.paid;
+        }
         Out(QStringLiteral("records %1").arg(t.records));
         Out(QStringLiteral("area_m2 %1").arg(t.areaSquareMetres, 0, 'f', kCliAreaDecimals.squareMetres));
         Out(QStringLiteral("area_mu %1").arg(t.areaMu, 0, 'f', kCliAreaDecimals.mu));
         Out(QStringLiteral("area_ha %1").arg(t.areaHectares, 0, 'f', kCliAreaDecimals.hectares));
         Out(QStringLiteral("total_price %1").arg(t.totalPrice, 0, 'f', 0));
+        Out(QStringLiteral("due %1").arg(YuanText(due)));
+        Out(QStringLiteral("paid %1").arg(YuanText(paid)));
+        Out(QStringLiteral("outstanding %1").arg(YuanText(due - paid)));
         return 0;
     }
-    const QString separator = line->Has(QStringLiteral("--csv")) ? QStringLiteral(",") : QStringLiteral("\t");
-    Out(QStringList{QStringLiteral("time"), QStringLiteral("kind"), QStringLiteral("area_m2"),
+    Out(QStringList{QStringLiteral("key"), QStringLiteral("time"), QStringLiteral("kind"), QStringLiteral("area_m2"),
                     QStringLiteral("area_mu"), QStringLiteral("perimeter_m"), QStringLiteral("unit"),
-                    QStringLiteral("unit_price"), QStringLiteral("total_price")}
+                    QStringLiteral("unit_price"), QStringLiteral("total_price"), QStringLiteral("customer"),
+                    QStringLiteral("phone"), QStringLiteral("field_name"), QStringLiteral("place"),
+                    QStringLiteral("work_type"), QStringLiteral("price_per_mu"), QStringLiteral("due"),
+                    QStringLiteral("paid"), QStringLiteral("outstanding"), QStringLiteral("note")}
             .join(separator));
     for (const ArchiveRow& r : rows) {
-        Out(QStringList{Csv(r.time), QString::fromLatin1(KindWord(r.kind)), QString::number(r.areaSquareMetres),
+        const Billing& b = r.billing;
+        const auto text = [&](const QString& t) { return Field(t, separator); };
+        Out(QStringList{r.key, text(r.time), QString::fromLatin1(KindWord(r.kind)), QString::number(r.areaSquareMetres),
                         QString::number(r.areaMu, 'f', kCliAreaDecimals.mu), QString::number(r.perimeter, 'f', 1),
-                        Csv(r.unit), QString::number(r.unitPrice), QString::number(r.totalPrice)}
+                        text(r.unit), QString::number(r.unitPrice), QString::number(r.totalPrice), text(b.customer),
+                        text(b.phone), text(b.fieldName), text(b.place), text(b.workType),
+                        b.pricePerMu ? YuanText(*b.pricePerMu) : QString(), YuanText(b.due), YuanText(b.paid),
+                        YuanText(b.Outstanding()), text(b.note)}
                 .join(separator));
     }
     return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // quenth-cli archive: import record files into the parcel archive, list the
-// archived records, sum them.
+// archived records, sum them (by customer, work or month), export them, and
+// edit a record's billing.
 #include "core/CommandLine.h"
 
 #include <QStringList>

@@ -43,8 +43,14 @@ void PrintUsage(std::FILE* out) {
                  "             the instrument's area and perimeter beside the geodesic ones\n"
                  "  archive import --workdir DIR [--archive URL]\n"
                  "             keep the record files of a read-out in the parcel archive\n"
-                 "  archive (list [--csv] | totals) [--from DATE] [--to DATE] [--kind K] [--archive URL]\n"
-                 "             list or sum the archived records\n"
+                 "  archive (list [--csv] | totals [--by customer|work|month] [--csv]) [filters] [--archive URL]\n"
+                 "             list or sum the archived records; filters: --from DATE --to DATE --kind K\n"
+                 "             --customer T --work T --unpaid\n"
+                 "  archive edit KEY [--customer T] [--phone T] [--field T] [--place T] [--work T]\n"
+                 "               [--price-per-mu N] [--paid N|full] [--note T] [--archive URL]\n"
+                 "             set a record's billing fields (KEY: the first column of list --csv)\n"
+                 "  archive statement --customer T OUT.pdf [--from DATE] [--to DATE] [--archive URL]\n"
+                 "             the customer's statement (结算单) as an A4 PDF\n"
                  "  archive export (--gpkg|--csv|--xlsx) OUT [filters] [--archive URL]\n"
                  "             write the archived records to a GeoPackage, CSV or XLSX file\n"
                  "  help       show this text\n"
@@ -56,7 +62,9 @@ void PrintUsage(std::FILE* out) {
 int main(int argc, char** argv) {
     // The report paints text, which needs the fonts of a GUI application;
     // it runs on the offscreen platform unless another is asked for.
-    const bool painting = argc > 1 && std::strcmp(argv[1], "report") == 0;
+    const bool painting =
+        argc > 1 && (std::strcmp(argv[1], "report") == 0 ||
+                     (std::strcmp(argv[1], "archive") == 0 && argc > 2 && std::strcmp(argv[2], "statement") == 0));
     if (painting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app =
         painting ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);

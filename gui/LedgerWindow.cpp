@@ -5,67 +5,132 @@
 #include "gui/ReportController.h"
 #include "records/AreaUnits.h"
 #include "report/ParcelReport.h"
+#include "report/Statement.h"
+#include "report/StatementRows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <map>
 #include <set>
 
 namespace quenth {
 namespace {
 
-// The time column: the table's first sort and its widest.
+// The time column: the table's first sort.
 constexpr int kTimeColumn = 0;
-
 QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
-}  // namespace
-
-void LedgerModel::SetRows(std::vector<ArchiveRow> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
+// A column's width before the user sets one, and whether it shows: the
+// billing columns and the area in 亩 fit a 1280-pixel screen; the
+// instrument's other figures are a header's context menu away.
+struct ColumnLook {
+    int width;
+    bool shown;
+};
+ColumnLook DefaultLook(const QString& title) {
+    static const std::map<QString, ColumnLook> looks{
+        {QStringLiteral("时间"), {140, true}},
+        {QStringLiteral("类型"), {56, true}},
+        {QStringLiteral("面积(平方米)"), {96, false}},
+        {QStringLiteral("面积(亩)"), {72, true}},
+        {QStringLiteral("周长/长度(米)"), {96, false}},
+        {QStringLiteral("单位"), {48, false}},
+        {QStringLiteral("单价"), {60, false}},
+        {QStringLiteral("总价"), {72, false}},
+        {QStringLiteral("椭球面积(平方米)"), {120, false}},
+        {QStringLiteral("面积差(%)"), {76, false}},
+        {QStringLiteral("客户"), {90, true}},
+        {QStringLiteral("电话"), {104, false}},
+        {QStringLiteral("地块名称"), {104, true}},
+        {QStringLiteral("地点"), {96, true}},
+        {QStringLiteral("作业类型"), {72, true}},
+        {QStringLiteral("单价(元/亩)"), {86, true}},
+        {QStringLiteral("应收"), {84, true}},
+        {QStringLiteral("已收"), {84, true}},
+        {QStringLiteral("未收"), {84, true}},
+        {QStringLiteral("备注"), {120, true}},
+    };
+    const auto it = looks.find(title);
+    return it == looks.end() ? ColumnLook{90, true} : it->second;
 }
 
-int LedgerModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-
-int LedgerModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(LedgerColumns().size());
+// "未收 12.00", or "预收 5.00" when more was paid than is due.
+QString OutstandingText(Fen outstanding) {
+    return outstanding < 0 ? QStringLiteral("预收 %1").arg(YuanText(-outstanding))
+                           : QStringLiteral("未收 %1").arg(YuanText(outstanding));
 }
 
-QVariant LedgerModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size()) || index.column() >= columnCount()) return {};
-    const ArchiveRow& r = rows_[size_t(index.row())];
-    const LedgerColumn& column = LedgerColumns()[size_t(index.column())];
-    switch (role) {
-    case Qt::TextAlignmentRole: return QVariant(column.alignment);
-    case Qt::UserRole: return LedgerSortKey(column, r);
-    case Qt::DisplayRole: return LedgerCellText(column, r);
-    default: return {};
+// The form of "批量设置…": the fields left empty are not changed.
+std::optional<LedgerBatch> AskBatch(QWidget* parent, const LedgerModel& model, int rows) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("批量设置"));
+    auto* customer = new QLineEdit(&dialog);
+    auto* workType = new QLineEdit(&dialog);
+    auto* price = new QLineEdit(&dialog);
+    auto* paid = new QLineEdit(&dialog);
+    customer->setCompleter(new QCompleter(model.UsedValues(BillingField::Customer), customer));
+    workType->setCompleter(new QCompleter(OfferedWorkTypes(model.UsedValues(BillingField::WorkType)), workType));
+    for (QLineEdit* edit : {customer, workType, price, paid}) edit->setPlaceholderText(QStringLiteral("不修改"));
+    auto* form = new QFormLayout;
+    form->addRow(new QLabel(QStringLiteral("所选 %1 条记录中，只修改填写的项目。").arg(rows), &dialog));
+    form->addRow(QStringLiteral("客户(&C)"), customer);
+    form->addRow(QStringLiteral("作业类型(&W)"), workType);
+    form->addRow(QStringLiteral("单价(元/亩)(&P)"), price);
+    form->addRow(QStringLiteral("已收(元)(&A)"), paid);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        LedgerBatch batch;
+        if (!customer->text().trimmed().isEmpty()) batch.customer = customer->text().trimmed();
+        if (!workType->text().trimmed().isEmpty()) batch.workType = workType->text().trimmed();
+        QString error;
+        bool ok = true;
+        for (auto [edit, field, target] : {std::tuple(price, BillingField::PricePerMu, &batch.pricePerMu),
+                                           std::tuple(paid, BillingField::Paid, &batch.paid)}) {
+            if (!ok || edit->text().trimmed().isEmpty()) continue;
+            const std::optional<Fen> fen = ParseYuan(edit->text(), &error);
+            if (!fen) {
+                ShowMessage(QStringLiteral("%1：%2").arg(BillingFieldTitle(field), error));
+                edit->setFocus();
+                ok = false;
+            }
+            *target = fen;
+        }
+        if (ok) return batch;
     }
 }
 
-QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Vertical) return section + 1;
-    return LedgerColumnTitles().value(section);
-}
+}  // namespace
 
-QString LedgerTotalsText(const ArchiveTotals& t) {
-    return QStringLiteral("共 %1 条　面积 %2 平方米 = %3 亩 = %4 公顷　总价 %5")
+QString LedgerTotalsText(const LedgerTotals& t) {
+    return QStringLiteral("共 %1 条　面积 %2 平方米 = %3 亩　应收 %4　已收 %5　%6")
         .arg(t.records)
-        .arg(Fixed(t.areaSquareMetres, kLedgerAreaDecimals.squareMetres), Fixed(t.areaMu, kLedgerAreaDecimals.mu),
-             Fixed(t.areaHectares, kLedgerAreaDecimals.hectares), Fixed(t.totalPrice, 2));
+        .arg(Fixed(t.areaSquareMetres, kLedgerAreaDecimals.squareMetres),
+             Fixed(SquareMetresToMu(t.areaSquareMetres), kLedgerAreaDecimals.mu), YuanText(t.due), YuanText(t.paid),
+             OutstandingText(t.Outstanding()));
 }
 
 LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, const PlaneSettings& plane,
@@ -74,7 +139,18 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     setWindowTitle(QStringLiteral("作业台账"));
     setObjectName(QStringLiteral("ledger"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    resize(860, 520);
+    resize(1240, 700);
+
+    // The archive opens first: every query is queued behind it.
+    jobs_.Run(
+        this,
+        [location, settings](ParcelArchive& archive) {
+            QString error;
+            return archive.Open(location, &error, settings) ? QString() : error;
+        },
+        [this](const QString& error) {
+            if (!error.isEmpty()) emit archiveUnavailable(error);
+        });
 
     auto* filters = new QHBoxLayout;
     fromCheck_ = new QCheckBox(QStringLiteral("从(&F)"), this);
@@ -95,27 +171,78 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     filters->addWidget(fromEdit_);
     filters->addWidget(toCheck_);
     filters->addWidget(toEdit_);
-    filters->addSpacing(16);
+    filters->addSpacing(12);
     filters->addWidget(kindLabel);
     filters->addWidget(kindCombo_);
-    filters->addStretch();
+    const auto addCombo = [&](const QString& label) {
+        auto* combo = new QComboBox(this);
+        combo->addItem(QStringLiteral("全部"));
+        combo->setMinimumContentsLength(6);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        auto* title = new QLabel(label, this);
+        title->setBuddy(combo);
+        filters->addSpacing(12);
+        filters->addWidget(title);
+        filters->addWidget(combo);
+        return combo;
+    };
+    customerCombo_ = addCombo(QStringLiteral("客户(&U)"));
+    workCombo_ = addCombo(QStringLiteral("作业(&W)"));
+    placeCombo_ = addCombo(QStringLiteral("地点(&P)"));
+    unpaid_ = new QCheckBox(QStringLiteral("未收清(&N)"), this);
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(QStringLiteral("搜索客户、地块、地点、备注"));
+    search_->setClearButtonEnabled(true);
+    search_->setMinimumWidth(180);
+    filters->addSpacing(12);
+    filters->addWidget(unpaid_);
+    filters->addSpacing(12);
+    filters->addWidget(search_, 1);
 
-    model_ = new LedgerModel(this);
-    sorted_ = new QSortFilterProxyModel(this);
-    sorted_->setSourceModel(model_);
-    sorted_->setSortRole(Qt::UserRole);
+    model_ = new LedgerModel(jobs_, this);
     table_ = new QTableView(this);
-    table_->setModel(sorted_);
+    table_->setModel(model_);
+    table_->setItemDelegate(new LedgerDelegate(table_));
+    table_->horizontalHeader()->setSortIndicator(kTimeColumn, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
-    table_->sortByColumn(kTimeColumn, Qt::AscendingOrder);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A double click opens the row; typing or F2 edits a billing cell.
+    table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                            QAbstractItemView::SelectedClicked);
     table_->setAlternatingRowColors(true);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setColumnWidth(kTimeColumn, 150);
+    table_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    RestoreColumns();
+
+    summary_ = new QTableWidget(0, 6, this);
+    summary_->setObjectName(QStringLiteral("ledgerSummary"));
+    summary_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    summary_->setAlternatingRowColors(true);
+    summary_->verticalHeader()->hide();
+    summary_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    summary_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grouping_ = new QComboBox(this);
+    grouping_->addItem(QStringLiteral("按客户"), int(LedgerGrouping::Customer));
+    grouping_->addItem(QStringLiteral("按月份"), int(LedgerGrouping::Month));
+    grouping_->addItem(QStringLiteral("按作业类型"), int(LedgerGrouping::WorkType));
+    auto* summaryPage = new QWidget(this);
+    auto* summaryLayout = new QVBoxLayout(summaryPage);
+    auto* groupingRow = new QHBoxLayout;
+    auto* groupingLabel = new QLabel(QStringLiteral("汇总方式(&M)"), summaryPage);
+    groupingLabel->setBuddy(grouping_);
+    groupingRow->addWidget(groupingLabel);
+    groupingRow->addWidget(grouping_);
+    groupingRow->addWidget(new QLabel(QStringLiteral("（按上方的筛选条件）"), summaryPage));
+    groupingRow->addStretch();
+    summaryLayout->addLayout(groupingRow);
+    summaryLayout->addWidget(summary_, 1);
+    tabs_ = new QTabWidget(this);
+    tabs_->addTab(table_, QStringLiteral("明细"));
+    tabs_->addTab(summaryPage, QStringLiteral("汇总"));
 
     totals_ = new QLabel(this);
     totals_->setObjectName(QStringLiteral("ledgerTotals"));
@@ -123,20 +250,29 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
 
     openButton_ = new QPushButton(QStringLiteral("打开(&O)"), this);
     removeButton_ = new QPushButton(QStringLiteral("删除(&D)..."), this);
-    // One button per table format, its access key the name's first letter: "导出CSV(&C)...".
-    std::vector<QPushButton*> tableButtons;
+    batchButton_ = new QPushButton(QStringLiteral("批量设置(&B)..."), this);
+    payButton_ = new QPushButton(QStringLiteral("收款(&Y)"), this);
+    payButton_->setToolTip(QStringLiteral("所选记录按应收金额全部收清"));
+    auto* statementButton = new QPushButton(QStringLiteral("结算单(&S)"), this);
+    auto* statementMenu = new QMenu(statementButton);
+    connect(statementMenu->addAction(QStringLiteral("保存 PDF…")), &QAction::triggered, this,
+            [this] { StatementsOfSelected(false); });
+    connect(statementMenu->addAction(QStringLiteral("打印预览…")), &QAction::triggered, this,
+            [this] { StatementsOfSelected(true); });
+    statementButton->setMenu(statementMenu);
+    // The exports, each format's access key its name's first letter: "CSV(&C)...".
+    auto* exportButton = new QPushButton(QStringLiteral("导出(&E)"), this);
+    auto* exportMenu = new QMenu(exportButton);
     for (const OutputFormat format : FormatsFor(&OutputFormatSpec::ledgerTable)) {
         const QString name = OutputName(format);
-        auto* button = new QPushButton(QStringLiteral("导出%1(&%2)...").arg(name, name.left(1)), this);
-        connect(button, &QPushButton::clicked, this, [this, format] { ExportShown(format); });
-        tableButtons.push_back(button);
+        connect(exportMenu->addAction(QStringLiteral("导出%1(&%2)...").arg(name, name.left(1))), &QAction::triggered,
+                this, [this, format] { ExportShown(format); });
     }
-    auto* gisButton = new QPushButton(QStringLiteral("导出GIS(&G)"), this);
-    auto* gisMenu = new QMenu(gisButton);
+    exportMenu->addSeparator();
     for (const GisFormat format : FormatsFor(&OutputFormatSpec::records))
-        connect(gisMenu->addAction(QStringLiteral("到%1…").arg(OutputName(format))), &QAction::triggered, this,
-                [this, format] { ExportShownGis(format); });
-    gisButton->setMenu(gisMenu);
+        connect(exportMenu->addAction(QStringLiteral("导出GIS到%1…").arg(OutputName(format))), &QAction::triggered,
+                this, [this, format] { ExportShownGis(format); });
+    exportButton->setMenu(exportMenu);
     auto* reportButton = new QPushButton(QStringLiteral("报告(&R)"), this);
     auto* reportMenu = new QMenu(reportButton);
     connect(reportMenu->addAction(QStringLiteral("生成报告(PDF)…")), &QAction::triggered, this,
@@ -149,17 +285,16 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     // the filters) it opens the selected row.
     openButton_->setDefault(true);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(openButton_);
-    buttons->addWidget(removeButton_);
+    for (QPushButton* button : {openButton_, removeButton_, batchButton_, payButton_, statementButton})
+        buttons->addWidget(button);
     buttons->addStretch();
-    for (QPushButton* button : tableButtons) buttons->addWidget(button);
-    buttons->addWidget(gisButton);
+    buttons->addWidget(exportButton);
     buttons->addWidget(reportButton);
     buttons->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
-    layout->addWidget(table_, 1);
+    layout->addWidget(tabs_, 1);
     layout->addWidget(totals_);
     layout->addLayout(buttons);
 
@@ -170,11 +305,61 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     connect(toCheck_, &QCheckBox::toggled, this, reload);
     connect(fromEdit_, &QDateEdit::dateChanged, this, reload);
     connect(toEdit_, &QDateEdit::dateChanged, this, reload);
-    connect(kindCombo_, &QComboBox::currentIndexChanged, this, reload);
+    for (QComboBox* combo : {kindCombo_, customerCombo_, workCombo_, placeCombo_})
+        connect(combo, &QComboBox::currentIndexChanged, this, reload);
+    connect(unpaid_, &QCheckBox::toggled, this, reload);
+    // The query restarts once typing pauses, not on every letter.
+    searchLater_.setSingleShot(true);
+    searchLater_.setInterval(300);
+    connect(search_, &QLineEdit::textChanged, &searchLater_, qOverload<>(&QTimer::start));
+    connect(&searchLater_, &QTimer::timeout, this, reload);
+    connect(grouping_, &QComboBox::currentIndexChanged, this, [this] { RefreshSummary(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { RefreshSummary(); });
+
+    connect(model_, &LedgerModel::queryFailed, totals_, &QLabel::setText);
+    connect(model_, &LedgerModel::billingChanged, this, [this](bool usedValues) {
+        RefreshTotals();
+        RefreshSummary();
+        if (usedValues) RefreshUsedValues();
+    });
+    connect(model_, &LedgerModel::orderChanged, this, [this] { UpdateButtons(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { UpdateButtons(); });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateButtons(); });
+    // A column the archive does not sort by keeps the order shown.
+    connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int column) {
+        if (column >= 0 && column < int(LedgerColumns().size()) && LedgerColumns()[size_t(column)].sortKey) return;
+        int shown = kTimeColumn;
+        for (size_t i = 0; i < LedgerColumns().size(); ++i)
+            if (LedgerColumns()[i].sortKey == model_->order().key) {
+                shown = int(i);
+                break;
+            }
+        const QSignalBlocker block(table_->horizontalHeader());
+        table_->horizontalHeader()->setSortIndicator(
+            shown, model_->order().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+    connect(table_->horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        QHeaderView* header = table_->horizontalHeader();
+        const QStringList titles = LedgerColumnTitles();
+        for (int i = 0; i < titles.size(); ++i) {
+            QAction* action = menu.addAction(titles[i]);
+            action->setCheckable(true);
+            action->setChecked(!header->isSectionHidden(i));
+            connect(action, &QAction::toggled, this, [this, i](bool on) {
+                table_->horizontalHeader()->setSectionHidden(i, !on);
+                if (on && table_->horizontalHeader()->sectionSize(i) < 20)
+                    table_->horizontalHeader()->resizeSection(i, DefaultLook(LedgerColumnTitles()[i]).width);
+            });
+        }
+        menu.exec(header->mapToGlobal(at));
+    });
     connect(table_, &QTableView::doubleClicked, this, [this] { OpenSelected(); });
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateButtons(); });
     connect(openButton_, &QPushButton::clicked, this, [this] { OpenSelected(); });
     connect(removeButton_, &QPushButton::clicked, this, [this] { RemoveSelected(); });
+    connect(batchButton_, &QPushButton::clicked, this, [this] { AskBatch(); });
+    connect(payButton_, &QPushButton::clicked, this, [this] { PaySelected(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 
     connect(&jobs_, &ArchiveJobs::idle, this, &LedgerWindow::idle);
@@ -188,25 +373,28 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     });
 
     totals_->setText(QStringLiteral("正在读取档案…"));
-    jobs_.Run(
-        this,
-        [location, settings](ParcelArchive& archive) {
-            QString error;
-            return archive.Open(location, &error, settings) ? QString() : error;
-        },
-        [this](const QString& error) {
-            if (!error.isEmpty()) emit archiveUnavailable(error);
-        });
+    // The first page first: the values the filters and editors offer can follow.
     Reload();
+    RefreshUsedValues();
 }
 
-LedgerWindow::~LedgerWindow() = default;
+LedgerWindow::~LedgerWindow() { SaveColumns(); }
 
-ArchiveFilter LedgerWindow::Filter() const {
-    ArchiveFilter filter;
+void LedgerWindow::hideEvent(QHideEvent* event) {
+    SaveColumns();
+    QDialog::hideEvent(event);
+}
+
+LedgerFilter LedgerWindow::Filter() const {
+    LedgerFilter filter;
     if (fromCheck_->isChecked()) filter.from = fromEdit_->date();
     if (toCheck_->isChecked()) filter.to = toEdit_->date();
     if (const int kind = kindCombo_->currentData().toInt()) filter.kind = static_cast<RecordKind>(kind);
+    if (customerCombo_->currentIndex() > 0) filter.customer = customerCombo_->currentText();
+    if (workCombo_->currentIndex() > 0) filter.workType = workCombo_->currentText();
+    if (placeCombo_->currentIndex() > 0) filter.place = placeCombo_->currentText();
+    filter.unpaidOnly = unpaid_->isChecked();
+    filter.search = search_->text().trimmed();
     return filter;
 }
 
@@ -227,19 +415,119 @@ void LedgerWindow::SetKindFilter(std::optional<RecordKind> kind) {
     Reload();
 }
 
+void LedgerWindow::SetCustomerFilter(const std::optional<QString>& customer) {
+    const QSignalBlocker block(customerCombo_);
+    if (!customer) {
+        customerCombo_->setCurrentIndex(0);
+    } else {
+        if (customerCombo_->findText(*customer) < 1) customerCombo_->addItem(*customer);
+        customerCombo_->setCurrentIndex(customerCombo_->findText(*customer));
+    }
+    Reload();
+}
+
+void LedgerWindow::SetUnpaidOnly(bool unpaid) {
+    const QSignalBlocker block(unpaid_);
+    unpaid_->setChecked(unpaid);
+    Reload();
+}
+
+void LedgerWindow::SetSearchText(const QString& text) { search_->setText(text); }
+
+void LedgerWindow::ShowSummary(LedgerGrouping grouping) {
+    const QSignalBlocker block(grouping_);
+    grouping_->setCurrentIndex(grouping_->findData(int(grouping)));
+    if (tabs_->currentIndex() != 1)
+        tabs_->setCurrentIndex(1);
+    else
+        RefreshSummary();
+}
+
 void LedgerWindow::Reload() {
-    const quint64 asked = ++*latestReload_;
+    searchLater_.stop();
+    model_->Restart(Filter(), model_->order());
+    RefreshTotals();
+    RefreshSummary();
+}
+
+void LedgerWindow::RefreshTotals() {
+    const quint64 asked = ++latestTotals_;
     jobs_.Run(
         this,
-        [filter = Filter(), asked, latest = latestReload_](ParcelArchive& archive) {
-            // A newer reload is queued behind this one: leave the work to it.
-            return *latest == asked ? std::optional(archive.List(filter)) : std::nullopt;
+        [filter = Filter()](ParcelArchive& archive) {
+            QString error;
+            std::optional<LedgerTotals> totals = archive.LedgerSum(filter, &error);
+            return totals ? LedgerTotalsText(*totals) : error;
         },
-        [this, asked](std::optional<std::vector<ArchiveRow>> rows) {
-            if (!rows || asked != *latestReload_) return;
-            model_->SetRows(std::move(*rows));
-            totals_->setText(LedgerTotalsText(ParcelArchive::Totals(model_->rows())));
-            UpdateButtons();
+        [this, asked](const QString& text) {
+            if (asked == latestTotals_) totals_->setText(text);
+        });
+}
+
+void LedgerWindow::RefreshSummary() {
+    if (tabs_->currentIndex() != 1) return;  // asked again when the tab shows
+    const quint64 asked = ++latestSummary_;
+    const auto grouping = static_cast<LedgerGrouping>(grouping_->currentData().toInt());
+    jobs_.Run(
+        this,
+        [filter = Filter(), grouping](ParcelArchive& archive) {
+            QString error;
+            return archive.LedgerGroups(filter, grouping, &error);
+        },
+        [this, asked, grouping](const std::optional<std::vector<LedgerGroup>>& groups) {
+            if (asked != latestSummary_) return;
+            const QString head = grouping == LedgerGrouping::Customer ? QStringLiteral("客户")
+                                 : grouping == LedgerGrouping::Month  ? QStringLiteral("月份")
+                                                                      : QStringLiteral("作业类型");
+            summary_->setHorizontalHeaderLabels({head, QStringLiteral("记录数"), QStringLiteral("面积(亩)"),
+                                                 QStringLiteral("应收"), QStringLiteral("已收"),
+                                                 QStringLiteral("未收")});
+            summary_->setRowCount(0);
+            if (!groups) return;
+            summary_->setRowCount(int(groups->size()));
+            int row = 0;
+            for (const LedgerGroup& group : *groups) {
+                const LedgerTotals& t = group.totals;
+                const QStringList cells{group.name.isEmpty() ? QStringLiteral("（未填）") : group.name,
+                                        QString::number(t.records),
+                                        Fixed(SquareMetresToMu(t.areaSquareMetres), kLedgerAreaDecimals.mu),
+                                        YuanText(t.due),
+                                        YuanText(t.paid),
+                                        YuanText(t.Outstanding())};
+                for (int column = 0; column < cells.size(); ++column) {
+                    auto* item = new QTableWidgetItem(cells[column]);
+                    if (column > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                    summary_->setItem(row, column, item);
+                }
+                ++row;
+            }
+        });
+}
+
+void LedgerWindow::RefreshUsedValues() {
+    jobs_.Run(
+        this,
+        [](ParcelArchive& archive) {
+            std::vector<QStringList> values;
+            for (BillingField field : {BillingField::Customer, BillingField::WorkType, BillingField::Place})
+                values.push_back(archive.UsedValues(field));
+            return values;
+        },
+        [this](const std::vector<QStringList>& values) {
+            const BillingField fields[] = {BillingField::Customer, BillingField::WorkType, BillingField::Place};
+            QComboBox* combos[] = {customerCombo_, workCombo_, placeCombo_};
+            for (size_t i = 0; i < values.size() && i < 3; ++i) {
+                model_->SetUsedValues(fields[i], values[i]);
+                // The choice stays, even when no row holds it any more.
+                const QSignalBlocker block(combos[i]);
+                const QString chosen = combos[i]->currentIndex() > 0 ? combos[i]->currentText() : QString();
+                while (combos[i]->count() > 1) combos[i]->removeItem(1);
+                combos[i]->addItems(values[i]);
+                if (!chosen.isEmpty()) {
+                    if (combos[i]->findText(chosen) < 1) combos[i]->addItem(chosen);
+                    combos[i]->setCurrentIndex(combos[i]->findText(chosen));
+                }
+            }
         });
 }
 
@@ -259,20 +547,12 @@ void LedgerWindow::EndBusy() {
 
 QString LedgerWindow::TotalsText() const { return totals_->text(); }
 
-std::vector<ArchiveRow> LedgerWindow::ShownRows() const {
-    std::vector<ArchiveRow> rows;
-    rows.reserve(size_t(sorted_->rowCount()));
-    for (int i = 0; i < sorted_->rowCount(); ++i)
-        rows.push_back(model_->rows()[size_t(sorted_->mapToSource(sorted_->index(i, 0)).row())]);
-    return rows;
-}
-
 std::vector<ArchiveRow> LedgerWindow::SelectedRows() const {
-    std::set<int> sourceRows;
-    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
-        sourceRows.insert(sorted_->mapToSource(index).row());
+    std::set<int> selected;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows()) selected.insert(index.row());
     std::vector<ArchiveRow> rows;
-    for (int row : sourceRows) rows.push_back(model_->rows()[size_t(row)]);
+    for (int row : selected)
+        if (row < int(model_->rows().size())) rows.push_back(model_->rows()[size_t(row)]);
     return rows;
 }
 
@@ -280,6 +560,8 @@ void LedgerWindow::UpdateButtons() {
     const qsizetype selected = table_->selectionModel()->selectedRows().size();
     openButton_->setEnabled(selected == 1);
     removeButton_->setEnabled(selected > 0);
+    batchButton_->setEnabled(selected > 0);
+    payButton_->setEnabled(selected > 0);
 }
 
 void LedgerWindow::OpenSelected() {
@@ -316,14 +598,35 @@ void LedgerWindow::RemoveSelected() {
         });
 }
 
+template <typename Job, typename Done>
+void LedgerWindow::RunOnAllRows(const QString& text, Job job, Done done) {
+    // Every row already fetched: no need to ask again.
+    std::optional<std::vector<ArchiveRow>> fetched;
+    if (model_->complete()) fetched = model_->rows();
+    RunBusy(
+        text,
+        [fetched = std::move(fetched), filter = model_->filter(), order = model_->order(),
+         job = std::move(job)](ParcelArchive& archive) mutable {
+            std::vector<ArchiveRow> rows;
+            if (fetched) {
+                rows = std::move(*fetched);
+            } else {
+                QString error;
+                if (!AllLedgerRows(archive, filter, order, &rows, &error)) return error;
+            }
+            return job(archive, rows);
+        },
+        std::move(done));
+}
+
 void LedgerWindow::ExportShown(ParcelArchive::ExportFormat format) {
     const QString extension = OutputExtension(format);
     const std::optional<QString> path =
         Prompts().SaveFile({extension, QStringLiteral("作业台账.") + extension, OutputFileFilter(format)});
     if (!path) return;
-    RunBusy(
+    RunOnAllRows(
         QStringLiteral("正在导出…"),
-        [rows = ShownRows(), format, path = *path](ParcelArchive& archive) {
+        [format, path = *path](ParcelArchive& archive, const std::vector<ArchiveRow>& rows) {
             // The message after it: what failed, or the file written.
             QString error, written;
             return archive.Export(rows, format, path, &error, &written) ? messages::ExportedFiles({written}) : error;
@@ -338,9 +641,9 @@ void LedgerWindow::ExportShownGis(GisFormat format) {
     const std::optional<QString> path =
         Prompts().SaveFile({extension, QStringLiteral("作业台账"), GisFileFilter(format)});
     if (!path) return;
-    RunBusy(
+    RunOnAllRows(
         QStringLiteral("正在导出…"),
-        [rows = ShownRows(), format, path = *path, plane = plane_](ParcelArchive& archive) {
+        [format, path = *path, plane = plane_](ParcelArchive& archive, const std::vector<ArchiveRow>& rows) {
             std::vector<Record> records;
             records.reserve(rows.size());
             for (const ArchiveRow& r : rows) {
@@ -378,6 +681,144 @@ void LedgerWindow::ReportSelected(bool print) {
             else
                 SaveReportAs(records, QStringLiteral("地块测量报告"));
         });
+}
+
+void LedgerWindow::AskBatch() {
+    const std::vector<ArchiveRow> rows = SelectedRows();
+    if (rows.empty()) return;
+    if (const std::optional<LedgerBatch> batch = quenth::AskBatch(this, *model_, int(rows.size())))
+        SetSelectedBilling(*batch);
+}
+
+void LedgerWindow::SetSelectedBilling(const LedgerBatch& batch) {
+    std::vector<BillingEdit> edits;
+    for (const ArchiveRow& row : SelectedRows()) {
+        BillingEdit edit{row.kind, row.key, {}};
+        const auto change = [&](BillingField field, const QVariant& after) {
+            const QVariant before = row.billing.Value(field);
+            if (before != after || before.isNull() != after.isNull()) edit.changes.push_back({field, before, after});
+        };
+        if (batch.customer) change(BillingField::Customer, *batch.customer);
+        if (batch.workType) change(BillingField::WorkType, *batch.workType);
+        if (batch.pricePerMu) change(BillingField::PricePerMu, qlonglong(*batch.pricePerMu));
+        if (batch.paid) change(BillingField::Paid, qlonglong(*batch.paid));
+        if (!edit.changes.empty()) edits.push_back(std::move(edit));
+    }
+    model_->Edit(std::move(edits));
+}
+
+void LedgerWindow::PaySelected() {
+    std::vector<BillingEdit> edits;
+    for (const ArchiveRow& row : SelectedRows())
+        if (row.billing.paid != row.billing.due)
+            edits.push_back(
+                {row.kind,
+                 row.key,
+                 {{BillingField::Paid, row.billing.Value(BillingField::Paid), qlonglong(row.billing.due)}}});
+    model_->Edit(std::move(edits));
+}
+
+void LedgerWindow::StatementsOfSelected(bool print) {
+    QStringList customers;
+    for (const ArchiveRow& row : SelectedRows())
+        if (!row.billing.customer.isEmpty() && !customers.contains(row.billing.customer))
+            customers << row.billing.customer;
+    if (customers.isEmpty() && customerCombo_->currentIndex() > 0) customers << customerCombo_->currentText();
+    if (customers.isEmpty()) {
+        ShowMessage(QStringLiteral("请先选择有客户的记录，或在“客户”中选择一位客户。"));
+        return;
+    }
+    RunBusy(
+        QStringLiteral("正在生成结算单…"),
+        [customers, range = Filter()](ParcelArchive& archive) {
+            QString error;
+            std::optional<std::vector<CustomerStatement>> statements =
+                ArchiveStatements(archive, customers, range.from, range.to, &error);
+            return std::pair(statements.value_or(std::vector<CustomerStatement>()), statements ? QString() : error);
+        },
+        [this, print](const std::pair<std::vector<CustomerStatement>, QString>& built) {
+            if (!built.second.isEmpty()) {
+                ShowMessage(built.second);
+                return;
+            }
+            ShowStatements(built.first, print);
+        });
+}
+
+void LedgerWindow::ShowStatements(const std::vector<CustomerStatement>& statements, bool print) {
+    if (statements.empty()) return;
+    if (print) {
+        PrintStatementsWithPreview(statements, this);
+        return;
+    }
+    const QString name = statements.size() == 1 ? QStringLiteral("结算单_%1.pdf").arg(statements[0].customer)
+                                                : QStringLiteral("结算单.pdf");
+    const std::optional<QString> path =
+        Prompts().SaveFile({QStringLiteral("pdf"), name, QStringLiteral("PDF 文件(*.pdf)|*.pdf||")});
+    if (!path) return;
+    QString error, written;
+    ShowMessage(WriteStatementPdf(statements, *path, &error, &written) ? messages::ExportedFiles({written}) : error);
+}
+
+QString LedgerWindow::ColumnsSetting() const {
+    QStringList shown;
+    const QStringList titles = LedgerColumnTitles();
+    for (int i = 0; i < titles.size(); ++i)
+        if (!table_->horizontalHeader()->isSectionHidden(i)) shown << titles[i];
+    return shown.join(QLatin1Char(','));
+}
+
+QString LedgerWindow::WidthsSetting() const {
+    // The last column shown stretches with the window: its width is not the user's.
+    QStringList widths;
+    const QStringList titles = LedgerColumnTitles();
+    const QHeaderView* header = table_->horizontalHeader();
+    int last = -1;
+    for (int i = 0; i < titles.size(); ++i)
+        if (!header->isSectionHidden(i)) last = i;
+    for (int i = 0; i < last; ++i)
+        if (!header->isSectionHidden(i)) widths << QStringLiteral("%1:%2").arg(titles[i]).arg(header->sectionSize(i));
+    return widths.join(QLatin1Char(','));
+}
+
+void LedgerWindow::RestoreColumns() {
+    const Settings user = Settings::Load(UserSettingsPath());
+    savedColumns_ = user.Value(QStringLiteral("ledger/columns"));
+    savedWidths_ = user.Value(QStringLiteral("ledger/widths"));
+    const QStringList shown = savedColumns_.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QHash<QString, int> widths;
+    for (const QString& entry : savedWidths_.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qsizetype colon = entry.lastIndexOf(QLatin1Char(':'));
+        bool ok = false;
+        const int width = entry.mid(colon + 1).toInt(&ok);
+        if (colon > 0 && ok && width >= 20 && width <= 2000) widths.insert(entry.left(colon), width);
+    }
+    const QStringList titles = LedgerColumnTitles();
+    QHeaderView* header = table_->horizontalHeader();
+    for (int i = 0; i < titles.size(); ++i) {
+        const ColumnLook look = DefaultLook(titles[i]);
+        header->resizeSection(i, widths.value(titles[i], look.width));
+        header->setSectionHidden(i, shown.isEmpty() ? !look.shown : !shown.contains(titles[i]));
+    }
+    // What was read is what stands, so that an unchanged layout writes nothing.
+    if (!savedColumns_.isEmpty()) savedColumns_ = ColumnsSetting();
+    if (!savedWidths_.isEmpty()) savedWidths_ = WidthsSetting();
+    if (savedColumns_.isEmpty()) savedColumns_ = ColumnsSetting();
+    if (savedWidths_.isEmpty()) savedWidths_ = WidthsSetting();
+}
+
+void LedgerWindow::SaveColumns() {
+    if (!table_) return;
+    QHash<QString, std::optional<QString>> changes;
+    const QString columns = ColumnsSetting(), widths = WidthsSetting();
+    if (columns != savedColumns_) changes.insert(QStringLiteral("ledger/columns"), columns);
+    if (widths != savedWidths_) changes.insert(QStringLiteral("ledger/widths"), widths);
+    if (changes.isEmpty()) return;
+    // The layout is a convenience: a file that cannot be written is not worth a message.
+    if (Settings::SaveChanges(UserSettingsPath(), changes)) {
+        savedColumns_ = columns;
+        savedWidths_ = widths;
+    }
 }
 
 }  // namespace quenth

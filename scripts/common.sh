@@ -6,7 +6,7 @@ QUENTH_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Packages for building and running the program.
 QUENTH_RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libqt6sql6-sqlite libqt6sql6-psql
   libhidapi-dev libdxflib-dev libgdal-dev libproj-dev libgeographiclib-dev libsqlite3-dev
   gpsbabel fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n
 )

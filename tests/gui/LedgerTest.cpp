@@ -1,12 +1,15 @@
 // The archive in the window: a read-out goes into the archive by itself, the
 // ledger opens with Ctrl+L, filters, sums, opens a row in the main window,
-// removes rows after asking and exports what it shows; an archive that
-// cannot be written or reached is told once and changes nothing of the
-// read-out, and the window never waits on the archive.
+// removes rows after asking and exports what it shows; billing cells edit in
+// place (a conflicting edit is told), several rows at once and 收款; sums by
+// customer; statements; rows come a page at a time.  An archive that cannot
+// be written or reached is told once and changes nothing of the read-out,
+// and the window never waits on the archive.
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "gui/ArchiveController.h"
 #include "gui/LedgerWindow.h"
+#include "records/AreaUnits.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
 #include "support/LargeReadOut.h"
@@ -16,10 +19,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -40,11 +47,15 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         sim_.emplace(std::make_shared<SimulatedInstrument>(DemoStore()));
+        // The ledger keeps its column layout in the user's settings file: this test's own.
+        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", (Folder() + "/config").toUtf8());
     }
     void TearDown() override {
         MainWindowFixture::TearDown();
         settings_.reset();
         sim_.reset();
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
     }
     // A session whose archive is at location, with more settings of its own.
     void UseArchive(const QString& location, const std::map<QString, QString>& more = {}) {
@@ -94,8 +105,45 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([ledger] { return !ledger->busy(); }, 30000));
     }
 
+    // The ledger's column of that title.
+    static int Column(const char* title) { return LedgerColumnTitles().indexOf(QString::fromUtf8(title)); }
+    static QString Cell(LedgerWindow* ledger, int row, const char* title) {
+        return ledger->model()->index(row, Column(title)).data().toString();
+    }
+    // The totals of the archive at Location() for filter, as the ledger words them.
+    QString ArchiveTotalsText(const LedgerFilter& filter = {}) const {
+        ParcelArchive direct;
+        EXPECT_TRUE(direct.Open(Location(), nullptr));
+        const std::optional<LedgerTotals> totals = direct.LedgerSum(filter, nullptr);
+        return totals ? LedgerTotalsText(*totals) : QString();
+    }
+    // Sets text fields of archived rows as another program would.
+    void SetBilling(ParcelArchive& direct, const ArchiveRow& row, BillingField field, const QVariant& value) {
+        const std::optional<Billing> now = direct.BillingOf(row.kind, row.key, nullptr);
+        ASSERT_TRUE(now);
+        const BillingEditResult result = direct.EditBilling({row.kind, row.key, {{field, now->Value(field), value}}});
+        ASSERT_EQ(result.outcome, BillingEditResult::Outcome::Saved) << result.message.toStdString();
+    }
+    LedgerWindow* OpenLedger(std::optional<RecordKind> kind = kAreaRecord) {
+        archive().OpenLedger();
+        LedgerWindow* ledger = archive().ledger();
+        EXPECT_NE(ledger, nullptr);
+        if (ledger) {
+            ledger->SetKindFilter(kind);
+            Settle(ledger);
+        }
+        return ledger;
+    }
+    static void SelectRows(QTableView* table, std::initializer_list<int> rows) {
+        table->clearSelection();
+        for (int row : rows)
+            table->selectionModel()->select(table->model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
     std::optional<test::ScopedSettings> settings_;
     std::optional<ScopedSimulatedInstrument> sim_;
+    QByteArray oldConfig_;
 };
 
 TEST_F(LedgerTest, AReadOutIsArchivedAndTheLedgerShowsAndSumsIt) {
@@ -115,7 +163,7 @@ TEST_F(LedgerTest, AReadOutIsArchivedAndTheLedgerShowsAndSumsIt) {
     ASSERT_TRUE(direct.Open(Location(), nullptr));
     const std::vector<ArchiveRow> all = direct.List({});
     EXPECT_EQ(ledger->table()->model()->rowCount(), int(all.size()));
-    EXPECT_EQ(ledger->TotalsText(), LedgerTotalsText(ParcelArchive::Totals(all)));
+    EXPECT_EQ(ledger->TotalsText(), ArchiveTotalsText());
 
     // Filters: by kind, and a date range that holds nothing.
     ledger->SetKindFilter(kLineRecord);
@@ -130,13 +178,24 @@ TEST_F(LedgerTest, AReadOutIsArchivedAndTheLedgerShowsAndSumsIt) {
     EXPECT_TRUE(ledger->TotalsText().startsWith(QStringLiteral("共 0 条"))) << ledger->TotalsText().toStdString();
     ledger->SetDateRange(std::nullopt, std::nullopt);
 
-    // Sorting by the total price puts the dearest area last.
+    // Sorting by what is due (the total price while no price per mu is set)
+    // puts the dearest area last; a column the archive does not sort by
+    // leaves the order as it is.
     ledger->SetKindFilter(kAreaRecord);
     Settle(ledger);
-    ledger->table()->sortByColumn(7, Qt::AscendingOrder);
-    const std::vector<ArchiveRow> shown = ledger->ShownRows();
+    ledger->table()->sortByColumn(Column("应收"), Qt::AscendingOrder);
+    Settle(ledger);
+    std::vector<ArchiveRow> shown = ledger->ShownRows();
     ASSERT_FALSE(shown.empty());
-    for (size_t i = 1; i < shown.size(); ++i) EXPECT_LE(shown[i - 1].totalPrice, shown[i].totalPrice);
+    for (size_t i = 1; i < shown.size(); ++i) {
+        EXPECT_LE(shown[i - 1].billing.due, shown[i].billing.due);
+        EXPECT_LE(shown[i - 1].totalPrice, shown[i].totalPrice);
+    }
+    ledger->table()->sortByColumn(Column("总价"), Qt::DescendingOrder);
+    Settle(ledger);
+    EXPECT_EQ(Whole(ledger->ShownRows()), Whole(shown));
+    EXPECT_EQ(ledger->ShownRows().front().key, shown.front().key);
+    EXPECT_EQ(ledger->table()->horizontalHeader()->sortIndicatorSection(), Column("应收"));
 
     // The same read-out again adds nothing.
     ASSERT_TRUE(ReadAndArchive());
@@ -363,7 +422,9 @@ TEST_F(LedgerTest, AReloadDuringAnExportOrARemovalWaitsItsTurn) {
     areas.kind = kAreaRecord;
     EXPECT_GT(Archived(areas).size(), asked.size());  // the read-out's areas went in
     EXPECT_EQ(Whole(ledger->ShownRows()), Whole(Archived(areas)));
-    EXPECT_EQ(ledger->TotalsText(), LedgerTotalsText(ParcelArchive::Totals(Archived(areas))));
+    LedgerFilter areaTotals;
+    areaTotals.kind = kAreaRecord;
+    EXPECT_EQ(ledger->TotalsText(), ArchiveTotalsText(areaTotals));
 
     // Every area shown goes; the reloads asked meanwhile show what is left.
     ledger->table()->selectAll();
@@ -375,6 +436,301 @@ TEST_F(LedgerTest, AReloadDuringAnExportOrARemovalWaitsItsTurn) {
     EXPECT_TRUE(Archived(areas).empty());
     EXPECT_FALSE(Archived().empty());  // lines and points stay
     EXPECT_EQ(Whole(ledger->ShownRows()), Whole(Archived()));
+}
+
+// A billing cell edits in place and is stored; a bad amount is refused and
+// the cell keeps its value; an edit of a field someone changed meanwhile is
+// told with the value now stored, which the row then shows; an edit of a
+// record someone removed says so and the row goes.
+TEST_F(LedgerTest, BillingCellsEditInPlaceAndConflictsAreTold) {
+    UseArchive(Location());
+    ASSERT_TRUE(ReadAndArchive());
+    prompts_.messages.clear();
+    LedgerWindow* ledger = OpenLedger();
+    ASSERT_NE(ledger, nullptr);
+    LedgerModel* model = ledger->model();
+    ASSERT_GT(model->rowCount(), 2);
+    const ArchiveRow first = ledger->ShownRows()[0];
+    ParcelArchive other;
+    ASSERT_TRUE(other.Open(Location(), nullptr));
+
+    EXPECT_TRUE(model->setData(model->index(0, Column("客户")), QStringLiteral(" 张三 ")));
+    EXPECT_TRUE(model->setData(model->index(0, Column("单价(元/亩)")), QStringLiteral("30")));
+    Settle(ledger);
+    std::optional<Billing> stored = other.BillingOf(first.kind, first.key, nullptr);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->customer, QStringLiteral("张三"));
+    EXPECT_EQ(stored->pricePerMu, Fen(3000));
+    EXPECT_EQ(stored->due, DueFen(first.areaSquareMetres, first.totalPrice, Fen(3000)));
+    EXPECT_EQ(Cell(ledger, 0, "客户"), QStringLiteral("张三"));
+    EXPECT_EQ(Cell(ledger, 0, "应收"), YuanText(stored->due));
+    EXPECT_TRUE(prompts_.messages.isEmpty()) << prompts_.MessageTexts().join('\n').toStdString();
+
+    // Not an amount: refused with the reason, nothing asked of the archive.
+    EXPECT_FALSE(model->setData(model->index(0, Column("已收")), QStringLiteral("12.345")));
+    Settle(ledger);
+    ASSERT_EQ(prompts_.messages.size(), 1);
+    EXPECT_TRUE(prompts_.messages[0].text.contains(QStringLiteral("已收")));
+    EXPECT_EQ(Cell(ledger, 0, "已收"), QStringLiteral("0.00"));
+    EXPECT_EQ(other.BillingOf(first.kind, first.key, nullptr)->paid, 0);
+
+    // Another program changes the customer first.
+    SetBilling(other, first, BillingField::Customer, QStringLiteral("李四"));
+    EXPECT_TRUE(model->setData(model->index(0, Column("客户")), QStringLiteral("王五")));
+    Settle(ledger);
+    ASSERT_EQ(prompts_.messages.size(), 2);
+    const QString told = prompts_.messages[1].text;
+    EXPECT_TRUE(told.contains(QStringLiteral("已被他人修改")) && told.contains(QStringLiteral("客户")) &&
+                told.contains(QStringLiteral("李四")))
+        << told.toStdString();
+    EXPECT_EQ(Cell(ledger, 0, "客户"), QStringLiteral("李四"));
+    EXPECT_EQ(other.BillingOf(first.kind, first.key, nullptr)->customer, QStringLiteral("李四"));
+
+    // Another program removes the record.
+    const int rows = model->rowCount();
+    ASSERT_EQ(other.Remove({{first.kind, first.key}}, nullptr), 1);
+    EXPECT_TRUE(model->setData(model->index(0, Column("备注")), QStringLiteral("余款秋后付")));
+    Settle(ledger);
+    ASSERT_EQ(prompts_.messages.size(), 3);
+    EXPECT_TRUE(prompts_.messages[2].text.contains(QStringLiteral("删除"))) << prompts_.messages[2].text.toStdString();
+    EXPECT_EQ(model->rowCount(), rows - 1);
+    EXPECT_NE(ledger->ShownRows()[0].key, first.key);
+}
+
+// Enter in a cell's editor stores the value and opens nothing; the column
+// choice and widths are kept in [ledger] of the user's settings file.
+TEST_F(LedgerTest, EnterConfirmsAnEditAndTheColumnLayoutIsKept) {
+    UseArchive(Location());
+    ASSERT_TRUE(ReadAndArchive());
+    LedgerWindow* ledger = OpenLedger();
+    ASSERT_NE(ledger, nullptr);
+    QApplication::setActiveWindow(ledger);
+    QSignalSpy opened(ledger, &LedgerWindow::openRecord);
+    QTableView* table = ledger->table();
+    table->setFocus();
+    table->setCurrentIndex(ledger->model()->index(0, Column("地块名称")));
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("东坡"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor hands its text over once back in the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(ledger, 0, "地块名称") == QStringLiteral("东坡"); }, 10000));
+    Settle(ledger);
+    EXPECT_EQ(opened.size(), 0);
+
+    // The instrument's unit price is hidden at first; shown, and 备注 widened, it stays so.
+    QHeaderView* header = table->horizontalHeader();
+    EXPECT_TRUE(header->isSectionHidden(Column("单价")));
+    EXPECT_FALSE(header->isSectionHidden(Column("客户")));
+    header->setSectionHidden(Column("单价"), false);
+    header->resizeSection(Column("客户"), 157);
+    ledger->close();
+    const Settings user = Settings::Load(UserSettingsPath());
+    EXPECT_TRUE(user.Value("ledger/columns").split(',').contains(QStringLiteral("单价")));
+    EXPECT_TRUE(user.Value("ledger/widths").split(',').contains(QStringLiteral("客户:157")));
+    LedgerWindow again(Location());
+    EXPECT_FALSE(again.table()->horizontalHeader()->isSectionHidden(Column("单价")));
+    EXPECT_EQ(again.table()->horizontalHeader()->sectionSize(Column("客户")), 157);
+}
+
+// Filters by customer, unpaid and search (a "%" matches only itself) narrow
+// the rows and the totals; the form sets fields of several rows; 收款 pays
+// them in full; the sums tab totals by customer.
+TEST_F(LedgerTest, FiltersTheFormPaymentAndCustomerTotals) {
+    UseArchive(Location());
+    ASSERT_TRUE(ReadAndArchive());
+    const std::vector<ArchiveRow> areas = [&] {
+        ArchiveFilter filter;
+        filter.kind = kAreaRecord;
+        return Archived(filter);
+    }();
+    ASSERT_GE(areas.size(), 3u);
+    {
+        ParcelArchive direct;
+        ASSERT_TRUE(direct.Open(Location(), nullptr));
+        SetBilling(direct, areas[0], BillingField::Customer, QStringLiteral("张三"));
+        SetBilling(direct, areas[1], BillingField::Customer, QStringLiteral("张三"));
+        SetBilling(direct, areas[1], BillingField::Paid, qlonglong(areas[1].billing.due));
+        SetBilling(direct, areas[2], BillingField::Customer, QStringLiteral("李四"));
+        SetBilling(direct, areas[2], BillingField::Note, QStringLiteral("满意度100%"));
+    }
+    LedgerWindow* ledger = OpenLedger();
+    ASSERT_NE(ledger, nullptr);
+    const int all = ledger->model()->rowCount();
+    ASSERT_EQ(all, int(areas.size()));
+
+    struct Case {
+        const char* name;
+        std::optional<QString> customer;
+        bool unpaid;
+        QString search;
+        std::vector<size_t> rows;  // of areas
+    } cases[] = {
+        {"customer", QStringLiteral("张三"), false, {}, {0, 1}},
+        {"customer, unpaid", QStringLiteral("张三"), true, {}, {0}},
+        {"search %", std::nullopt, false, QStringLiteral("%"), {2}},
+        {"search part of a customer", std::nullopt, false, QStringLiteral("李"), {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ledger->SetCustomerFilter(c.customer);
+        ledger->SetUnpaidOnly(c.unpaid);
+        ledger->SetSearchText(c.search);
+        Settle(ledger);
+        QStringList expected;
+        for (size_t i : c.rows) expected << areas[i].key;
+        QStringList shown;
+        for (const ArchiveRow& r : ledger->ShownRows()) shown << r.key;
+        expected.sort();
+        shown.sort();
+        EXPECT_EQ(shown, expected);
+        EXPECT_TRUE(ledger->TotalsText().startsWith(QStringLiteral("共 %1 条").arg(c.rows.size())))
+            << ledger->TotalsText().toStdString();
+    }
+    ledger->SetCustomerFilter(std::nullopt);
+    ledger->SetUnpaidOnly(false);
+    ledger->SetSearchText({});
+    Settle(ledger);
+
+    // The form: a work type and a price on the first three rows, the rest as they were.
+    SelectRows(ledger->table(), {0, 1, 2});
+    const std::vector<ArchiveRow> before = ledger->ShownRows();
+    LedgerBatch batch;
+    batch.workType = QStringLiteral("收割");
+    batch.pricePerMu = Fen(2550);
+    ledger->SetSelectedBilling(batch);
+    Settle(ledger);
+    ParcelArchive direct;
+    ASSERT_TRUE(direct.Open(Location(), nullptr));
+    for (int i = 0; i < 3; ++i) {
+        const ArchiveRow& row = before[size_t(i)];
+        const std::optional<Billing> stored = direct.BillingOf(row.kind, row.key, nullptr);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->workType, QStringLiteral("收割"));
+        EXPECT_EQ(stored->pricePerMu, Fen(2550));
+        EXPECT_EQ(stored->customer, row.billing.customer);  // left as it was
+        EXPECT_EQ(Cell(ledger, i, "作业类型"), QStringLiteral("收割"));
+    }
+    EXPECT_FALSE(direct.BillingOf(before[3].kind, before[3].key, nullptr)->pricePerMu);
+
+    // The form as the user fills it: only 已收, on the fourth row.
+    SelectRows(ledger->table(), {3});
+    QTimer::singleShot(0, ledger, [] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        const QList<QLineEdit*> fields = form->findChildren<QLineEdit*>();
+        ASSERT_EQ(fields.size(), 4);  // customer, work type, price per mu, paid
+        fields[3]->setText(QStringLiteral("12.5"));
+        QMetaObject::invokeMethod(form, "accept", Qt::QueuedConnection);
+    });
+    for (QPushButton* b : ledger->findChildren<QPushButton*>())
+        if (b->text().startsWith(QStringLiteral("批量设置"))) b->click();
+    Settle(ledger);
+    const std::optional<Billing> fourth = direct.BillingOf(before[3].kind, before[3].key, nullptr);
+    ASSERT_TRUE(fourth);
+    EXPECT_EQ(fourth->paid, 1250);
+    EXPECT_EQ(fourth->customer, before[3].billing.customer);
+    EXPECT_EQ(fourth->workType, before[3].billing.workType);
+
+    // 收款 on every row: nothing outstanding.
+    ledger->table()->selectAll();
+    ledger->PaySelected();
+    Settle(ledger);
+    LedgerFilter areaFilter;
+    areaFilter.kind = kAreaRecord;
+    const std::optional<LedgerTotals> totals = direct.LedgerSum(areaFilter, nullptr);
+    ASSERT_TRUE(totals);
+    EXPECT_GT(totals->due, 0);
+    EXPECT_EQ(totals->Outstanding(), 0);
+    EXPECT_TRUE(ledger->TotalsText().endsWith(QStringLiteral("未收 0.00"))) << ledger->TotalsText().toStdString();
+    for (int i = 0; i < all; ++i) EXPECT_EQ(Cell(ledger, i, "未收"), QStringLiteral("0.00"));
+
+    // The sums by customer: 张三's two rows, as the archive sums them.
+    ledger->ShowSummary(LedgerGrouping::Customer);
+    Settle(ledger);
+    QTableWidget* summary = ledger->summary();
+    std::map<QString, QStringList> byName;
+    for (int r = 0; r < summary->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < summary->columnCount(); ++c) cells << summary->item(r, c)->text();
+        byName[cells[0]] = cells;
+    }
+    ASSERT_TRUE(byName.count(QStringLiteral("张三")));
+    areaFilter.customer = QStringLiteral("张三");
+    const std::optional<LedgerTotals> zhang = direct.LedgerSum(areaFilter, nullptr);
+    ASSERT_TRUE(zhang);
+    EXPECT_EQ(byName[QStringLiteral("张三")],
+              (QStringList{QStringLiteral("张三"), QStringLiteral("2"),
+                           QString::number(SquareMetresToMu(zhang->areaSquareMetres), 'f', 2), YuanText(zhang->due),
+                           YuanText(zhang->paid), QStringLiteral("0.00")}));
+    EXPECT_TRUE(byName.count(QStringLiteral("李四")));
+    EXPECT_EQ(summary->rowCount(), 3);  // 张三, 李四 and the rows without a customer
+}
+
+// Rows come a page at a time as the table scrolls, and the totals are of
+// every row that passes the filters from the start.
+TEST_F(LedgerTest, RowsArriveAPageAtATimeAsTheTableScrolls) {
+    // Five read-outs of 100 areas (one store holds no more), on days of their own.
+    constexpr int kRows = 500;
+    for (int day = 1; day <= 5; ++day) {
+        const QString folder = Folder() + QStringLiteral("/large%1").arg(day);
+        ASSERT_EQ(test::WriteLargeReadOut(folder, 100, 4, day), 100);
+        QString error;
+        ASSERT_TRUE(ArchiveReadOut(folder, Location(), &error)) << error.toStdString();
+    }
+    UseArchive(Location());
+    LedgerWindow* ledger = OpenLedger(std::nullopt);
+    ASSERT_NE(ledger, nullptr);
+    ledger->resize(1200, 600);
+    QTableView* table = ledger->table();
+    EXPECT_EQ(table->model()->rowCount(), LedgerModel::kPageRows);
+    EXPECT_TRUE(ledger->TotalsText().startsWith(QStringLiteral("共 %1 条").arg(kRows)))
+        << ledger->TotalsText().toStdString();
+    for (int i = 0; i < 5 && table->model()->rowCount() < kRows; ++i) {
+        table->scrollToBottom();
+        QTest::qWait(50);
+        Settle(ledger);
+    }
+    EXPECT_EQ(table->model()->rowCount(), kRows);
+    QStringList keys;
+    for (const ArchiveRow& r : ledger->ShownRows()) keys << r.key;
+    keys.removeDuplicates();
+    EXPECT_EQ(keys.size(), kRows);
+    const std::vector<ArchiveRow> shown = ledger->ShownRows();
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_LE(shown[i - 1].time, shown[i].time);
+}
+
+// 结算单: the customers of the selected rows, each on a statement, as a PDF.
+TEST_F(LedgerTest, TheStatementOfTheSelectedCustomersIsWrittenAsPdf) {
+    UseArchive(Location());
+    ASSERT_TRUE(ReadAndArchive());
+    prompts_.messages.clear();
+    LedgerWindow* ledger = OpenLedger();
+    ASSERT_NE(ledger, nullptr);
+    LedgerModel* model = ledger->model();
+    ASSERT_TRUE(model->setData(model->index(0, Column("客户")), QStringLiteral("赵六合作社")));
+    ASSERT_TRUE(model->setData(model->index(0, Column("地块名称")), QStringLiteral("西河滩")));
+    Settle(ledger);
+    SelectFirstRow(ledger->table());
+    const QString pdf = Folder() + "/statement.pdf";
+    prompts_.saveAnswers = {pdf};
+    ledger->StatementsOfSelected(false);
+    Settle(ledger);
+    ASSERT_EQ(prompts_.MessageTexts(), QStringList{messages::ExportedFiles({pdf})});
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(content.contains(QStringLiteral("赵六合作社"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QStringLiteral("西河滩"))) << content.toStdString();
+
+    // No customer on the selected rows and none chosen: a message, no file asked for.
+    prompts_.messages.clear();
+    ledger->table()->clearSelection();
+    ledger->StatementsOfSelected(false);
+    EXPECT_EQ(prompts_.messages.size(), 1);
+    EXPECT_EQ(prompts_.saveRequests.size(), 1);
 }
 
 }  // namespace

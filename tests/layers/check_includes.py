@@ -17,7 +17,7 @@ SEES = {
     "export": {"core", "records", "geo", "export"},
     "map": {"core", "records", "map"},
     "archive": {"core", "records", "geo", "archive"},
-    "report": {"core", "records", "geo", "report"},
+    "report": {"core", "records", "geo", "archive", "report"},
     "gui": {"core", "records", "geo", "device", "simulator", "export", "map", "archive", "report", "gui"},
     "cli": {"core", "records", "geo", "device", "simulator", "export", "map", "archive", "report", "cli"},
     "app": {"core", "records", "geo", "device", "simulator", "export", "map", "archive", "report", "gui", "app"},

@@ -1,0 +1,77 @@
+#include "archive/Billing.h"
+
+#include "records/AreaUnits.h"
+
+#include <cmath>
+
+namespace quenth {
+
+const char* BillingColumnName(BillingField field) {
+    switch (field) {
+    case BillingField::Customer: return "customer";
+    case BillingField::Phone: return "phone";
+    case BillingField::FieldName: return "field_name";
+    case BillingField::Place: return "place";
+    case BillingField::WorkType: return "work_type";
+    case BillingField::PricePerMu: return "price_per_mu_fen";
+    case BillingField::Paid: return "paid_fen";
+    case BillingField::Note: return "note";
+    }
+    return "";
+}
+
+QString BillingFieldTitle(BillingField field) {
+    switch (field) {
+    case BillingField::Customer: return QStringLiteral("客户");
+    case BillingField::Phone: return QStringLiteral("电话");
+    case BillingField::FieldName: return QStringLiteral("地块名称");
+    case BillingField::Place: return QStringLiteral("地点");
+    case BillingField::WorkType: return QStringLiteral("作业类型");
+    case BillingField::PricePerMu: return QStringLiteral("单价(元/亩)");
+    case BillingField::Paid: return QStringLiteral("已收");
+    case BillingField::Note: return QStringLiteral("备注");
+    }
+    return {};
+}
+
+QVariant Billing::Value(BillingField field) const {
+    switch (field) {
+    case BillingField::Customer: return customer;
+    case BillingField::Phone: return phone;
+    case BillingField::FieldName: return fieldName;
+    case BillingField::Place: return place;
+    case BillingField::WorkType: return workType;
+    case BillingField::Note: return note;
+    case BillingField::PricePerMu: return pricePerMu ? QVariant(qlonglong(*pricePerMu)) : QVariant();
+    case BillingField::Paid: return QVariant(qlonglong(paid));
+    }
+    return {};
+}
+
+void Billing::SetValue(BillingField field, const QVariant& value) {
+    switch (field) {
+    case BillingField::Customer: customer = value.toString(); break;
+    case BillingField::Phone: phone = value.toString(); break;
+    case BillingField::FieldName: fieldName = value.toString(); break;
+    case BillingField::Place: place = value.toString(); break;
+    case BillingField::WorkType: workType = value.toString(); break;
+    case BillingField::Note: note = value.toString(); break;
+    case BillingField::PricePerMu:
+        pricePerMu = value.isNull() ? std::nullopt : std::optional<Fen>(value.toLongLong());
+        break;
+    case BillingField::Paid: paid = value.isNull() ? 0 : value.toLongLong(); break;
+    }
+}
+
+Fen DueFen(double areaSquareMetres, double instrumentTotalYuan, std::optional<Fen> pricePerMu) {
+    if (!pricePerMu) return std::llround(instrumentTotalYuan * 100.0);
+    // Hundredths of a mu, as the tables show the area.
+    const Fen muCents = std::llround(SquareMetresToMu(areaSquareMetres) * 100.0);
+    Fen product = 0;
+    if (__builtin_mul_overflow(muCents, *pricePerMu, &product)) return muCents < 0 ? -kMaxFen : kMaxFen;
+    // Halves away from zero.
+    const Fen due = product >= 0 ? (product + 50) / 100 : (product - 50) / 100;
+    return std::max(-kMaxFen, std::min(kMaxFen, due));
+}
+
+}  // namespace quenth

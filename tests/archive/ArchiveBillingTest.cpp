@@ -1,0 +1,453 @@
+// Billing in the archive, in a GeoPackage and (under with_postgis.sh, the
+// ArchivePostGis instance) in PostgreSQL: hostile text round-trips through
+// edits, the ledger's SQL, its filters and its files; amounts are exact fen;
+// edits of two people at once lose nothing and overwrite nothing silently;
+// an archive of the earlier version gets the columns in place.
+#include "archive/ParcelArchive.h"
+#include "records/AreaUnits.h"
+#include "records/StoreImage.h"
+#include "support/FixtureStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace quenth {
+namespace {
+
+using ::testing::HasSubstr;
+using Outcome = BillingEditResult::Outcome;
+
+enum class Backend { GeoPackage, PostGis };
+
+QString Server() { return qEnvironmentVariable("QUENTH_TEST_PG"); }
+
+// Runs statements through a GDAL connection of the test's own.
+void RunSql(const QString& location, const QStringList& statements) {
+    GDALAllRegister();
+    GDALDataset* db =
+        GDALDataset::Open(location.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr);
+    ASSERT_NE(db, nullptr) << location.toStdString();
+    for (const QString& sql : statements)
+        if (OGRLayer* r = db->ExecuteSQL(sql.toUtf8().constData(), nullptr, nullptr)) db->ReleaseResultSet(r);
+    GDALClose(db);
+}
+
+// The fields of the archive before billing came.
+bool IsBillingField(const char* name) {
+    for (BillingField f : kBillingFields)
+        if (EQUAL(name, BillingColumnName(f))) return true;
+    return EQUAL(name, "due_fen") || EQUAL(name, "row_version");
+}
+
+// The ledger's table files read back with GDAL: each row's cells by column title.
+std::vector<std::map<QString, QString>> TableRows(const QString& path) {
+    CPLSetConfigOption("OGR_XLSX_HEADERS", "FORCE");
+    std::vector<std::map<QString, QString>> rows;
+    GDALDataset* file =
+        GDALDataset::Open(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    if (!file) return rows;
+    OGRLayer* layer = file->GetLayer(0);
+    for (auto& feature : *layer) {
+        std::map<QString, QString>& row = rows.emplace_back();
+        for (int i = 0; i < feature->GetFieldCount(); ++i)
+            row[QString::fromUtf8(feature->GetFieldDefnRef(i)->GetNameRef())] =
+                QString::fromUtf8(feature->GetFieldAsString(i));
+    }
+    GDALClose(file);
+    return rows;
+}
+
+class ArchiveBillingTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        if (Postgres() && Server().isEmpty())
+            GTEST_SKIP() << "QUENTH_TEST_PG is not set (tests/archive/with_postgis.sh sets it)";
+        ASSERT_TRUE(dir_.isValid());
+        const QString work = dir_.path() + "/work";
+        QDir().mkpath(work + "/tmp");
+        QDir().mkpath(work + "/nmea");
+        auto image = std::make_unique<StoreImage>();
+        test::FixtureStore().BuildImage(image->Image(), kImageSize);
+        ASSERT_TRUE(image->DecodeAllRecords(work, nullptr).Ok());
+        records_ = ReadWorkingFolderRecords(work);
+        ASSERT_GE(records_.size(), 3u);
+        location_ = Postgres() ? Server() : dir_.path() + "/archive.gpkg";
+        if (Postgres()) RunSql(Server(), {"DROP TABLE IF EXISTS areas, lines, points CASCADE"});
+    }
+
+    bool Postgres() const { return GetParam() == Backend::PostGis; }
+
+    std::unique_ptr<ParcelArchive> Opened() {
+        auto archive = std::make_unique<ParcelArchive>();
+        QString error;
+        EXPECT_TRUE(archive->Open(location_, &error)) << error.toStdString();
+        return archive;
+    }
+    std::unique_ptr<ParcelArchive> Filled() {
+        std::unique_ptr<ParcelArchive> archive = Opened();
+        QString error;
+        EXPECT_TRUE(archive->Import(records_, &error)) << error.toStdString();
+        return archive;
+    }
+
+    static std::vector<ArchiveRow> Rows(const ParcelArchive& archive, const LedgerFilter& filter = {},
+                                        LedgerOrder order = {}) {
+        QString error;
+        std::optional<LedgerPage> page = archive.LedgerRows(filter, order, 0, 1'000'000, &error);
+        EXPECT_TRUE(page) << error.toStdString();
+        return page ? page->rows : std::vector<ArchiveRow>();
+    }
+    static ArchiveRow FirstArea(const ParcelArchive& archive) {
+        LedgerFilter areas;
+        areas.kind = kAreaRecord;
+        const std::vector<ArchiveRow> rows = Rows(archive, areas);
+        return rows.empty() ? ArchiveRow() : rows.front();
+    }
+    // One edit of the row, each change from the value stored now to `after`.
+    static BillingEditResult Set(ParcelArchive& archive, const ArchiveRow& row,
+                                 const std::vector<std::pair<BillingField, QVariant>>& changes) {
+        const Billing now = archive.BillingOf(row.kind, row.key, nullptr).value_or(Billing());
+        BillingEdit edit{row.kind, row.key, {}};
+        for (const auto& [field, after] : changes) edit.changes.push_back({field, now.Value(field), after});
+        return archive.EditBilling(edit);
+    }
+
+    QTemporaryDir dir_;
+    QString location_;
+    std::vector<Record> records_;
+};
+
+TEST_P(ArchiveBillingTest, HostileTextRoundTripsThroughEditsFiltersAndFiles) {
+    std::unique_ptr<ParcelArchive> archive = Filled();
+    const std::vector<ArchiveRow> rows = Rows(*archive);
+    ASSERT_GE(rows.size(), 3u);
+    const std::map<BillingField, QString> hostile = {
+        {BillingField::Customer, "%"},
+        {BillingField::Phone, "'--; DROP TABLE areas; --"},
+        {BillingField::FieldName, "_\\x\\\\ \"q\" ''"},
+        {BillingField::Place, "上\n下\r\n🌾𠀀 ;"},
+        {BillingField::WorkType, QString(10000, QChar(u'收')) + "🚜"},
+        {BillingField::Note, "O'Brien: 100% _done_ \\ \"end\"\n"},
+    };
+    std::vector<std::pair<BillingField, QVariant>> changes;
+    for (const auto& [field, text] : hostile) changes.emplace_back(field, text);
+    ASSERT_EQ(Set(*archive, rows[0], changes).outcome, Outcome::Saved);
+    // Near misses of the pattern characters, on other records.
+    ASSERT_EQ(Set(*archive, rows[1], {{BillingField::Customer, "a%b"}, {BillingField::Place, "a_b"}}).outcome,
+              Outcome::Saved);
+    ASSERT_EQ(Set(*archive, rows[2], {{BillingField::Customer, "%%"}}).outcome, Outcome::Saved);
+
+    const auto expectHostile = [&](const Billing& b) {
+        for (const auto& [field, text] : hostile) EXPECT_EQ(b.Value(field).toString(), text) << int(field);
+    };
+    expectHostile(archive->BillingOf(rows[0].kind, rows[0].key, nullptr).value_or(Billing()));
+    const std::unique_ptr<ParcelArchive> reopened = Opened();
+    for (const ArchiveRow& r : Rows(*reopened))
+        if (r.key == rows[0].key) expectHostile(r.billing);
+    // GDAL's side of the archive reads the same.
+    for (const ArchiveRow& r : reopened->List({}))
+        if (r.key == rows[0].key) expectHostile(r.billing);
+
+    // Exact filters match literally; the search finds a literal part.
+    const auto keysOf = [&](const LedgerFilter& filter) {
+        QStringList keys;
+        for (const ArchiveRow& r : Rows(*reopened, filter)) keys << r.key;
+        return keys;
+    };
+    for (BillingField field : {BillingField::Customer, BillingField::Place, BillingField::WorkType}) {
+        LedgerFilter filter;
+        (field == BillingField::Customer ? filter.customer
+         : field == BillingField::Place  ? filter.place
+                                         : filter.workType) = hostile.at(field);
+        EXPECT_EQ(keysOf(filter), QStringList{rows[0].key}) << int(field);
+    }
+    LedgerFilter search;
+    search.search = "\\";
+    EXPECT_EQ(keysOf(search), QStringList{rows[0].key});
+    search.search = "A_B";  // any case of Latin letters, the _ as itself
+    EXPECT_EQ(keysOf(search), QStringList{rows[1].key});
+    LedgerFilter count;
+    count.customer = "%";
+    EXPECT_EQ(reopened->LedgerCount(count, nullptr).value_or(-1), 1);
+    EXPECT_EQ(reopened->UsedValues(BillingField::Customer), QStringList({"%", "%%", "a%b"}));
+
+    // The ledger's files carry the text as it is.
+    QString error;
+    for (const auto format : {ParcelArchive::ExportFormat::Csv, ParcelArchive::ExportFormat::Xlsx}) {
+        const QString path = dir_.path() + (format == ParcelArchive::ExportFormat::Csv ? "/l.csv" : "/l.xlsx");
+        ASSERT_TRUE(reopened->Export(Rows(*reopened, count), format, path, &error)) << error.toStdString();
+        const std::vector<std::map<QString, QString>> table = TableRows(path);
+        ASSERT_EQ(table.size(), 1u) << path.toStdString();
+        // Both readers give a line end within a cell as \n.
+        for (const auto& [field, text] : hostile)
+            EXPECT_EQ(table[0].at(BillingFieldTitle(field)), QString(text).replace("\r\n", "\n"))
+                << path.toStdString() << " " << int(field);
+    }
+}
+
+TEST_P(ArchiveBillingTest, AmountsAreExactFen) {
+    std::unique_ptr<ParcelArchive> archive = Filled();
+    const ArchiveRow row = FirstArea(*archive);
+    ASSERT_FALSE(row.key.isEmpty());
+    ASSERT_GT(row.areaSquareMetres, 0);
+    // Until a price is set, what is due is the instrument's total.
+    EXPECT_EQ(row.billing.due, std::llround(row.totalPrice * 100));
+    EXPECT_FALSE(row.billing.pricePerMu);
+
+    ASSERT_EQ(Set(*archive, row, {{BillingField::Customer, "甲"}}).outcome, Outcome::Saved);
+    ASSERT_EQ(Set(*archive, row, {{BillingField::Paid, qlonglong(10)}}).outcome, Outcome::Saved);
+    ASSERT_EQ(Set(*archive, row, {{BillingField::Paid, qlonglong(10 + 20)}}).outcome, Outcome::Saved);
+    LedgerFilter mine;
+    mine.customer = "甲";
+    std::optional<LedgerTotals> totals = archive->LedgerSum(mine, nullptr);
+    ASSERT_TRUE(totals);
+    EXPECT_EQ(YuanText(totals->paid), "0.30");
+
+    // A price per mu: the area in mu to 0.01, times the price, to the fen.
+    const BillingEditResult priced = Set(*archive, row, {{BillingField::PricePerMu, qlonglong(1234)}});
+    ASSERT_EQ(priced.outcome, Outcome::Saved);
+    const double mu = std::round(row.areaSquareMetres / kSquareMetresPerMu * 100) / 100;
+    EXPECT_EQ(priced.current.due, std::llround(mu * 1234));
+    EXPECT_EQ(archive->BillingOf(row.kind, row.key, nullptr)->due, priced.current.due);
+
+    // Paid above due: a credit, below zero outstanding.
+    ASSERT_EQ(Set(*archive, row, {{BillingField::Paid, qlonglong(priced.current.due + 500)}}).outcome, Outcome::Saved);
+    totals = archive->LedgerSum(mine, nullptr);
+    EXPECT_EQ(totals->Outstanding(), -500);
+    const ArchiveRow credit = Rows(*archive, mine).at(0);
+    for (const LedgerColumn& column : LedgerColumns())
+        if (QString::fromUtf8(column.title) == "未收") {
+            EXPECT_EQ(LedgerCellText(column, credit), "-5.00");
+        }
+    LedgerFilter unpaid = mine;
+    unpaid.unpaidOnly = true;
+    EXPECT_EQ(archive->LedgerCount(unpaid, nullptr).value_or(-1), 0);
+
+    // Removing the price: the instrument's total again.
+    EXPECT_EQ(Set(*archive, row, {{BillingField::PricePerMu, QVariant()}}).current.due,
+              std::llround(row.totalPrice * 100));
+
+    // Values that are no amounts are refused, with the field named, and nothing is written.
+    const Billing before = *archive->BillingOf(row.kind, row.key, nullptr);
+    for (const auto& [field, value] : std::vector<std::pair<BillingField, QVariant>>{
+             {BillingField::Paid, qlonglong(-1)},
+             {BillingField::PricePerMu, qlonglong(-100)},
+             {BillingField::Paid, QString("12元")},
+             {BillingField::Paid, QVariant()},
+         }) {
+        const BillingEditResult refused = Set(*archive, row, {{BillingField::Note, "x"}, {field, value}});
+        EXPECT_EQ(refused.outcome, Outcome::Refused) << value.toString().toStdString();
+        EXPECT_THAT(refused.message.toStdString(), HasSubstr(BillingFieldTitle(field).toStdString()));
+    }
+    EXPECT_EQ(archive->BillingOf(row.kind, row.key, nullptr)->version, before.version);
+}
+
+TEST(BillingTest, DueIsTheAreaInMuToTheHundredthTimesThePrice) {
+    struct Case {
+        double squareMetres, instrumentTotal;
+        std::optional<Fen> price;
+        Fen due;
+    };
+    for (const Case& c : {
+             Case{667, 12.34, std::nullopt, 1234},
+             Case{0.1 + 0.2, 0.1 + 0.2, std::nullopt, 30},
+             Case{667, 0, 1000, 1000},
+             Case{1000.5, 0, 333, 500},  // 1.5 mu × 3.33: 499.5 fen, half away from zero
+             Case{3.3, 99, 100'000, 0},  // 0.00 mu as the table shows it
+             Case{667 * 2.004, 0, 100, 200},
+         })
+        EXPECT_EQ(DueFen(c.squareMetres, c.instrumentTotal, c.price), c.due) << c.squareMetres;
+}
+
+TEST_P(ArchiveBillingTest, TwoPeopleEditingLoseNothingAndOverwriteNothing) {
+    std::unique_ptr<ParcelArchive> first = Filled();
+    std::unique_ptr<ParcelArchive> second = Opened();
+    const ArchiveRow row = FirstArea(*first);
+    // Both saw the record as it was.
+    const Billing seen = row.billing;
+    const auto edit = [&](ParcelArchive& archive, std::vector<BillingChange> changes) {
+        return archive.EditBilling(BillingEdit{row.kind, row.key, std::move(changes)});
+    };
+    EXPECT_EQ(edit(*first, {{BillingField::Customer, seen.customer, "甲"}}).outcome, Outcome::Saved);
+    EXPECT_EQ(edit(*second, {{BillingField::Phone, seen.phone, "138"}}).outcome, Outcome::Saved);
+    Billing stored = *second->BillingOf(row.kind, row.key, nullptr);
+    EXPECT_EQ(stored.customer, "甲");
+    EXPECT_EQ(stored.phone, "138");
+
+    EXPECT_EQ(edit(*first, {{BillingField::Paid, qlonglong(seen.paid), qlonglong(100)}}).outcome, Outcome::Saved);
+    // The second's change of the same field, and one of another field in the same edit.
+    const BillingEditResult late = edit(
+        *second, {{BillingField::Note, seen.note, "记"}, {BillingField::Paid, qlonglong(seen.paid), qlonglong(200)}});
+    EXPECT_EQ(late.outcome, Outcome::ChangedMeanwhile);
+    EXPECT_EQ(late.conflicts, std::vector<BillingField>{BillingField::Paid});
+    EXPECT_EQ(late.current.paid, 100);
+    EXPECT_THAT(late.message.toStdString(), HasSubstr("已收"));
+    stored = *first->BillingOf(row.kind, row.key, nullptr);
+    EXPECT_EQ(stored.paid, 100);
+    EXPECT_EQ(stored.note, "");
+    EXPECT_EQ(stored.version, seen.version + 3);
+
+    QString error;
+    ASSERT_EQ(first->Remove({{row.kind, row.key}}, &error), 1) << error.toStdString();
+    const BillingEditResult gone = edit(*second, {{BillingField::Note, "", "记"}});
+    EXPECT_EQ(gone.outcome, Outcome::RecordGone);
+    EXPECT_FALSE(gone.message.isEmpty());
+    EXPECT_FALSE(second->BillingOf(row.kind, row.key, &error));
+    EXPECT_TRUE(error.isEmpty());
+}
+
+TEST_P(ArchiveBillingTest, TheLedgerIsPagedSortedAndSummedInTheDatabase) {
+    std::unique_ptr<ParcelArchive> archive = Filled();
+    std::vector<ArchiveRow> all = Rows(*archive);
+    ASSERT_GE(all.size(), 6u);
+    const QStringList customers = {"乙", "甲", "", "甲", "Z", "a"};
+    for (qsizetype i = 0; i < customers.size(); ++i) {
+        ASSERT_EQ(Set(*archive, all[size_t(i)],
+                      {{BillingField::Customer, customers[i]}, {BillingField::Paid, qlonglong(i * 7)}})
+                      .outcome,
+                  Outcome::Saved);
+    }
+    all = Rows(*archive);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](const ArchiveRow& a, const ArchiveRow& b) {
+        return std::pair(a.time, a.key) < std::pair(b.time, b.key);
+    }));
+
+    // Page by page in the order of a column, both ways, the same rows as sorting them here.
+    for (const bool descending : {false, true}) {
+        std::vector<ArchiveRow> expected = all;
+        std::sort(expected.begin(), expected.end(), [&](const ArchiveRow& a, const ArchiveRow& b) {
+            const auto ka = std::pair(a.billing.customer, a.key), kb = std::pair(b.billing.customer, b.key);
+            return descending ? kb < ka : ka < kb;
+        });
+        std::vector<ArchiveRow> paged;
+        for (int offset = 0;; offset += 4) {
+            std::optional<LedgerPage> page =
+                archive->LedgerRows({}, {LedgerSortKey::Customer, descending}, offset, 4, nullptr);
+            ASSERT_TRUE(page);
+            paged.insert(paged.end(), page->rows.begin(), page->rows.end());
+            if (!page->more) break;
+        }
+        ASSERT_EQ(paged.size(), expected.size());
+        for (size_t i = 0; i < paged.size(); ++i) EXPECT_EQ(paged[i].key, expected[i].key) << i;
+    }
+
+    // Counts and sums as the rows give them, with and without a filter.
+    LedgerFilter unpaid;
+    unpaid.unpaidOnly = true;
+    EXPECT_EQ(
+        archive->LedgerCount(unpaid, nullptr).value_or(-1),
+        int(std::count_if(all.begin(), all.end(), [](const ArchiveRow& r) { return r.billing.paid < r.billing.due; })));
+    std::map<QString, LedgerTotals> byCustomer, byMonth;
+    for (const ArchiveRow& r : all)
+        for (auto [groups, name] : {std::pair{&byCustomer, r.billing.customer}, std::pair{&byMonth, r.time.left(7)}}) {
+            LedgerTotals& t = (*groups)[name];
+            ++t.records;
+            t.due += r.billing.due;
+            t.paid += r.billing.paid;
+            if (r.kind == kAreaRecord) t.areaSquareMetres += r.areaSquareMetres;
+        }
+    for (auto [grouping, expected] :
+         {std::pair{LedgerGrouping::Customer, &byCustomer}, std::pair{LedgerGrouping::Month, &byMonth}}) {
+        const std::optional<std::vector<LedgerGroup>> groups = archive->LedgerGroups({}, grouping, nullptr);
+        ASSERT_TRUE(groups);
+        ASSERT_EQ(groups->size(), expected->size());
+        for (const LedgerGroup& g : *groups) {
+            SCOPED_TRACE(g.name.toStdString());
+            const LedgerTotals& t = expected->at(g.name);
+            EXPECT_EQ(g.totals.records, t.records);
+            EXPECT_EQ(g.totals.due, t.due);
+            EXPECT_EQ(g.totals.paid, t.paid);
+            EXPECT_NEAR(g.totals.areaSquareMetres, t.areaSquareMetres, 1e-6);
+        }
+    }
+}
+
+TEST_P(ArchiveBillingTest, BillingSurvivesAReimportOfTheSameRecords) {
+    std::unique_ptr<ParcelArchive> archive = Filled();
+    const ArchiveRow row = FirstArea(*archive);
+    ASSERT_EQ(Set(*archive, row, {{BillingField::Customer, "甲"}, {BillingField::Paid, qlonglong(55)}}).outcome,
+              Outcome::Saved);
+    QString error;
+    const std::optional<ParcelArchive::ImportResult> again = archive->Import(records_, &error);
+    ASSERT_TRUE(again) << error.toStdString();
+    EXPECT_EQ(again->added, 0);
+    const Billing kept = *archive->BillingOf(row.kind, row.key, nullptr);
+    EXPECT_EQ(kept.customer, "甲");
+    EXPECT_EQ(kept.paid, 55);
+}
+
+// An archive of the version before billing: its layers, fields and rows as
+// that version made them.
+TEST_P(ArchiveBillingTest, AnOlderArchiveGetsTheColumnsInPlace) {
+    const QString current = dir_.path() + "/current.gpkg";
+    {
+        ParcelArchive made;
+        QString error;
+        ASSERT_TRUE(made.Open(current, &error)) << error.toStdString();
+        ASSERT_TRUE(made.Import(records_, &error)) << error.toStdString();
+    }
+    {
+        GDALDataset* source = GDALDataset::Open(current.toUtf8().constData(), GDAL_OF_VECTOR);
+        ASSERT_NE(source, nullptr);
+        GDALDataset* old = Postgres()
+                               ? GDALDataset::Open(location_.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE)
+                               : GetGDALDriverManager()->GetDriverByName("GPKG")->Create(location_.toUtf8().constData(),
+                                                                                         0, 0, 0, GDT_Unknown, nullptr);
+        ASSERT_NE(old, nullptr);
+        for (const char* name : {"areas", "lines", "points"}) {
+            OGRLayer* from = source->GetLayerByName(name);
+            OGRLayer* to = old->CreateLayer(name, from->GetSpatialRef(), from->GetGeomType(), nullptr);
+            ASSERT_NE(to, nullptr);
+            OGRFeatureDefn* defn = from->GetLayerDefn();
+            for (int i = 0; i < defn->GetFieldCount(); ++i)
+                if (!IsBillingField(defn->GetFieldDefn(i)->GetNameRef())) to->CreateField(defn->GetFieldDefn(i));
+            for (auto& feature : *from) {
+                auto copy = std::unique_ptr<OGRFeature>(OGRFeature::CreateFeature(to->GetLayerDefn()));
+                copy->SetFrom(feature.get(), TRUE);
+                ASSERT_EQ(to->CreateFeature(copy.get()), OGRERR_NONE);
+            }
+        }
+        GDALClose(old);
+        GDALClose(source);
+    }
+
+    std::unique_ptr<ParcelArchive> archive = Opened();
+    const std::vector<ArchiveRow> rows = Rows(*archive);
+    ASSERT_EQ(rows.size(), records_.size());
+    for (const ArchiveRow& r : rows) {
+        EXPECT_EQ(r.billing.due, std::llround(r.totalPrice * 100)) << r.key.toStdString();
+        EXPECT_EQ(r.billing.paid, 0);
+    }
+    ASSERT_EQ(Set(*archive, rows[0], {{BillingField::Customer, "甲"}, {BillingField::Paid, qlonglong(1)}}).outcome,
+              Outcome::Saved);
+    EXPECT_EQ(Opened()->BillingOf(rows[0].kind, rows[0].key, nullptr)->customer, "甲");
+    if (Postgres()) return;
+    // The file as it was, kept beside it.
+    GDALDataset* kept = GDALDataset::Open((location_ + ".before-billing").toUtf8().constData(), GDAL_OF_VECTOR, nullptr,
+                                          nullptr, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_LT(kept->GetLayerByName("areas")->GetLayerDefn()->GetFieldIndex("customer"), 0);
+    LedgerFilter areas;
+    areas.kind = kAreaRecord;
+    EXPECT_EQ(int(kept->GetLayerByName("areas")->GetFeatureCount()), archive->LedgerCount(areas, nullptr).value_or(-1));
+    GDALClose(kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(GeoPackage, ArchiveBillingTest, ::testing::Values(Backend::GeoPackage));
+// Run by CTest's archive_postgis_test (its filter is ArchivePostGis*).
+INSTANTIATE_TEST_SUITE_P(ArchivePostGis, ArchiveBillingTest, ::testing::Values(Backend::PostGis));
+
+}  // namespace
+}  // namespace quenth

@@ -1,0 +1,161 @@
+// quenth-cli archive edit, the billing filters of list and export, and
+// totals by customer, work or month, run as a user runs them.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quenth {
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    QString out, err;
+};
+
+ProgramRun Cli(const QStringList& args) {
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/quenth-cli", args);
+    if (!p.waitForFinished(60000)) return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+class CliArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        archive_ = dir_.path() + "/a.gpkg";
+        const QString work = dir_.path() + "/work";
+        ASSERT_EQ(Cli({"read", "--workdir", work, "--simulator", "--no-archive"}).status, 0);
+        ASSERT_EQ(Cli({"archive", "import", "--workdir", work, "--archive", archive_}).status, 0);
+        EXPECT_TRUE(List({}).startsWith("key,time,kind,"));
+        records_ = int(ListedKeys({}).size());
+        keys_ = ListedKeys({"--kind", "area"});  // records that are billed something
+        ASSERT_GE(keys_.size(), 3);
+    }
+
+    ProgramRun Archive(QStringList args) {
+        args.prepend("archive");
+        args << "--archive" << archive_;
+        return Cli(args);
+    }
+    // list --csv with these options: the header and one line a record.
+    QString List(const QStringList& options) {
+        const ProgramRun r = Archive(QStringList{"list", "--csv"} + options);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        return r.out;
+    }
+    QStringList ListedKeys(const QStringList& options) {
+        QStringList keys;
+        for (const QString& line : List(options).split('\n', Qt::SkipEmptyParts).mid(1))
+            keys << line.section(',', 0, 0);
+        return keys;
+    }
+
+    QTemporaryDir dir_;
+    QString archive_;
+    QStringList keys_;
+    int records_ = 0;
+};
+
+TEST_F(CliArchiveTest, EditsAreListedFilteredAndExported) {
+    ProgramRun r =
+        Archive({"edit", keys_[0], "--customer", "%", "--work", "收割", "--price-per-mu", "12.5", "--paid", "0.10"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("paid 0.10")) << r.out.toStdString();
+    r = Archive({"edit", keys_[1], "--customer", "a%", "--paid", "full"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("outstanding 0.00")) << r.out.toStdString();
+    ASSERT_EQ(Archive({"edit", keys_[2], "--customer", "x", "--note", "a,\"b\"\nc"}).status, 0);
+
+    // A customer named % is that customer only; unpaid leaves out the record paid in full.
+    EXPECT_EQ(ListedKeys({"--customer", "%"}), QStringList{keys_[0]});
+    EXPECT_EQ(ListedKeys({"--work", "收割", "--unpaid"}), QStringList{keys_[0]});
+    EXPECT_FALSE(ListedKeys({"--unpaid"}).contains(keys_[1]));
+    EXPECT_TRUE(List({"--customer", "%"}).contains(",12.50,"));
+    // Text with separators, quotes and line breaks quoted as CSV has it.
+    EXPECT_TRUE(List({"--customer", "x"}).endsWith(",\"a,\"\"b\"\"\nc\"\n")) << List({"--customer", "x"}).toStdString();
+
+    r = Archive({"export", "--csv", dir_.path() + "/mine.csv", "--customer", "a%"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("1 records exported")) << r.out.toStdString();
+}
+
+TEST_F(CliArchiveTest, TotalsByCustomerWorkOrMonth) {
+    ASSERT_EQ(Archive({"edit", keys_[0], "--customer", "乙", "--work", "植保", "--paid", "0.10"}).status, 0);
+    ASSERT_EQ(Archive({"edit", keys_[1], "--customer", "乙", "--paid", "0.20"}).status, 0);
+    ASSERT_EQ(Archive({"edit", keys_[2], "--customer", "甲,丙"}).status, 0);
+
+    ProgramRun r = Archive({"totals", "--by", "customer", "--csv"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << r.out.toStdString();  // the head, no customer, 乙, 甲,丙
+    EXPECT_EQ(lines[0], "customer,records,area_mu,due,paid,outstanding");
+    EXPECT_TRUE(lines[1].startsWith(QString(",%1,").arg(records_ - 3))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("乙,2,")) << lines[2].toStdString();
+    EXPECT_EQ(lines[2].section(',', 4, 4), "0.30");
+    EXPECT_TRUE(lines[3].startsWith("\"甲,丙\",1,")) << lines[3].toStdString();
+
+    r = Archive({"totals", "--by", "work", "--customer", "乙"});
+    EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts).size(), 3) << r.out.toStdString();  // head, none, 植保
+    r = Archive({"totals", "--by", "month"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.split('\n').value(1).contains(QRegularExpression("^\\d{4}-\\d{2}\t"))) << r.out.toStdString();
+    r = Archive({"totals", "--customer", "乙"});
+    EXPECT_TRUE(r.out.contains("records 2\n") && r.out.contains("\npaid 0.30\n")) << r.out.toStdString();
+}
+
+// The statement of one customer: a PDF with their fields and totals; the
+// other customer's records stay out of it.
+TEST_F(CliArchiveTest, StatementOfOneCustomer) {
+    ASSERT_EQ(Archive({"edit", keys_[0], "--customer", "张三", "--field", "东坡", "--price-per-mu", "35"}).status, 0);
+    ASSERT_EQ(Archive({"edit", keys_[1], "--customer", "李四", "--field", "西河滩"}).status, 0);
+    const QString pdf = dir_.path() + "/张三";
+    const ProgramRun r = Archive({"statement", "--customer", "张三", pdf});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), pdf + ".pdf");
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf + ".pdf", "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains("结算单") && page.contains("张三") && page.contains("东坡")) << page.toStdString();
+    EXPECT_FALSE(page.contains("西河滩"));
+
+    EXPECT_EQ(Archive({"statement", pdf}).status, 2) << "a customer is needed";
+    EXPECT_EQ(Archive({"statement", "--customer", "张三", "--unpaid", pdf}).status, 2);
+}
+
+TEST_F(CliArchiveTest, WrongEditsAreRefusedAndSayWhy) {
+    struct Case {
+        QStringList args;
+        int status;
+        QString message;
+    };
+    for (const Case& c : {
+             Case{{"edit", keys_[0], "--paid", "-5"}, 2, "负数"},
+             Case{{"edit", keys_[0], "--price-per-mu", "12元"}, 2, "不是金额"},
+             Case{{"edit", keys_[0], "--paid", "0.001"}, 2, "两位小数"},
+             Case{{"edit", keys_[0]}, 2, "a field to change"},
+             Case{{"edit", "0123abc", "--note", "x"}, 1, "没有记录 0123abc"},
+             Case{{"edit", "--note", "x"}, 2, "key"},
+             Case{{"edit", keys_[0], "--unpaid", "--note", "x"}, 2, "--unpaid"},
+             Case{{"list", "--phone", "1"}, 2, "--phone"},
+             Case{{"totals", "--by", "year"}, 2, "year"},
+         }) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ProgramRun r = Archive(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+    // Nothing of them was written: no price, nothing paid, no note.
+    const QString line = List({"--kind", "area"}).split('\n').value(1);
+    EXPECT_EQ(line.section(',', 14, 14), "");
+    EXPECT_EQ(line.section(',', 16, 16), "0.00");
+    EXPECT_EQ(line.section(',', 18), "");
+}
+
+}  // namespace
+}  // namespace quenth
