@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <utility>
 
 namespace quenth {
@@ -44,6 +45,10 @@ const char* const kRowColumns =
 // What counts, totals and groups read, and the filter's conditions name.
 const char* const kTotalsColumns =
     "record_key, measure_time, area_m2, due_fen, paid_fen, customer, work_type, place, field_name, note";
+// SQLite has the conditions in each branch and computes every column a
+// branch selects: only the sums' columns (and the group's), so that the
+// totals index covers them and the wide rows are not read.
+const char* const kSqliteTotalsColumns = "area_m2, due_fen, paid_fen";
 const char* const kBillingSelect =
     "customer, phone, field_name, place, work_type, note, price_per_mu_fen, paid_fen, due_fen, row_version";
 
@@ -148,7 +153,9 @@ Sql Conditions(const LedgerFilter& filter, bool postgres) {
 // where they reach each table: a branch with conditions of its own would
 // keep it from merging the tables' index order (it merges them only for a
 // union in a subquery whose branches have no conditions).
-Sql Union(const LedgerFilter& filter, bool postgres, const QString& columns) {
+// outer: what PostgreSQL's outer select takes of the union's columns.
+Sql Union(const LedgerFilter& filter, bool postgres, const QString& columns,
+          const QString& outer = QStringLiteral("*")) {
     const Sql where = Conditions(filter, postgres);
     Sql all;
     for (const KindLayer& spec : kKindLayers) {
@@ -162,10 +169,11 @@ Sql Union(const LedgerFilter& filter, bool postgres, const QString& columns) {
     }
     // A compound select of its own is not merged in index order: always a subquery.
     if (!postgres || all.text.isEmpty()) return all;
-    Sql outer;
-    outer << QStringLiteral("SELECT * FROM (") << all.text << QStringLiteral(") AS b WHERE 1 = 1") << where.text;
-    outer.values = where.values;
-    return outer;
+    Sql select;
+    select << QStringLiteral("SELECT %1 FROM (").arg(outer) << all.text << QStringLiteral(") AS b WHERE 1 = 1")
+           << where.text;
+    select.values = where.values;
+    return select;
 }
 
 const char* SortColumn(LedgerSortKey key) {
@@ -382,6 +390,12 @@ QSqlDatabase LedgerSql::Db(QString* what) {
     if (!db.open()) return fail(ErrorText(db.lastError()));
     QString why;
     if (!postgres_ && !AddGeometryFunctionStubs(db)) return fail(QStringLiteral("无法使用 SQLite 连接"));
+    if (postgres_) {
+        // The ledger's queries are short: compiling one (JIT, PostgreSQL 11
+        // on) takes longer than it saves.  An older server lacks the setting.
+        QString ignored;
+        Exec(db, QStringLiteral("SET jit = off"), &ignored);
+    }
     if (postgres_ && !schema.isEmpty()) {
         QSqlQuery query(db);
         Sql sql;
@@ -480,6 +494,12 @@ void LedgerSql::AddIndexes() {
                 statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3%4, record_key)")
                                   .arg(name, table, Latin(column), nullsFirst);
         }
+        // What the totals and the sums by customer read, so that they need
+        // not read the wide rows (outlines, record files).
+        const QString totals = QStringLiteral("%1_ledger_totals").arg(table);
+        if (!present.contains(totals))
+            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (customer, area_m2, due_fen, paid_fen)")
+                              .arg(totals, table);
         // Not yet paid in full, by time.
         const QString unpaid = QStringLiteral("%1_ledger_unpaid").arg(table);
         if (!present.contains(unpaid))
@@ -494,12 +514,53 @@ void LedgerSql::AddIndexes() {
     if (postgres_) Exec(db, QStringLiteral("RESET lock_timeout"), &what);
 }
 
+namespace {
+
+// A ledger row from kind and kRowColumns.
+ArchiveRow RowAt(const QSqlQuery& q) {
+    ArchiveRow r;
+    r.kind = static_cast<RecordKind>(q.value(0).toInt());
+    r.key = q.value(1).toString();
+    r.time = q.value(2).toString();
+    r.mode = TextOf(q.value(3));
+    r.unit = TextOf(q.value(4));
+    r.areaSquareMetres = q.value(5).toDouble();
+    r.areaMu = q.value(6).toDouble();
+    r.perimeter = q.value(7).toDouble();
+    r.trackLength = q.value(8).toDouble();
+    r.unitPrice = q.value(9).toDouble();
+    r.totalPrice = q.value(10).toDouble();
+    r.pointCount = q.value(11).toInt();
+    if (!q.value(12).isNull()) r.geodesicArea = q.value(12).toDouble();
+    if (!q.value(13).isNull()) r.geodesicDifference = q.value(13).toDouble();
+    r.billing = BillingAt(q, 14);
+    return r;
+}
+
+}  // namespace
+
 std::optional<LedgerPage> LedgerSql::Rows(const LedgerFilter& filter, const LedgerOrder& order, int offset, int limit,
                                           QString* what) {
     QSqlDatabase db = Db(what);
     if (!db.isValid()) return std::nullopt;
     LedgerPage page;
-    Sql sql = Union(filter, postgres_, Latin(kRowColumns));
+    offset = std::max(offset, 0);
+    // Past the first page, the page's keys first and then its rows: the
+    // rows an offset skips are then read from the order's index alone, not
+    // from the wide rows (outlines, record files) of the tables.
+    const bool keysFirst = offset > 0;
+    const QString sortColumn = Latin(SortColumn(order.key));
+    QString columns = Latin(kRowColumns);
+    if (keysFirst && postgres_)
+        // The conditions' columns too: PostgreSQL applies them outside.
+        columns = Latin(kTotalsColumns) + QStringLiteral(", price_per_mu_fen, due_fen - paid_fen AS outstanding_fen");
+    else if (keysFirst)
+        columns = order.key == LedgerSortKey::Kind || order.key == LedgerSortKey::Time
+                      ? QStringLiteral("record_key, measure_time")
+                  : order.key == LedgerSortKey::Outstanding
+                      ? QStringLiteral("record_key, due_fen - paid_fen AS outstanding_fen")
+                      : QStringLiteral("record_key, ") + sortColumn;
+    Sql sql = Union(filter, postgres_, columns, keysFirst ? QStringLiteral("kind, record_key") : QStringLiteral("*"));
     if (sql.text.isEmpty() || limit <= 0) return page;
     // Ties by the record's identity, in the same direction, so that an
     // index on (column, record_key) gives the order as it is.  Empty cells
@@ -508,33 +569,59 @@ std::optional<LedgerPage> LedgerSql::Rows(const LedgerFilter& filter, const Ledg
     const QString nulls = !postgres_         ? QString()
                           : order.descending ? QStringLiteral(" NULLS LAST")
                                              : QStringLiteral(" NULLS FIRST");
-    sql << QStringLiteral(" ORDER BY %1%2%3, record_key%2").arg(Latin(SortColumn(order.key)), direction, nulls);
+    sql << QStringLiteral(" ORDER BY %1%2%3, record_key%2").arg(sortColumn, direction, nulls);
     (sql << QStringLiteral(" LIMIT ")).Bind(qlonglong(limit) + 1);
-    (sql << QStringLiteral(" OFFSET ")).Bind(qlonglong(std::max(offset, 0)));
-    QSqlQuery q(db);
-    if (!Run(q, sql, what)) return std::nullopt;
-    while (q.next()) {
-        if (int(page.rows.size()) == limit) {
-            page.more = true;
-            break;
+    (sql << QStringLiteral(" OFFSET ")).Bind(qlonglong(offset));
+    std::vector<std::pair<int, QString>> keys;
+    {
+        QSqlQuery q(db);
+        if (!Run(q, sql, what)) return std::nullopt;
+        while (q.next()) {
+            if (int(keys.size() + page.rows.size()) == limit) {
+                page.more = true;
+                break;
+            }
+            if (keysFirst)
+                keys.emplace_back(q.value(0).toInt(), q.value(1).toString());
+            else
+                page.rows.push_back(RowAt(q));
         }
-        ArchiveRow r;
-        r.kind = static_cast<RecordKind>(q.value(0).toInt());
-        r.key = q.value(1).toString();
-        r.time = q.value(2).toString();
-        r.mode = TextOf(q.value(3));
-        r.unit = TextOf(q.value(4));
-        r.areaSquareMetres = q.value(5).toDouble();
-        r.areaMu = q.value(6).toDouble();
-        r.perimeter = q.value(7).toDouble();
-        r.trackLength = q.value(8).toDouble();
-        r.unitPrice = q.value(9).toDouble();
-        r.totalPrice = q.value(10).toDouble();
-        r.pointCount = q.value(11).toInt();
-        if (!q.value(12).isNull()) r.geodesicArea = q.value(12).toDouble();
-        if (!q.value(13).isNull()) r.geodesicDifference = q.value(13).toDouble();
-        r.billing = BillingAt(q, 14);
-        page.rows.push_back(std::move(r));
+    }
+    if (keys.empty()) return page;
+    // Those rows, some hundred keys a statement (a page may be the rest of
+    // the ledger); one removed meanwhile is left out.
+    std::map<std::pair<int, QString>, ArchiveRow> read;
+    constexpr size_t kKeysAtOnce = 500;
+    for (size_t from = 0; from < keys.size(); from += kKeysAtOnce) {
+        const size_t to = std::min(keys.size(), from + kKeysAtOnce);
+        Sql rows;
+        for (const KindLayer& spec : kKindLayers) {
+            bool first = true;
+            for (size_t i = from; i < to; ++i) {
+                if (keys[i].first != int(spec.kind)) continue;
+                if (first) {
+                    if (!rows.text.isEmpty()) rows << QStringLiteral(" UNION ALL ");
+                    rows << QStringLiteral("SELECT %1 AS kind, %2 FROM %3 WHERE record_key IN (")
+                                .arg(int(spec.kind))
+                                .arg(Latin(kRowColumns), Latin(spec.name));
+                } else {
+                    rows << QStringLiteral(", ");
+                }
+                rows.Bind(keys[i].second);
+                first = false;
+            }
+            if (!first) rows << QStringLiteral(")");
+        }
+        QSqlQuery q(db);
+        if (!Run(q, rows, what)) return std::nullopt;
+        while (q.next()) {
+            ArchiveRow r = RowAt(q);
+            read.emplace(std::pair(int(r.kind), r.key), std::move(r));
+        }
+    }
+    for (const auto& key : keys) {
+        const auto found = read.find(key);
+        if (found != read.end()) page.rows.push_back(std::move(found->second));
     }
     return page;
 }
@@ -542,7 +629,7 @@ std::optional<LedgerPage> LedgerSql::Rows(const LedgerFilter& filter, const Ledg
 std::optional<int> LedgerSql::Count(const LedgerFilter& filter, QString* what) {
     QSqlDatabase db = Db(what);
     if (!db.isValid()) return std::nullopt;
-    const Sql rows = Union(filter, postgres_, Latin(kTotalsColumns));
+    const Sql rows = Union(filter, postgres_, Latin(postgres_ ? kTotalsColumns : kSqliteTotalsColumns));
     if (rows.text.isEmpty()) return 0;
     Sql sql;
     sql << QStringLiteral("SELECT count(*) FROM (") << rows.text << QStringLiteral(") AS u");
@@ -582,7 +669,7 @@ LedgerTotals TotalsAt(const QSqlQuery& q, int first) {
 std::optional<LedgerTotals> LedgerSql::Sum(const LedgerFilter& filter, QString* what) {
     QSqlDatabase db = Db(what);
     if (!db.isValid()) return std::nullopt;
-    const Sql rows = Union(filter, postgres_, Latin(kTotalsColumns));
+    const Sql rows = Union(filter, postgres_, Latin(postgres_ ? kTotalsColumns : kSqliteTotalsColumns));
     if (rows.text.isEmpty()) return LedgerTotals{};
     QSqlQuery q(db);
     if (!Run(q, Totals(rows, {}), what) || !q.next()) return std::nullopt;
@@ -594,11 +681,15 @@ std::optional<std::vector<LedgerGroup>> LedgerSql::Groups(const LedgerFilter& fi
     QSqlDatabase db = Db(what);
     if (!db.isValid()) return std::nullopt;
     std::vector<LedgerGroup> groups;
-    const Sql rows = Union(filter, postgres_, Latin(kTotalsColumns));
+    const QString column = grouping == LedgerGrouping::Customer   ? QStringLiteral("customer")
+                           : grouping == LedgerGrouping::WorkType ? QStringLiteral("work_type")
+                                                                  : QStringLiteral("measure_time");
+    const Sql rows =
+        Union(filter, postgres_,
+              postgres_ ? Latin(kTotalsColumns) : Latin(kSqliteTotalsColumns) + QStringLiteral(", ") + column);
     if (rows.text.isEmpty()) return groups;
-    const QString group = grouping == LedgerGrouping::Customer   ? QStringLiteral("COALESCE(customer, '')")
-                          : grouping == LedgerGrouping::WorkType ? QStringLiteral("COALESCE(work_type, '')")
-                                                                 : QStringLiteral("substr(measure_time, 1, 7)");
+    const QString group = grouping == LedgerGrouping::Month ? QStringLiteral("substr(measure_time, 1, 7)")
+                                                            : QStringLiteral("COALESCE(%1, '')").arg(column);
     QSqlQuery q(db);
     if (!Run(q, Totals(rows, group), what)) return std::nullopt;
     while (q.next()) groups.push_back({TextOf(q.value(0)), TotalsAt(q, 1)});

@@ -342,6 +342,27 @@ TEST_P(ArchiveBillingTest, TheLedgerIsPagedSortedAndSummedInTheDatabase) {
         ASSERT_EQ(paged.size(), expected.size());
         for (size_t i = 0; i < paged.size(); ++i) EXPECT_EQ(paged[i].key, expected[i].key) << i;
     }
+    // Every order: the pages after the first (their keys read first, then
+    // their rows) hold the rows of one whole page, in its order.
+    for (int key = int(LedgerSortKey::Time); key <= int(LedgerSortKey::Outstanding); ++key) {
+        for (const bool descending : {false, true}) {
+            const LedgerOrder order{static_cast<LedgerSortKey>(key), descending};
+            const std::vector<ArchiveRow> whole = Rows(*archive, {}, order);
+            std::vector<ArchiveRow> paged = archive->LedgerRows({}, order, 0, 2, nullptr).value_or(LedgerPage()).rows;
+            for (int offset = 2; offset < int(whole.size()) + 2; offset += 3) {
+                std::optional<LedgerPage> page = archive->LedgerRows({}, order, offset, 3, nullptr);
+                ASSERT_TRUE(page);
+                paged.insert(paged.end(), page->rows.begin(), page->rows.end());
+                EXPECT_EQ(page->more, offset + 3 < int(whole.size()));
+            }
+            ASSERT_EQ(paged.size(), whole.size()) << key;
+            for (size_t i = 0; i < paged.size(); ++i) {
+                EXPECT_EQ(paged[i].key, whole[i].key) << key << " " << i;
+                EXPECT_EQ(paged[i].billing.customer, whole[i].billing.customer);
+                EXPECT_EQ(paged[i].billing.paid, whole[i].billing.paid);
+            }
+        }
+    }
 
     // Counts and sums as the rows give them, with and without a filter.
     LedgerFilter unpaid;
