@@ -92,12 +92,6 @@ DecodeResult DecodeMeasureRecords(StoreImage& data, const QString& folder, Recor
     if (count == 0) return DecodeResult::Decoded(0);
     std::vector<Record> records;
     records.reserve(std::size_t(count));
-    // A failure keeps the records written before it.
-    auto failed = [&records](DecodeError error, const QString& path) {
-        DecodeResult result = DecodeResult::Failed(error, path);
-        result.records = std::move(records);
-        return result;
-    };
 
     for (int i = 0; i < count; ++i) {
         headers[i] = MeasureHeader::Read(image, PageOffset(dir.HeaderPage(i)));
@@ -113,14 +107,14 @@ DecodeResult DecodeMeasureRecords(StoreImage& data, const QString& folder, Recor
 
         GbkTextFile record;
         if (!sink.Create(record, recordPath)) {
-            return failed(DecodeError::RecordFileNotCreated, recordPath);
+            return DecodeResult::Failed(DecodeError::RecordFileNotCreated, recordPath, std::move(records));
         }
         GbkTextFile points;
         GbkTextFile track;
         if (!sink.Create(points, PointFilePath(folder, kind, r)) ||
             !sink.Create(track, TrackFilePath(folder, kind, r, h.time))) {
             record.Close();
-            return failed(DecodeError::PointFileNotCreated, recordPath);
+            return DecodeResult::Failed(DecodeError::PointFileNotCreated, recordPath, std::move(records));
         }
 
         // Room for the longest lines each file can hold, so a long outline

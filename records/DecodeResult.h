@@ -28,6 +28,10 @@ struct DecodeResult {
 
     static DecodeResult Decoded(int count) { return {count, DecodeError::None, {}, {}}; }
     static DecodeResult Failed(DecodeError error, const QString& path = {}) { return {0, error, path, {}}; }
+    // The same, keeping the records decoded before the failure.
+    static DecodeResult Failed(DecodeError error, const QString& path, std::vector<Record>&& decoded) {
+        return {0, error, path, std::move(decoded)};
+    }
     bool Ok() const { return error == DecodeError::None; }
     // The decoders' classic result: the count, -1 for an invalid directory,
     // -3 when a record file and -4 when another file could not be created.

@@ -29,11 +29,6 @@ DecodeResult DecodePointRecords(StoreImage& data, const QString& folder, FileSin
 
     std::vector<Record> records;
     records.reserve(std::size_t(count));
-    auto failed = [&records](DecodeError error, const QString& path) {
-        DecodeResult result = DecodeResult::Failed(error, path);
-        result.records = std::move(records);
-        return result;
-    };
     std::string text;
     for (int i = 0; i < count; ++i) {
         const int r = i + 1;
@@ -41,12 +36,12 @@ DecodeResult DecodePointRecords(StoreImage& data, const QString& folder, FileSin
         const QString recordPath = RecordFilePath(folder, kPointRecord, r);
         GbkTextFile record;
         if (!sink.Create(record, recordPath)) {
-            return failed(DecodeError::RecordFileNotCreated, recordPath);
+            return DecodeResult::Failed(DecodeError::RecordFileNotCreated, recordPath, std::move(records));
         }
         GbkTextFile points;
         if (!sink.Create(points, PointFilePath(folder, kPointRecord, r))) {
             record.Close();
-            return failed(DecodeError::PointFileNotCreated, recordPath);
+            return DecodeResult::Failed(DecodeError::PointFileNotCreated, recordPath, std::move(records));
         }
         const RecordHeadValues head = PointHeadValues(p);
         text = RecordHeadText(head);

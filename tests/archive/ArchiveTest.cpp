@@ -7,6 +7,7 @@
 #include "support/ExportFixtures.h"
 #include "support/FixtureStore.h"
 #include "support/LargeReadOut.h"
+#include "support/ProgramOutput.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,12 +29,7 @@
 namespace quenth {
 namespace {
 
-QString Output(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString Output(const QString& program, const QStringList& args) { return test::ProgramOutput(program, args); }
 
 struct CliRun {
     int exitCode = -1;

@@ -4,6 +4,7 @@
 // positions from pdftotext -bbox).
 #include "core/OutputFiles.h"
 #include "report/Statement.h"
+#include "support/ProgramOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +21,7 @@
 namespace quenth {
 namespace {
 
-QString Output(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString Output(const QString& program, const QStringList& args) { return test::ProgramOutput(program, args); }
 
 // Each page's text.
 QStringList PageTexts(const QString& pdf) {
