@@ -2,17 +2,20 @@
 
 #include "archive/ArchiveLocation.h"
 #include "archive/ParcelArchive.h"
-#include "core/CommandLine.h"
 #include "core/Messages.h"
 #include "core/OutputFiles.h"
 #include "core/Prompts.h"
 #include "core/Settings.h"
+#include "core/WorkingFolder.h"
+#include "gui/MainFrame.h"
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
 #include "gui/QtPrompts.h"
 #include "simulator/InstrumentChoice.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -45,22 +48,139 @@ long long MillisecondsSinceProcessStart() {
     return static_cast<long long>((uptime - double(startTicks) / ticks) * 1000.0);
 }
 
+const QString kSimulatorOption = QStringLiteral("simulator");
+
+QString Dashed(const QString& name) { return (name.size() == 1 ? "-" : "--") + name; }
+
+// The option an argument names ("--workdir" or "--workdir=DIR"), or null.
+const QCommandLineOption* NamedOption(const QList<QCommandLineOption>& known, const QString& argument) {
+    const QString written = argument.section(QLatin1Char('='), 0, 0);
+    for (const QCommandLineOption& o : known)
+        for (const QString& name : o.names())
+            if (Dashed(name) == written) return &o;
+    return nullptr;
+}
+
+// The parser's complaint in the words of the program's other commands,
+// naming the argument as it was given (the parser's own text is translated
+// once Qt's catalogues are in).
+QString ParserError(const QCommandLineParser& parser, const QList<QCommandLineOption>& known,
+                    const QStringList& arguments) {
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().constFirst();
+        for (const QString& a : arguments.mid(1)) {
+            if (a == QLatin1String("--")) break;
+            if (a.section(QLatin1Char('='), 0, 0) == Dashed(name)) return QStringLiteral("unknown option '%1'").arg(a);
+        }
+        return QStringLiteral("unknown option '%1'").arg(Dashed(name));
+    }
+    for (qsizetype i = 1; i < arguments.size() && arguments[i] != QLatin1String("--"); ++i) {
+        const QCommandLineOption* option = NamedOption(known, arguments[i]);
+        if (!option) continue;
+        const QString written = arguments[i].section(QLatin1Char('='), 0, 0);
+        const bool joined = arguments[i].contains(QLatin1Char('='));
+        if (option->valueName().isEmpty() && joined) return QStringLiteral("option '%1' takes no value").arg(written);
+        if (!option->valueName().isEmpty() && !joined && ++i == arguments.size())
+            return QStringLiteral("option '%1' needs a value").arg(written);
+    }
+    return parser.errorText();
+}
+
 }  // namespace
 
+QList<QCommandLineOption> StartCommandLineOptions() {
+    const auto option = [](const QStringList& names, const char* description, const QString& value = {}) {
+        return QCommandLineOption(names, QString::fromUtf8(description), value);
+    };
+    return {
+        option({QStringLiteral("h"), QStringLiteral("help")}, "列出全部选项后退出"),
+        option({QStringLiteral("version")}, "显示版本后退出"),
+        option({kSimulatorOption}, "使用内置的模拟采集仪；给出 STORE 时读取该原始记录存储文件，否则读取演示存储",
+               QStringLiteral("STORE")),
+        option({QStringLiteral("archive")},
+               "本次运行使用的作业档案（GeoPackage 文件或 PostgreSQL 数据库），代替设置中的 [archive] url",
+               QStringLiteral("URL")),
+        option({QStringLiteral("workdir")}, "本次运行的工作文件夹（其下 tmp/ 和 nmea/），代替默认的工作文件夹",
+               QStringLiteral("DIR")),
+        option({QStringLiteral("quit-when-shown")}, "窗口显示后打印启动用时并退出（用于基准测试）"),
+    };
+}
+
+QString StartHelpText() {
+    QStringList lines = {QStringLiteral("用法：quenth [选项]"),
+                         QStringLiteral("测亩仪数据助手：读取采集仪，浏览、导出和归档测量记录。"), QString(),
+                         QStringLiteral("选项：")};
+    for (const QCommandLineOption& o : StartCommandLineOptions()) {
+        QStringList names;
+        for (const QString& name : o.names()) names << Dashed(name);
+        QString shown = names.join(QStringLiteral(", "));
+        if (!o.valueName().isEmpty())
+            shown += o.names().constFirst() == kSimulatorOption ? "[=" + o.valueName() + "]" : " " + o.valueName();
+        lines << QStringLiteral("  %1  %2").arg(shown, -20).arg(o.description());
+    }
+    lines << QString() << QStringLiteral("详见 man quenth。");
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
 std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QString* error) {
-    CommandLineSpec spec;
-    spec.flags = {QStringLiteral("--quit-when-shown")};
-    spec.optionalValues = {QStringLiteral("--simulator")};
-    const std::optional<CommandLine> line = ParseCommandLine(arguments.mid(1), spec, error);
-    if (!line) return std::nullopt;
+    const auto fail = [error](const QString& text) -> std::optional<StartOptions> {
+        if (error) *error = text;
+        return std::nullopt;
+    };
+    QCommandLineParser parser;
+    const QList<QCommandLineOption> known = StartCommandLineOptions();
+    parser.addOptions(known);
+    // The parser has no option whose value may be left out: a bare
+    // --simulator gets an empty one, so that a word after it stays a stray
+    // argument instead of becoming its store.
+    QStringList args = arguments;
+    for (qsizetype i = 1; i < args.size() && args[i] != QLatin1String("--"); ++i) {
+        if (args[i] == Dashed(kSimulatorOption))
+            args[i] += QLatin1Char('=');
+        else if (const QCommandLineOption* o = NamedOption(known, args[i]);
+                 o && !o->valueName().isEmpty() && !args[i].contains(QLatin1Char('=')))
+            ++i;  // its value, whatever it looks like
+    }
+    if (!parser.parse(args)) return fail(ParserError(parser, known, args));
+    const QStringList given = parser.optionNames();
+    for (qsizetype i = 0; i < given.size(); ++i)
+        if (given.indexOf(given[i]) < i) return fail(QStringLiteral("option '%1' given twice").arg(Dashed(given[i])));
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
     StartOptions options;
-    options.quitWhenShown = line->Has(QStringLiteral("--quit-when-shown"));
-    options.simulator = line->Has(QStringLiteral("--simulator"));
-    options.simulatorStore = line->Value(QStringLiteral("--simulator"));
+    options.help = parser.isSet(QStringLiteral("help"));
+    options.version = parser.isSet(QStringLiteral("version"));
+    options.simulator = parser.isSet(kSimulatorOption);
+    options.simulatorStore = parser.value(kSimulatorOption);
+    for (const char* name : {"archive", "workdir"})
+        if (parser.isSet(QLatin1String(name)) && parser.value(QLatin1String(name)).isEmpty())
+            return fail(QStringLiteral("option '--%1' needs a value").arg(QLatin1String(name)));
+    if (parser.isSet(QStringLiteral("archive"))) options.archive = parser.value(QStringLiteral("archive"));
+    options.workdir = parser.value(QStringLiteral("workdir"));
+    options.quitWhenShown = parser.isSet(QStringLiteral("quit-when-shown"));
     return options;
 }
 
+namespace {
+
+// --help and --version print and end the run; false for any other run.
+bool PrintedAndDone(const StartOptions& options) {
+    if (options.help)
+        std::fputs(StartHelpText().toLocal8Bit().constData(), stdout);
+    else if (options.version)
+        std::printf("quenth %s\n", QUENTH_VERSION);
+    return options.help || options.version;
+}
+
+}  // namespace
+
 int Application::Run(int argc, char** argv) {
+    // --help and --version answer before Qt starts (no display needed); any
+    // other line, or one that holds Qt's own options, is read once Qt is up.
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<StartOptions> early = ParseStartOptions(rawArguments); early && PrintedAndDone(*early))
+        return 0;
     // The embedded browser shares GL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -73,9 +193,29 @@ int Application::Run(int argc, char** argv) {
         return 2;
     }
     const StartOptions& options = *parsed;
+    if (PrintedAndDone(options)) return 0;
+    if (!options.workdir.isEmpty()) {
+        const QString folder = QDir(options.workdir).absolutePath();
+        if (!QDir().mkpath(folder)) {
+            std::fprintf(stderr, "quenth: 无法创建工作文件夹 %s\n", folder.toLocal8Bit().constData());
+            return 1;
+        }
+        SetWorkingFolderOverride(folder);
+    }
 
     InstallQtChineseTranslations();
     LoadProgramSettings();
+    if (options.archive) {
+        // This run's archive: read wherever [archive] url is read, never written to the settings.
+        if (LocationHasPassword(*options.archive))
+            std::fputs(
+                "警告：--archive 中的密码可被本机其他用户在进程列表中看到；请改用 ~/.pgpass 或 "
+                "pg_service.conf（见 README“你的数据和密码”）。\n",
+                stderr);
+        Settings settings = CurrentSettings();
+        settings.SetValue(QStringLiteral("archive/url"), ArchiveLocationArgument(*options.archive));
+        SetCurrentSettings(settings);
+    }
     QString instrumentError;
     if (!UseInstrument({options.simulator, options.simulatorStore}, &instrumentError)) {
         std::fprintf(stderr, "quenth: %s\n", instrumentError.toLocal8Bit().constData());
@@ -85,7 +225,8 @@ int Application::Run(int argc, char** argv) {
     // One main window for the whole run, with the controllers of its jobs.
     auto session = std::make_unique<MainSession>(CurrentSettings());
     MainWindow& window = session->window();
-    QtPrompts prompts(&window);
+    MainFrame& frame = session->frame();
+    QtPrompts prompts(&frame);
     IPrompts* previous = SetPrompts(&prompts);
     if (options.quitWhenShown) {
         QTimer::singleShot(0, &window, [&window] {
@@ -103,7 +244,10 @@ int Application::Run(int argc, char** argv) {
     if (!archive.isEmpty() && !IsDatabaseLocation(archive)) ProtectFromOutput(archive, QStringLiteral("作业档案"));
     if (!problems.isEmpty() && !options.quitWhenShown)
         QTimer::singleShot(0, &window, [problems] { ShowMessage(messages::SettingsLinesSkipped(problems)); });
-    window.exec();
+    // The dialog area's end (退出, Escape, the close box) ends the program.
+    QObject::connect(&window, &QDialog::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    frame.show();
+    QApplication::exec();
     session.reset();
     SetPrompts(previous);
     return 0;

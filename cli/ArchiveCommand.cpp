@@ -142,7 +142,7 @@ QString CommandArchiveLocation(const CommandLine& line, QString* whyOff) {
     return ArchiveLocationArgument(given);
 }
 
-int RunArchive(const QStringList& args) {
+CommandLineSpec ArchiveSpec() {
     CommandLineSpec spec;
     spec.valueOptions = {QStringLiteral("--workdir"), QStringLiteral("--from"),    QStringLiteral("--to"),
                          QStringLiteral("--kind"),    QStringLiteral("--archive"), QStringLiteral("--by")};
@@ -150,7 +150,12 @@ int RunArchive(const QStringList& args) {
     spec.flags = CliFlags(&OutputFormatSpec::archive);  // --csv is also list's and totals'
     spec.flags << QStringLiteral("--unpaid");
     spec.maxPlainArguments = 2;
-    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("archive"), kUsage, args, spec);
+    return spec;
+}
+
+int RunArchive(const QStringList& args) {
+    const std::optional<CommandLine> line =
+        ParseCommandArguments(QStringLiteral("archive"), kUsage, args, ArchiveSpec());
     if (!line) return kUsageExitCode;
     const QString action = line->plainArguments.value(0);
     const auto usage = [](const QString& text) { return UsageError(QStringLiteral("archive"), kUsage, text); };

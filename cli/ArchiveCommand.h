@@ -14,6 +14,8 @@ namespace quenth::cli {
 // when the settings' location could not be read.
 QString CommandArchiveLocation(const CommandLine& line, QString* whyOff);
 
+// The options and arguments archive accepts (each action takes some of them).
+CommandLineSpec ArchiveSpec();
 int RunArchive(const QStringList& args);
 
 }  // namespace quenth::cli

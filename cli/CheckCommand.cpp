@@ -24,10 +24,14 @@ QString Percent(std::optional<double> difference) {
 
 }  // namespace
 
-int RunCheck(const QStringList& args) {
+CommandLineSpec CheckSpec() {
     CommandLineSpec spec;
     spec.maxPlainArguments = 1;
-    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("check"), kUsage, args, spec);
+    return spec;
+}
+
+int RunCheck(const QStringList& args) {
+    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("check"), kUsage, args, CheckSpec());
     if (!line) return kUsageExitCode;
     if (line->plainArguments.size() != 1)
         return UsageError(QStringLiteral("check"), kUsage, QStringLiteral("one record file is needed"));

@@ -27,12 +27,16 @@ int Fail(const QString& text) {
 
 }  // namespace
 
-int RunDecode(const QStringList& args) {
-    const QString usage = QStringLiteral("decode IMAGE --workdir DIR");
+CommandLineSpec DecodeSpec() {
     CommandLineSpec spec;
     spec.valueOptions = {QStringLiteral("--workdir")};
     spec.maxPlainArguments = 1;
-    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("decode"), usage, args, spec);
+    return spec;
+}
+
+int RunDecode(const QStringList& args) {
+    const QString usage = QStringLiteral("decode IMAGE --workdir DIR");
+    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("decode"), usage, args, DecodeSpec());
     if (!line) return kUsageExitCode;
     const QString imagePath = line->plainArguments.value(0);
     QString folder = line->Value(QStringLiteral("--workdir"));

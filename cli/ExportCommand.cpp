@@ -34,6 +34,12 @@ std::vector<std::pair<RecordKind, QString>> WorkingFolderRecordFiles(const QStri
     return files;
 }
 
+// --txt, --gpx, --dxf, then the GIS formats.
+QStringList ExportFormatFlags() {
+    return QStringList{QStringLiteral("--txt"), QStringLiteral("--gpx"), QStringLiteral("--dxf")} +
+           CliFlags(&OutputFormatSpec::records);
+}
+
 std::optional<GisFormat> GisFormatOf(const QString& option) {
     return FormatOfCliFlag(option, &OutputFormatSpec::records);
 }
@@ -57,18 +63,20 @@ int WriteGis(const std::vector<std::pair<RecordKind, QString>>& files, GisFormat
 
 }  // namespace
 
-int RunExportCommand(const QStringList& arguments) {
-    const QStringList gisFlags = CliFlags(&OutputFormatSpec::records);
-    const QStringList formats =
-        QStringList{QStringLiteral("--txt"), QStringLiteral("--gpx"), QStringLiteral("--dxf")} + gisFlags;
-    const QString usage =
-        QStringLiteral("export (RECORD_FILE | --all --workdir DIR) (%1) OUT").arg(formats.join(QLatin1Char('|')));
+CommandLineSpec ExportSpec() {
     CommandLineSpec spec;
-    spec.flags = formats + QStringList{QStringLiteral("--all")};
+    spec.flags = ExportFormatFlags() + QStringList{QStringLiteral("--all")};
     spec.valueOptions = {QStringLiteral("--workdir")};
     spec.maxPlainArguments = 2;
+    return spec;
+}
+
+int RunExportCommand(const QStringList& arguments) {
+    const QStringList formats = ExportFormatFlags();
+    const QString usage =
+        QStringLiteral("export (RECORD_FILE | --all --workdir DIR) (%1) OUT").arg(formats.join(QLatin1Char('|')));
     const std::optional<CommandLine> line =
-        cli::ParseCommandArguments(QStringLiteral("export"), usage, arguments, spec);
+        cli::ParseCommandArguments(QStringLiteral("export"), usage, arguments, ExportSpec());
     if (!line) return cli::kUsageExitCode;
     QStringList chosen;
     for (const QString& f : formats)
@@ -79,7 +87,7 @@ int RunExportCommand(const QStringList& arguments) {
         if (!gis || line->plainArguments.size() != 1 || line->Value(QStringLiteral("--workdir")).isEmpty())
             return cli::UsageError(QStringLiteral("export"), usage,
                                    QStringLiteral("--all needs --workdir DIR, one of %1 and one output file")
-                                       .arg(gisFlags.join(QStringLiteral(", "))));
+                                       .arg(CliFlags(&OutputFormatSpec::records).join(QStringLiteral(", "))));
         const QString folder = QFileInfo(line->Value(QStringLiteral("--workdir"))).absoluteFilePath();
         const auto files = WorkingFolderRecordFiles(folder);
         if (files.empty()) return Fail(QStringLiteral("no record files in '%1/tmp'").arg(folder));

@@ -35,12 +35,22 @@ const QString kStoreUsage = QStringLiteral("store --demo FILE");
 
 }  // namespace
 
-int RunRead(const QStringList& args) {
+CommandLineSpec ReadSpec() {
     CommandLineSpec spec;
     spec.valueOptions = {QStringLiteral("--workdir"), QStringLiteral("--archive")};
     spec.flags = {QStringLiteral("--no-archive")};
     spec.optionalValues = {QStringLiteral("--simulator")};
-    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("read"), kReadUsage, args, spec);
+    return spec;
+}
+
+CommandLineSpec StoreSpec() {
+    CommandLineSpec spec;
+    spec.valueOptions = {QStringLiteral("--demo")};
+    return spec;
+}
+
+int RunRead(const QStringList& args) {
+    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("read"), kReadUsage, args, ReadSpec());
     if (!line) return kUsageExitCode;
     const std::optional<QString> workdir =
         line->Has(QStringLiteral("--workdir")) ? std::optional(line->Value(QStringLiteral("--workdir"))) : std::nullopt;
@@ -108,9 +118,8 @@ int RunRead(const QStringList& args) {
 }
 
 int RunStore(const QStringList& args) {
-    CommandLineSpec spec;
-    spec.valueOptions = {QStringLiteral("--demo")};
-    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("store"), kStoreUsage, args, spec);
+    const std::optional<CommandLine> line =
+        ParseCommandArguments(QStringLiteral("store"), kStoreUsage, args, StoreSpec());
     if (!line) return kUsageExitCode;
     const QString file = line->Value(QStringLiteral("--demo"));
     if (file.isEmpty())

@@ -23,12 +23,16 @@ int Fail(const QString& message) {
 
 }  // namespace
 
-int RunReport(const QStringList& args) {
+CommandLineSpec ReportSpec() {
     CommandLineSpec spec;
     spec.flags = {QStringLiteral("--all")};
     spec.valueOptions = {QStringLiteral("--workdir")};
     spec.maxPlainArguments = 2;
-    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("report"), kUsage, args, spec);
+    return spec;
+}
+
+int RunReport(const QStringList& args) {
+    const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("report"), kUsage, args, ReportSpec());
     if (!line) return kUsageExitCode;
     const bool all = line->Has(QStringLiteral("--all"));
     if (all != line->Has(QStringLiteral("--workdir")) || line->plainArguments.size() != (all ? 1 : 2))

@@ -54,7 +54,9 @@ void PrintUsage(std::FILE* out) {
                  "  archive export (--gpkg|--csv|--xlsx) OUT [filters] [--archive URL]\n"
                  "             write the archived records to a GeoPackage, CSV or XLSX file\n"
                  "  help       show this text\n"
-                 "  version    show the version\n");
+                 "  version    show the version\n"
+                 "\n"
+                 "Every command and option: man quenth-cli\n");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "gui/ArchiveController.h"
 
+#include "archive/ArchiveLocation.h"
+#include "archive/LedgerQuery.h"
 #include "core/Messages.h"
 #include "core/Prompts.h"
 #include "core/WorkingFolder.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace quenth {
 
@@ -61,6 +64,24 @@ void ArchiveController::ArchiveReadOut(const DecodedRecords& decoded) {
             if (ledger_) ledger_->Reload();
             emit archived(failure.isEmpty(), failure);
         });
+}
+
+void ArchiveController::CountRecords() {
+    if (location_.isEmpty()) return;
+    if (!IsDatabaseLocation(location_) && !QFileInfo::exists(location_)) {
+        emit recordCount(0, QString());
+        return;
+    }
+    archiving_.Run(
+        this,
+        [location = location_, settings = settings_](ParcelArchive&) {
+            ParcelArchive archive;
+            QString error;
+            std::optional<int> count;
+            if (archive.Open(location, &error, settings)) count = archive.LedgerCount(LedgerFilter(), &error);
+            return std::pair{count.value_or(-1), error};
+        },
+        [this](const std::pair<int, QString>& counted) { emit recordCount(counted.first, counted.second); });
 }
 
 void ArchiveController::OpenLedger() {

@@ -29,6 +29,9 @@ public:
     ~ArchiveController() override;
 
     LedgerWindow* ledger() const { return ledger_; }
+    // Where the archive is (empty: archiving is off this run) and why it is off.
+    const QString& location() const { return location_; }
+    const QString& whyOff() const { return whyOff_; }
 
 public slots:
     // After a read-out: archives its record files when every decoder succeeded.
@@ -38,10 +41,15 @@ public slots:
     void OpenLedger();
     // Shows an archived record in the main window as a list click would.
     void OpenArchivedRecord(const Record& record, const QString& time);
+    // Counts the archive's records on the archive's thread: recordCount
+    // follows.  An archive file not made yet holds none and is not made.
+    void CountRecords();
 
 signals:
     // An archiving has ended: ok, or the message that was shown.
     void archived(bool ok, const QString& message);
+    // The archive's records (-1 and why when it cannot be read).
+    void recordCount(int count, const QString& error);
 
 private:
     // Puts the record on show under recordName, the name the exports offer;

@@ -12,6 +12,11 @@ constexpr int kShowAfterMs = 400;
 
 }  // namespace
 
+JobEvents& JobEventsOfProgram() {
+    static JobEvents events;
+    return events;
+}
+
 void RunShowingProgress(BackgroundJob& job, QWidget* parent, const std::function<void()>& start) {
     QProgressDialog dialog(job.title(), QStringLiteral("取消"), 0, 0, parent);
     dialog.setWindowTitle(QStringLiteral("请稍候"));
@@ -28,9 +33,11 @@ void RunShowingProgress(BackgroundJob& job, QWidget* parent, const std::function
     // finished() is delivered through this thread's event loop, so it
     // cannot arrive before the loop below runs.
     QObject::connect(&job, &BackgroundJob::finished, &loop, &QEventLoop::quit);
+    emit JobEventsOfProgram().started(&job);
     start();
     loop.exec();
     job.Wait();
+    emit JobEventsOfProgram().ended(&job);
 }
 
 }  // namespace quenth

@@ -3,6 +3,7 @@
 #include "gui/ArchiveController.h"
 #include "gui/BrowsingController.h"
 #include "gui/ExportController.h"
+#include "gui/MainFrame.h"
 #include "gui/MainWindow.h"
 #include "gui/ReadOutController.h"
 #include "gui/RecordListView.h"
@@ -43,7 +44,15 @@ MainSession::~MainSession() {
     exports_.reset();
     readOut_.reset();
     browsing_.reset();
+    // The frame holds the dialog area as its central widget: the area goes
+    // first, so that the frame does not delete it again.
     window_.reset();
+    frame_.reset();
+}
+
+MainFrame& MainSession::frame() {
+    if (!frame_) frame_ = std::make_unique<MainFrame>(*this);
+    return *frame_;
 }
 
 void MainSession::RouteNotifications() {

@@ -11,6 +11,7 @@ namespace quenth {
 class ArchiveController;
 class BrowsingController;
 class ExportController;
+class MainFrame;
 class MainWindow;
 class ReadOutController;
 class ReportController;
@@ -20,12 +21,16 @@ class MainSession {
 public:
     explicit MainSession(const Settings& settings = Settings());
     // Destroys the controllers, then the window (whose destruction cleans
-    // the temporary files up).
+    // the temporary files up), then the frame.
     ~MainSession();
     MainSession(const MainSession&) = delete;
     MainSession& operator=(const MainSession&) = delete;
 
+    // The dialog area: the controls of the control table.
     MainWindow& window() { return *window_; }
+    // The program's top-level window around the dialog area, made on first
+    // use; until then the dialog area is a window of its own.
+    MainFrame& frame();
     ReadOutController& readOut() { return *readOut_; }
     BrowsingController& browsing() { return *browsing_; }
     ExportController& exports() { return *exports_; }
@@ -43,6 +48,7 @@ private:
     std::unique_ptr<WaypointController> waypoints_;
     std::unique_ptr<ArchiveController> archive_;
     std::unique_ptr<ReportController> reports_;
+    std::unique_ptr<MainFrame> frame_;
 };
 
 }  // namespace quenth

@@ -2,6 +2,7 @@
 
 #include "core/WorkingFolder.h"
 #include "gui/NewWaypointDialog.h"
+#include "gui/WindowState.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -54,12 +55,20 @@ std::optional<QString> QtPrompts::SaveFile(const SaveRequest& request) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setNameFilter(QtNameFilter(request.filter));
     dialog.setDefaultSuffix(request.defaultExtension);
+    // Reports and exports each start where the last of their kind was saved.
+    const QString folderKey = request.defaultExtension == QStringLiteral("pdf") ? QStringLiteral("folders/reports")
+                                                                                : QStringLiteral("folders/exports");
+    const std::unique_ptr<QSettings> state = WindowStateSettings();
+    const QString lastFolder = state->value(folderKey).toString();
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) dialog.setDirectory(lastFolder);
     dialog.selectFile(request.initialName);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
     dialog.setWindowTitle(QStringLiteral("另存为"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return WithDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExtension);
+    const QString path = WithDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExtension);
+    state->setValue(folderKey, QFileInfo(path).absolutePath());
+    return path;
 }
 
 std::optional<WaypointInput> QtPrompts::AskWaypoint() {

@@ -121,6 +121,7 @@ int ReadOutController::RunReadOut() {
     readerStart.start(kReaderStartDelayMs);
 
     waiting_ = true;
+    emit readOutRunning(true);
     const int result = dialog.exec();
     waiting_ = false;
     readerStart.stop();
@@ -138,6 +139,7 @@ int ReadOutController::RunReadOut() {
     }
     badDataDone_.notify_all();
     job_->Wait();
+    emit readOutRunning(false);
 
     if (result != QDialog::Accepted) {
         // A failed or abandoned read-out ends the program.

@@ -57,6 +57,8 @@ signals:
     void recordsDecodedFully(const DecodedRecords& decoded);
     // The read button sets the list to the area records.
     void kindReset(int kind);
+    // The instrument is being read (true) or no longer (false).
+    void readOutRunning(bool running);
 
 private:
     void ShowBadDataMessage();

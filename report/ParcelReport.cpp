@@ -46,11 +46,12 @@ const std::vector<PointPair>& ShownPoints(const Record& r) {
 struct Sheet {
     const Record* record = nullptr;
     const std::vector<PointPair>* points = nullptr;
+    int numbered = 0;  // ReportVertexCount: the points numbered in the drawing and rows of the vertex table
     std::optional<GeodesicFigures> geodesic;
 };
 
 Sheet SheetOf(const Record& r) {
-    Sheet sheet{&r, &ShownPoints(r), std::nullopt};
+    Sheet sheet{&r, &ShownPoints(r), ReportVertexCount(r), std::nullopt};
     sheet.geodesic = GeodesicFiguresOf(r.kind, *sheet.points);
     return sheet;
 }
@@ -95,7 +96,7 @@ double FirstPageTableTop(const Sheet& sheet) {
 std::vector<PagePlan> PlanPages(const std::vector<Sheet>& sheets) {
     std::vector<PagePlan> pages;
     for (const Sheet& sheet : sheets) {
-        const int vertices = sheet.record->kind == kPointRecord ? 0 : int(sheet.points->size());
+        const int vertices = sheet.numbered;
         PagePlan page;
         page.sheet = &sheet;
         page.first = true;
@@ -173,7 +174,7 @@ void DrawOutline(QPainter& p, const Sheet& sheet, const QRectF& box) {
     } else {
         p.drawPolyline(line);
     }
-    const int n = int(line.size());
+    const int n = sheet.numbered;
     const int every = std::max(1, (n + 39) / 40);
     p.setFont(Font(26));
     for (int i = 0; i < n; ++i) {
@@ -287,6 +288,14 @@ std::vector<std::pair<QString, QString>> ValueRows(const Sheet& sheet) {
 }
 
 }  // namespace
+
+int ReportVertexCount(const Record& record) {
+    if (record.kind == kPointRecord) return 0;
+    const std::vector<PointPair>& points = ShownPoints(record);
+    const bool closed = record.kind == kAreaRecord && points.size() > 1 && points.front().lat == points.back().lat &&
+                        points.front().lon == points.back().lon;
+    return int(points.size()) - (closed ? 1 : 0);
+}
 
 bool IsReportable(const Record& record) {
     const QString time = TimeText(record);

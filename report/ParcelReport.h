@@ -34,6 +34,12 @@ std::optional<Record> ReadRecordForReport(const QString& path, QString* error);
 // record file's ("A1"); one from the archive by its time alone.
 QString UnmeasurableReportMessage(const std::vector<Record>& records);
 
+// The vertices a report numbers in its drawing and lists in its vertex
+// table: a line's every vertex; an area's but its closing one, which is the
+// first again and would otherwise be numbered twice (drawn over "1", listed
+// as a last row that repeats the first); none for a point.
+int ReportVertexCount(const Record& record);
+
 // The value table's rows: (label, value), as printed.
 std::vector<std::pair<QString, QString>> ReportValueRows(const Record& record);
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The .deb as a user meets it: made by CPack from this build, checked by
-# lintian, desktop-file-validate and appstreamcli, installed with apt-get,
-# used from /usr/bin away from the build tree (version, demo store, a read-out
-# with the simulated instrument, the window), and removed without a trace.
+# lintian, desktop-file-validate and appstreamcli, its manual pages rendered,
+# installed with apt-get, used from /usr/bin away from the build tree
+# (version, demo store, a read-out with the simulated instrument, the window),
+# and removed without a trace.
 # Needs root (it installs a package); exits 77 (skipped) otherwise.
 set -euo pipefail
 build="$1"
@@ -22,7 +23,16 @@ trap cleanup EXIT
 
 (cd "$build" && cpack -G DEB -B "$work/dist" >/dev/null)
 deb="$(ls "$work"/dist/quenth_*.deb)"
-lintian --fail-on error --suppress-tags no-manual-page "$deb"
+lintian --fail-on error "$deb"
+# Both programs' manual pages are in the package, and man renders them.
+dpkg-deb -x "$deb" "$work/contents"
+for page in quenth quenth-cli; do
+  gz="$work/contents/usr/share/man/man1/$page.1.gz"
+  [ -s "$gz" ] || { echo "no manual page $page.1 in the package"; exit 1; }
+  rendered="$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$gz" 2>&1)"
+  grep -q -- '--help' <<<"$rendered" || { echo "man $page.1 renders wrong: $rendered"; exit 1; }
+  if grep -q 'warning' <<<"$rendered"; then echo "man $page.1: $rendered"; exit 1; fi
+done
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -q "$deb" >/dev/null

@@ -4,11 +4,13 @@
 // placement puts it, the north arrow and the scale bar.
 #include "report/ParcelReport.h"
 #include "support/ExportFixtures.h"
+#include "support/ProgramOutput.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -19,12 +21,7 @@
 namespace quenth {
 namespace {
 
-QString Output(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString Output(const QString& program, const QStringList& args) { return test::ProgramOutput(program, args); }
 
 // Page 1 at dpi dots per inch.
 QImage FirstPage(const QString& pdf, int dpi) {
@@ -77,9 +74,11 @@ TEST_F(ReportTest, TextFontsAndPagesOfALongArea) {
         EXPECT_TRUE(text.contains(value)) << label.toStdString() << " " << value.toStdString();
     }
     for (const char* words : {"测量人", "委托人", "日期"}) EXPECT_TRUE(text.contains(QString::fromUtf8(words)));
-    // Every vertex, in order, across the pages.
+    // Every vertex, in order, across the pages (the closing one, the first
+    // again, has no row of its own).
+    ASSERT_EQ(ReportVertexCount(area), 999);
     qsizetype at = 0;
-    for (size_t i = 0; i < area.vertices.size(); ++i) {
+    for (size_t i = 0; i < 999; ++i) {
         const QString row = QString::number(area.vertices[i].lon, 'f', 6);
         const qsizetype found = text.indexOf(row, at);
         ASSERT_GE(found, 0) << "vertex " << i + 1;
@@ -117,6 +116,44 @@ TEST_F(ReportTest, TheOutlineIsDrawnWhereThePlacementPutsIt) {
     EXPECT_TRUE(DarkNear(page, Px(left + 60, dpi), Px(top + height - 50, dpi), 2));
     // Nothing drawn between the outline and the box's inner margin on the left.
     EXPECT_FALSE(DarkNear(page, Px(left + 40, dpi), Px(top + height / 2, dpi), 2));
+}
+
+// An area's outline closes on its first vertex, which is numbered once: in
+// the drawing "1" to "5" each once (no "6" over the "1"), in the table five rows.
+TEST_F(ReportTest, TheClosingVertexOfAnAreaIsNumberedOnce) {
+    Record area = Area(test::SamplePoints(3));
+    const std::vector<PointPair> ring = {{22.5, 114.0},      {22.5, 114.002},    {22.501, 114.0025},
+                                         {22.5018, 114.001}, {22.501, 113.9995}, {22.5, 114.0}};
+    area.vertices = ring;
+    EXPECT_EQ(ReportVertexCount(area), 5);
+    Record line = area;  // a line back to its start is walked to its end
+    line.kind = kLineRecord;
+    EXPECT_EQ(ReportVertexCount(line), 6);
+    area.vertices.pop_back();  // an outline not closed keeps every vertex
+    EXPECT_EQ(ReportVertexCount(area), 5);
+    area.vertices = ring;
+
+    const QString pdf = dir_.path() + "/closed.pdf";
+    ASSERT_TRUE(WriteReportPdf({area}, pdf, nullptr));
+    // The words in the outline's box (page units to points), but for the scale bar's label at its foot.
+    const double toPoints = 72.0 / 254.0;
+    const QRectF box(150 * toPoints, 340 * toPoints, 1800 * toPoints, (1040 - 130) * toPoints);
+    const QString words = Output("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    QStringList labels;
+    for (auto it = word.globalMatch(words); it.hasNext();) {
+        const auto m = it.next();
+        const QPointF centre((m.captured(1).toDouble() + m.captured(3).toDouble()) / 2,
+                             (m.captured(2).toDouble() + m.captured(4).toDouble()) / 2);
+        if (box.contains(centre)) labels << m.captured(5);
+    }
+    labels.sort();
+    EXPECT_EQ(labels.join(' ').toStdString(), "1 2 3 4 5 北") << words.toStdString();
+    // The table: the first vertex's row once.
+    const QString text = Output("pdftotext", {pdf, "-"});
+    EXPECT_EQ(text.count(QString::number(ring[0].lon, 'f', 6)), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::number(ring[4].lon, 'f', 6)));
 }
 
 TEST_F(ReportTest, OddShapesStayInTheirBox) {

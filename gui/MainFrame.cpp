@@ -1,0 +1,616 @@
+#include "gui/MainFrame.h"
+
+#include "archive/ParcelArchive.h"
+#include "core/BackgroundJob.h"
+#include "core/Prompts.h"
+#include "core/WorkingFolder.h"
+#include "device/HidTransport.h"
+#include "export/GisFile.h"
+#include "geo/GeodesicCheck.h"
+#include "gui/ArchiveController.h"
+#include "gui/BrowsingController.h"
+#include "gui/ControlStates.h"
+#include "gui/JobProgress.h"
+#include "gui/MainSession.h"
+#include "gui/MainWindow.h"
+#include "gui/MapView.h"
+#include "gui/ReadOutController.h"
+#include "gui/RecordListView.h"
+#include "gui/WindowState.h"
+#include "records/RecordPaths.h"
+#include "simulator/InstrumentChoice.h"
+#include "simulator/SimulatedInstrument.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace quenth {
+namespace {
+
+using enum ControlId;
+
+const QString kGeometryKey = QStringLiteral("frame/geometry");
+const QString kToolBarKey = QStringLiteral("frame/toolBar");
+const QString kRecordFolderKey = QStringLiteral("folders/records");
+
+// Opens the instrument the way a read-out would and closes it again: cheap,
+// and never while a read-out runs (the frame asks at start and after each).
+InstrumentState ProbeInstrumentNow() {
+    std::unique_ptr<IHidTransport> transport = MakeHidTransport();
+    if (dynamic_cast<SimulatedTransport*>(transport.get())) return InstrumentState::Simulated;
+    if (transport->OpenInstrument() != 1) return InstrumentState::Missing;
+    const bool refused = transport->Refusal().has_value();
+    transport->CloseInstrument();
+    return refused ? InstrumentState::NoPermission : InstrumentState::Connected;
+}
+
+// The record files of a read-out in folder: n of a kind when 1..n are there.
+RecordCounts CountRecordFiles(const QString& tmpFolder) {
+    RecordCounts counts;
+    for (RecordKind kind : {kAreaRecord, kLineRecord, kPointRecord}) {
+        std::int32_t n = 0;
+        while (QFileInfo::exists(
+            QStringLiteral("%1/%2%3.tmp").arg(tmpFolder, QString(QLatin1Char("ALP"[kind - 1]))).arg(n + 1)))
+            ++n;
+        (kind == kAreaRecord ? counts.areas : kind == kLineRecord ? counts.lines : counts.points) = n;
+    }
+    return counts;
+}
+
+QString Figure(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+QString Difference(double instrument, double geodesic) {
+    const std::optional<double> d = PercentDifference(instrument, geodesic);
+    return d ? QStringLiteral("%1%").arg(Figure(*d, 3)) : QStringLiteral("-");
+}
+
+QIcon ToolIcon(const char* themeName, const char* fallback) {
+    return QIcon::fromTheme(QString::fromLatin1(themeName),
+                            QIcon(QStringLiteral(":/resources/icons/%1.png").arg(QString::fromLatin1(fallback))));
+}
+
+}  // namespace
+
+QString UserGuideMarkdown() {
+    QFile file(QStringLiteral(":/README.md"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    // From the instrument to the browsing: what a user of the window needs;
+    // building and the source folders are for developers.
+    qsizetype from = text.indexOf(QStringLiteral("\n## The instrument"));
+    qsizetype to = text.indexOf(QStringLiteral("\n## Folders"));
+    if (from < 0) from = 0;
+    if (to < from) to = text.size();
+    QStringList lines = text.mid(from, to - from).split(QLatin1Char('\n'));
+    // The screenshots are files of the source tree, not of the program.
+    lines.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("![")); });
+    return lines.join(QLatin1Char('\n'));
+}
+
+MainFrame::MainFrame(MainSession& session) : session_(session) {
+    MainWindow& window = session_.window();
+    defaultWorkingFolder_ = WorkingFolder();
+    setWindowTitle(window.windowTitle());
+    setWindowIcon(window.windowIcon());
+    // The dialog area keeps its size: the frame grows around it.
+    window.setFixedSize(window.size());
+    setCentralWidget(&window);
+    // A file dropped on the map would open in its browser instead.
+    window.mapView()->setAcceptDrops(false);
+    setAcceptDrops(true);
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    // 退出, Escape and the close box end the dialog area, and the frame with it.
+    connect(&window, &QDialog::finished, this, &QWidget::close);
+    const std::unique_ptr<QSettings> state = WindowStateSettings();
+    restoreGeometry(state->value(kGeometryKey).toByteArray());
+    toolBar_->setVisible(state->value(kToolBarKey, true).toBool());
+    UpdateItems();
+    ProbeInstrument();
+    session_.archive().CountRecords();
+}
+
+MainFrame::~MainFrame() { probe_.waitForFinished(); }
+
+QAction* MainFrame::ButtonItem(int controlId, const QString& text, const QString& name, const QString& tip) {
+    QPushButton* button = session_.window().Button(static_cast<ControlId>(controlId));
+    auto* item = new QAction(text, this);
+    item->setObjectName(name);
+    item->setStatusTip(tip);
+    item->setEnabled(button->isEnabled());
+    connect(item, &QAction::triggered, button, &QPushButton::click);
+    button->installEventFilter(this);
+    buttonItems_.insert(button, item);
+    return item;
+}
+
+QAction* MainFrame::SharedItem(const QString& name, const QString& tip) {
+    for (QAction* action : session_.window().menuActions()) {
+        if (action->objectName() == name) {
+            action->setStatusTip(tip);
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // ControlStates enables the buttons; their items and the record's items follow.
+    if (event->type() == QEvent::EnabledChange) {
+        if (QAction* item = buttonItems_.value(qobject_cast<QPushButton*>(watched))) {
+            item->setEnabled(static_cast<QWidget*>(watched)->isEnabled());
+            ScheduleUpdate();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainFrame::ScheduleUpdate() {
+    if (updateScheduled_) return;
+    updateScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        updateScheduled_ = false;
+        UpdateItems();
+    });
+}
+
+void MainFrame::UpdateItems() {
+    // The controllers set their items' states before the context menu shows.
+    emit session_.window().contextMenuShowing();
+    const Record* shown = session_.browsing().selectedRecord();
+    checkArea_->setEnabled(shown && shown->kind != kPointRecord &&
+                           session_.window().Button(DetailsButton)->isEnabled());
+}
+
+void MainFrame::CreateMenus() {
+    MainWindow& window = session_.window();
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
+    QAction* read = ButtonItem(int(ReadButton), QStringLiteral("读取采集仪数据(&R)"), QStringLiteral("menuRead"),
+                               QStringLiteral("从采集仪读取全部记录"));
+    read->setShortcut(QKeySequence(Qt::Key_F5));
+    read->setIcon(ToolIcon("document-import", "read"));
+    read->setIconText(QStringLiteral("读取"));
+    file->addAction(read);
+    QAction* open = file->addAction(QStringLiteral("打开记录文件夹(&O)…"), this, &MainFrame::AskRecordFolder);
+    open->setObjectName(QStringLiteral("menuOpenFolder"));
+    open->setShortcut(QKeySequence::Open);
+    open->setStatusTip(QStringLiteral("浏览以前读取的记录文件（A*.tmp、L*.tmp、P*.tmp）"));
+    file->addSeparator();
+    const struct {
+        ControlId id;
+        const char *text, *name, *tip;
+    } exports[] = {
+        {ExportTextButton, "导出到TXT…", "menuExportText", "把选中的记录文件另存为文本"},
+        {ExportBitmapButton, "导出到BMP…", "menuExportBitmap", "把窗口的对话区保存为 BMP 截图"},
+        {ExportGpxButton, "导出到GPX…", "menuExportGpx", "把选中的记录转换为 GPX 文件"},
+        {ExportDxfButton, "导出到DXF…", "menuExportDxf", "把选中的面记录导出为 CAD 图形"},
+    };
+    for (const auto& e : exports)
+        file->addAction(
+            ButtonItem(int(e.id), QString::fromUtf8(e.text), QString::fromLatin1(e.name), QString::fromUtf8(e.tip)));
+    // The context menu's GIS items and its submenu for the whole list.
+    for (QAction* action : window.menuActions()) {
+        if (action->menu()) {
+            action->setStatusTip(QStringLiteral("把列表中的全部记录导出为一个 GIS 文件"));
+            file->addAction(action);
+        } else if (action->objectName().startsWith(QStringLiteral("export"))) {
+            action->setStatusTip(QStringLiteral("把选中的记录导出为 GIS 文件"));
+            file->addAction(action);
+        }
+    }
+    file->addSeparator();
+    file->addAction(SharedItem(QStringLiteral("saveReport"), QStringLiteral("把选中记录的测量报告保存为 PDF")));
+    file->addAction(SharedItem(QStringLiteral("printReport"), QStringLiteral("预览并打印选中记录的测量报告")));
+    file->addSeparator();
+    QAction* quit =
+        ButtonItem(int(ExitButton), QStringLiteral("退出(&X)"), QStringLiteral("menuQuit"), QStringLiteral("退出程序"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    file->addAction(quit);
+
+    QMenu* records = bar->addMenu(QStringLiteral("记录(&R)"));
+    const struct {
+        ControlId id;
+        const char *text, *name, *tip;
+    } recordItems[] = {
+        {AreaListButton, "面记录(&A)", "menuAreas", "列出读取的面记录"},
+        {LineListButton, "线记录(&L)", "menuLines", "列出读取的线记录"},
+        {PointListButton, "点记录(&P)", "menuPoints", "列出读取的点记录"},
+        {NewWaypointButton, "新建航点(&N)…", "menuNewWaypoint", "在采集仪上新建一个航点"},
+        {DeleteWaypointButton, "删除航点(&D)", "menuDeleteWaypoint", "从采集仪删除选中的航点"},
+        {DetailsButton, "记录详情(&I)…", "menuDetails", "查看选中记录的全部数据"},
+    };
+    for (const auto& r : recordItems) {
+        if (r.id == NewWaypointButton || r.id == DetailsButton) records->addSeparator();
+        records->addAction(
+            ButtonItem(int(r.id), QString::fromUtf8(r.text), QString::fromLatin1(r.name), QString::fromUtf8(r.tip)));
+    }
+
+    QMenu* ledger = bar->addMenu(QStringLiteral("台账(&L)"));
+    ledger->addAction(SharedItem(QStringLiteral("ledgerAction"), QStringLiteral("打开作业档案的台账")));
+
+    QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
+    tools->addAction(SharedItem(QStringLiteral("openSettings"), QStringLiteral("修改程序的设置")));
+    checkArea_ = tools->addAction(QStringLiteral("检查面积(&C)"), this, &MainFrame::CheckSelectedRecord);
+    checkArea_->setObjectName(QStringLiteral("menuCheckArea"));
+    checkArea_->setStatusTip(QStringLiteral("在 WGS84 椭球面上重新量算选中记录的面积和周长"));
+    tools->addSeparator();
+    // The toolbar's own item comes in CreateToolBar.
+    tools->setObjectName(QStringLiteral("toolsMenu"));
+
+    QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
+    QAction* guide = help->addAction(QStringLiteral("使用说明(&U)"), this, &MainFrame::ShowHelp);
+    guide->setObjectName(QStringLiteral("menuHelp"));
+    guide->setShortcut(QKeySequence::HelpContents);
+    guide->setStatusTip(QStringLiteral("显示程序的使用说明"));
+    QAction* about = help->addAction(QStringLiteral("关于 Quenth_Proj(&A)…"), &window, &MainWindow::ShowAbout);
+    about->setObjectName(QStringLiteral("menuAbout"));
+    about->setStatusTip(QStringLiteral("程序的版本和版权"));
+
+    for (QMenu* menu : {file, records, ledger, tools, help})
+        connect(menu, &QMenu::aboutToShow, this, &MainFrame::UpdateItems);
+}
+
+void MainFrame::CreateToolBar() {
+    toolBar_ = addToolBar(QStringLiteral("工具栏"));
+    toolBar_->setObjectName(QStringLiteral("mainToolBar"));
+    toolBar_->setMovable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolBar_->setIconSize(QSize(24, 24));
+    toolBar_->addAction(Item(QStringLiteral("menuRead")));
+
+    // A toolbar button of a shared item: its own icon (the context menu stays
+    // without), the item's text and state, and the item's action.
+    const auto proxy = [this](const QString& name, const QString& text, const QIcon& icon) {
+        QAction* shared = Item(name);
+        auto* button = new QAction(icon, text, this);
+        button->setObjectName(QStringLiteral("tool_") + name);
+        button->setStatusTip(shared->statusTip());
+        button->setEnabled(shared->isEnabled());
+        connect(button, &QAction::triggered, shared, &QAction::trigger);
+        connect(shared, &QAction::changed, button, [button, shared] { button->setEnabled(shared->isEnabled()); });
+        toolBar_->addAction(button);
+        return button;
+    };
+
+    auto* exportMenu = new QMenu(this);
+    for (const char* name : {"menuExportText", "menuExportBitmap", "menuExportGpx", "menuExportDxf"})
+        exportMenu->addAction(Item(QString::fromLatin1(name)));
+    exportMenu->addSeparator();
+    for (QAction* action : session_.window().menuActions())
+        if (action->menu() || action->objectName().startsWith(QStringLiteral("export"))) exportMenu->addAction(action);
+    connect(exportMenu, &QMenu::aboutToShow, this, &MainFrame::UpdateItems);
+    auto* exportButton = new QToolButton(toolBar_);
+    exportButton->setObjectName(QStringLiteral("tool_export"));
+    exportButton->setText(QStringLiteral("导出"));
+    exportButton->setIcon(ToolIcon("document-export", "export"));
+    exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    exportButton->setMenu(exportMenu);
+    exportButton->setStatusTip(QStringLiteral("导出选中的记录或整个列表"));
+    toolBar_->addWidget(exportButton);
+
+    proxy(QStringLiteral("saveReport"), QStringLiteral("报告"), ToolIcon("x-office-document", "report"));
+    proxy(QStringLiteral("ledgerAction"), QStringLiteral("台账"), ToolIcon("x-office-spreadsheet", "ledger"));
+    proxy(QStringLiteral("openSettings"), QStringLiteral("设置"), ToolIcon("preferences-system", "settings"));
+
+    QAction* shown = toolBar_->toggleViewAction();
+    shown->setText(QStringLiteral("显示工具栏(&B)"));
+    shown->setObjectName(QStringLiteral("menuShowToolBar"));
+    shown->setStatusTip(QStringLiteral("显示或隐藏工具栏"));
+    connect(shown, &QAction::toggled, this, [](bool on) { WindowStateSettings()->setValue(kToolBarKey, on); });
+    if (QMenu* tools = menuBar()->findChild<QMenu*>(QStringLiteral("toolsMenu"))) tools->addAction(shown);
+}
+
+void MainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    // The frame takes the dialog area's fixed size: nothing to drag.
+    bar->setSizeGripEnabled(false);
+    instrumentLabel_ = new QLabel(this);
+    archiveLabel_ = new QLabel(this);
+    readOutLabel_ = new QLabel(QStringLiteral("尚未读取"), this);
+    jobLabel_ = new QLabel(this);
+    jobBar_ = new QProgressBar(this);
+    jobBar_->setMaximumWidth(160);
+    jobBar_->setTextVisible(false);
+    for (QLabel* label : {instrumentLabel_, archiveLabel_, readOutLabel_}) {
+        label->setContentsMargins(4, 0, 12, 0);
+        bar->addWidget(label);
+    }
+    bar->addPermanentWidget(jobLabel_);
+    bar->addPermanentWidget(jobBar_);
+    jobLabel_->hide();
+    jobBar_->hide();
+    instrumentLabel_->setText(QStringLiteral("仪器：正在检查…"));
+
+    ArchiveController& archive = session_.archive();
+    if (archive.location().isEmpty()) {
+        archiveLabel_->setText(QStringLiteral("档案：未启用"));
+        archiveLabel_->setToolTip(archive.whyOff());
+    } else {
+        archiveLabel_->setText(QStringLiteral("档案：%1").arg(ArchiveDisplayName(archive.location())));
+    }
+    connect(&archive, &ArchiveController::recordCount, this, &MainFrame::ShowArchiveCount);
+    connect(&archive, &ArchiveController::archived, &archive, &ArchiveController::CountRecords);
+
+    connect(&probe_, &QFutureWatcher<InstrumentState>::finished, this, [this] {
+        SetInstrumentState(probe_.result());
+        emit instrumentProbed(probe_.result());
+    });
+    ReadOutController& readOut = session_.readOut();
+    connect(&readOut, &ReadOutController::readOutRunning, this, &MainFrame::SetReadOutRunning);
+    connect(&readOut, &ReadOutController::recordsDecoded, this, [this](const RecordCounts& c) {
+        readOutLabel_->setText(QStringLiteral("上次读取 %1：面 %2、线 %3、点 %4")
+                                   .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")))
+                                   .arg(c.areas)
+                                   .arg(c.lines)
+                                   .arg(c.points));
+    });
+
+    connect(&JobEventsOfProgram(), &JobEvents::started, this, [this](BackgroundJob* job) {
+        jobLabel_->setText(job->title());
+        jobBar_->setRange(0, 0);
+        jobLabel_->show();
+        jobBar_->show();
+        connect(job, &BackgroundJob::progressChanged, jobBar_, [this](int done, int total) {
+            jobBar_->setRange(0, total);
+            jobBar_->setValue(done);
+        });
+    });
+    connect(&JobEventsOfProgram(), &JobEvents::ended, this, [this](BackgroundJob* job) {
+        disconnect(job, nullptr, jobBar_, nullptr);
+        jobLabel_->hide();
+        jobBar_->hide();
+    });
+}
+
+QAction* MainFrame::Item(const QString& objectName) const { return findChild<QAction*>(objectName); }
+
+QString MainFrame::InstrumentText() const { return instrumentLabel_->text(); }
+QString MainFrame::ArchiveText() const { return archiveLabel_->text(); }
+QString MainFrame::ReadOutText() const { return readOutLabel_->text(); }
+
+void MainFrame::ProbeInstrument() {
+    if (probe_.isRunning()) return;
+    probe_.setFuture(QtConcurrent::run(&ProbeInstrumentNow));
+}
+
+void MainFrame::SetInstrumentState(InstrumentState state) {
+    QString text, tip;
+    switch (state) {
+    case InstrumentState::Missing:
+        text = QStringLiteral("仪器：未连接");
+        tip = QStringLiteral("用 USB 线连接采集仪，在采集仪上进入数据导出模式，再读取。");
+        break;
+    case InstrumentState::Connected:
+        text = QStringLiteral("仪器：已连接");
+        tip = QStringLiteral("可以读取采集仪数据（F5）。");
+        break;
+    case InstrumentState::Simulated:
+        text = QStringLiteral("仪器：模拟仪器");
+        tip = QStringLiteral("读取的是模拟仪器的记录，不是真实的采集仪。");
+        break;
+    case InstrumentState::NoPermission:
+        text = QStringLiteral("仪器：无权限");
+        tip = QStringLiteral("采集仪已插上，但没有读写权限：安装程序的 udev 规则后重新插入采集仪（见使用说明）。");
+        break;
+    }
+    instrumentLabel_->setText(text);
+    instrumentLabel_->setToolTip(tip);
+    instrumentLabel_->setStatusTip(tip);
+}
+
+void MainFrame::ShowArchiveCount(int count, const QString& error) {
+    const QString name = ArchiveDisplayName(session_.archive().location());
+    if (count < 0) {
+        archiveLabel_->setText(QStringLiteral("档案：%1（无法读取）").arg(name));
+        archiveLabel_->setToolTip(error);
+    } else {
+        archiveLabel_->setText(QStringLiteral("档案：%1，%2 条记录").arg(name).arg(count));
+        archiveLabel_->setToolTip(name);
+    }
+}
+
+void MainFrame::SetReadOutRunning(bool running) {
+    // The wait dialog holds the window meanwhile; the bars say so too.
+    menuBar()->setEnabled(!running);
+    toolBar_->setEnabled(!running);
+    if (running) {
+        readOutLabel_->setText(QStringLiteral("正在读取…"));
+    } else {
+        ProbeInstrument();
+        ScheduleUpdate();
+    }
+}
+
+void MainFrame::AskRecordFolder() {
+    const std::unique_ptr<QSettings> state = WindowStateSettings();
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("打开记录文件夹"),
+                                                             state->value(kRecordFolderKey).toString());
+    if (folder.isEmpty()) return;
+    state->setValue(kRecordFolderKey, folder);
+    OpenRecordFolder(folder);
+}
+
+bool MainFrame::OpenRecordFolder(const QString& folder) {
+    const auto hasRecords = [](const QString& dir) {
+        return !QDir(dir).entryList({QStringLiteral("[ALP]*.tmp")}, QDir::Files).isEmpty();
+    };
+    QString source = folder + QStringLiteral("/tmp");
+    if (!hasRecords(source)) source = folder;
+    if (!hasRecords(source)) {
+        ShowMessage(
+            QStringLiteral("%1 中没有记录文件（A*.tmp、L*.tmp、P*.tmp）。").arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    // The window deletes its working folder's record files when it ends and
+    // a read-out writes over them: it works on a copy.
+    auto copy = std::make_unique<QTemporaryDir>();
+    const QString tmp = copy->path() + QStringLiteral("/tmp");
+    if (!copy->isValid() || !QDir().mkpath(tmp)) {
+        ShowMessage(QStringLiteral("无法打开 %1。").arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    const QStringList files =
+        QDir(source).entryList({QStringLiteral("[ALP]*.tmp"), QStringLiteral("*.poi")}, QDir::Files);
+    for (const QString& name : files) QFile::copy(source + QLatin1Char('/') + name, tmp + QLatin1Char('/') + name);
+    SetWorkingFolderOverride(copy->path());
+    openedFolder_ = std::move(copy);
+
+    const RecordCounts counts = CountRecordFiles(tmp);
+    BrowsingController& browsing = session_.browsing();
+    browsing.SetDecodedRecords({});
+    browsing.SetSelection(kAreaRecord, QString(), QString());
+    browsing.SetCounts(counts);
+    session_.window().recordList()->DeleteAllItems();
+    SetReadOutStates(session_.window());
+    const int kind = counts.areas > 0 ? kAreaRecord : counts.lines > 0 ? kLineRecord : kPointRecord;
+    browsing.FillRecordList(kind);
+    readOutLabel_->setText(QStringLiteral("记录文件夹 %1：面 %2、线 %3、点 %4")
+                               .arg(QDir::toNativeSeparators(folder))
+                               .arg(counts.areas)
+                               .arg(counts.lines)
+                               .arg(counts.points));
+    ScheduleUpdate();
+    return true;
+}
+
+bool MainFrame::ReadStoreFile(const QString& path) {
+    QString error;
+    if (!UseInstrument({true, path}, &error)) {
+        ShowMessage(error);
+        return false;
+    }
+    ProbeInstrument();
+    // A read-out goes to the program's own working folder again.
+    if (openedFolder_) {
+        SetWorkingFolderOverride(defaultWorkingFolder_);
+        openedFolder_.reset();
+    }
+    session_.window().Button(ReadButton)->click();
+    return true;
+}
+
+void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        const QFileInfo info(url.toLocalFile());
+        if (url.isLocalFile() &&
+            (info.isDir() || info.suffix().compare(QStringLiteral("store"), Qt::CaseInsensitive) == 0)) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+void MainFrame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile()) return;
+    const QString path = urls.constFirst().toLocalFile();
+    event->acceptProposedAction();
+    // The read-out's dialogs must not run inside the drop.
+    QTimer::singleShot(0, this, [this, path] {
+        if (QFileInfo(path).isDir())
+            OpenRecordFolder(path);
+        else
+            ReadStoreFile(path);
+    });
+}
+
+void MainFrame::CheckSelectedRecord() {
+    const Record* record = session_.browsing().selectedRecord();
+    if (!record) {
+        ShowMessage(QStringLiteral("请先在记录列表中选择一条记录。"));
+        return;
+    }
+    if (const QString refused = UnmeasurableRecordMessage(*record); !refused.isEmpty()) {
+        ShowMessage(refused);
+        return;
+    }
+    const QString name = session_.browsing().selectedRecordName();
+    if (record->kind == kPointRecord) {
+        ShowMessage(QStringLiteral("%1 是点记录，没有面积或长度可检查。").arg(name));
+        return;
+    }
+    const std::optional<GeodesicFigures> g = RecordGeodesic(*record);
+    if (!g) {
+        ShowMessage(QStringLiteral("%1 的点太少，无法检查。").arg(name));
+        return;
+    }
+    QStringList lines{QStringLiteral("%1（%2）在 WGS84 椭球面上重新量算：").arg(name, record->MeasureTime())};
+    if (record->kind == kLineRecord) {
+        lines << QStringLiteral("长度：采集仪 %1 米，椭球面 %2 米，相差 %3")
+                     .arg(Figure(record->TrackLengthMetres(), 1), Figure(g->lengthMetres, 2),
+                          Difference(record->TrackLengthMetres(), g->lengthMetres));
+    } else {
+        if (g->selfCrossing)
+            lines << QStringLiteral("面积：采集仪 %1 平方米，椭球面 -（边界自相交）")
+                         .arg(Figure(record->AreaSquareMetres(), 1));
+        else
+            lines << QStringLiteral("面积：采集仪 %1 平方米，椭球面 %2 平方米，相差 %3")
+                         .arg(Figure(record->AreaSquareMetres(), 1), Figure(g->areaSquareMetres, 2),
+                              Difference(record->AreaSquareMetres(), g->areaSquareMetres));
+        lines << QStringLiteral("周长：采集仪 %1 米，椭球面 %2 米，相差 %3")
+                     .arg(Figure(record->PerimeterMetres(), 1), Figure(g->lengthMetres, 2),
+                          Difference(record->PerimeterMetres(), g->lengthMetres));
+    }
+    ShowMessage(lines.join(QLatin1Char('\n')));
+}
+
+void MainFrame::ShowHelp() {
+    if (!help_) {
+        auto* dialog = new QDialog(this);
+        dialog->setObjectName(QStringLiteral("helpView"));
+        dialog->setWindowTitle(QStringLiteral("使用说明"));
+        auto* view = new QTextBrowser(dialog);
+        view->setOpenExternalLinks(true);
+        view->setMarkdown(UserGuideMarkdown());
+        auto* layout = new QVBoxLayout(dialog);
+        layout->addWidget(view);
+        dialog->resize(760, 640);
+        help_ = dialog;
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+void MainFrame::SaveState() {
+    const std::unique_ptr<QSettings> state = WindowStateSettings();
+    state->setValue(kGeometryKey, saveGeometry());
+    state->setValue(kToolBarKey, !toolBar_->isHidden());
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    // The close box ends the dialog area as it always did.
+    if (!session_.window().IsClosing()) session_.window().reject();
+    SaveState();
+    event->accept();
+}
+
+}  // namespace quenth

@@ -1,0 +1,145 @@
+// Every option the programs' parsers accept is in --help (quenth-cli help)
+// and in the manual page; quenth's own line is read as strictly as the
+// commands' are.
+#include "app/Application.h"
+#include "cli/CommandTable.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace quenth {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ProgramRun Program(const QString& name, const QStringList& args, const QProcessEnvironment& env = {}) {
+    QProcess p;
+    if (!env.isEmpty()) p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationDirPath() + "/" + name, args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A manual page's text with roff's escaped minus signs as typed ("\-\-help" is "--help").
+QString ManualPage(const QString& name) {
+    QFile f(QStringLiteral(QUENTH_MAN_DIR "/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    return QString::fromUtf8(f.readAll()).replace(QLatin1String("\\-"), QLatin1String("-"));
+}
+
+// True when text holds option as a whole word ("--work" is not found in "--workdir").
+bool HasOption(const QString& text, const QString& option) {
+    return text.contains(QRegularExpression("(^|[^-\\w])" + QRegularExpression::escape(option) + "(?![-\\w])"));
+}
+
+QString Dashed(const QString& name) { return (name.size() == 1 ? "-" : "--") + name; }
+
+TEST(QuenthCommandLine, EveryOptionIsInTheHelpOneLineEachAndInTheManualPage) {
+    // No display: --help must answer before Qt starts.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "no-such-platform");
+    const ProgramRun help = Program("quenth", {"--help"}, env);
+    EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
+    const QStringList optionLines = help.out.split('\n').filter(QRegularExpression("^  -"));
+    const QList<QCommandLineOption> options = StartCommandLineOptions();
+    EXPECT_EQ(optionLines.size(), options.size()) << help.out.toStdString();
+    const QString page = ManualPage("quenth.1");
+    for (const QCommandLineOption& o : options)
+        for (const QString& name : o.names()) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(
+                optionLines
+                    .filter(QRegularExpression("(^|\\s)" + QRegularExpression::escape(Dashed(name)) + "(?![-\\w])"))
+                    .size(),
+                1);
+            EXPECT_TRUE(HasOption(page, Dashed(name)));
+        }
+
+    const ProgramRun version = Program("quenth", {"--version"}, env);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QStringLiteral("quenth " QUENTH_VERSION "\n"));
+}
+
+TEST(QuenthCommandLine, ReadsTheOptionsAndRefusesWhatItDoesNotKnow) {
+    const std::optional<StartOptions> all = ParseStartOptions(
+        {"quenth", "--simulator=s.store", "--archive", "--workdir", "--workdir=w", "--quit-when-shown"});
+    ASSERT_TRUE(all);
+    EXPECT_TRUE(all->simulator);
+    EXPECT_EQ(all->simulatorStore, "s.store");
+    EXPECT_EQ(all->archive, "--workdir");  // a value option takes the next argument, whatever it is
+    EXPECT_EQ(all->workdir, "w");
+    EXPECT_TRUE(all->quitWhenShown);
+    const std::optional<StartOptions> none = ParseStartOptions({"quenth", "--simulator"});
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->simulator && none->simulatorStore.isEmpty() && !none->archive && none->workdir.isEmpty());
+
+    const struct {
+        QStringList args;
+        const char* error;
+    } refused[] = {
+        {{"--simulatr=x"}, "unknown option '--simulatr=x'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--simulator", "demo.store"}, "unexpected argument 'demo.store'"},
+        {{"--", "--help"}, "unexpected argument '--help'"},
+        {{"--workdir"}, "option '--workdir' needs a value"},
+        {{"--archive="}, "option '--archive' needs a value"},
+        {{"--quit-when-shown=1"}, "option '--quit-when-shown' takes no value"},
+        {{"--simulator", "--simulator=s"}, "option '--simulator' given twice"},
+        {{"--workdir", "a", "--workdir=b"}, "option '--workdir' given twice"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.args.join(' ').toStdString());
+        QString error;
+        EXPECT_FALSE(ParseStartOptions(QStringList{"quenth"} + r.args, &error));
+        EXPECT_EQ(error.toStdString(), r.error);
+    }
+    // As the user meets it: one line naming it, the usage, status 2.
+    const ProgramRun bogus = Program("quenth", {"--bogus"});
+    EXPECT_EQ(bogus.exitCode, 2);
+    EXPECT_THAT(bogus.err.toStdString(),
+                HasSubstr(QStringLiteral("quenth: unknown option '--bogus'\n%1\n").arg(kStartUsage).toStdString()));
+}
+
+// The options reach the run: the window starts in the folder given.
+TEST(QuenthCommandLine, StartsWithTheWorkingFolderAndArchiveGiven) {
+    QTemporaryDir dir;
+    const QString work = dir.path() + "/工作";
+    const ProgramRun run =
+        Program("quenth", {"--simulator", "--quit-when-shown", "--workdir", work, "--archive", dir.path() + "/a.gpkg"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_THAT(run.out.toStdString(), HasSubstr("window shown"));
+    EXPECT_TRUE(QFileInfo(work).isDir());
+}
+
+TEST(CliCommandLine, EveryCommandAndOptionIsInTheHelpAndTheManualPage) {
+    const ProgramRun help = Program("quenth-cli", {"help"});
+    EXPECT_EQ(help.exitCode, 0);
+    const QString page = ManualPage("quenth-cli.1");
+    for (const cli::CommandOptions& c : cli::CommandTable()) {
+        SCOPED_TRACE(c.command.toStdString());
+        const QRegularExpression word("(^|\\s|\\.B )" + c.command + "\\b", QRegularExpression::MultilineOption);
+        EXPECT_TRUE(help.out.contains(word));
+        EXPECT_TRUE(page.contains(word));
+        for (const QString& option : cli::OptionNames(c.spec)) {
+            SCOPED_TRACE(option.toStdString());
+            EXPECT_TRUE(HasOption(help.out, option));
+            EXPECT_TRUE(HasOption(page, option));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quenth
