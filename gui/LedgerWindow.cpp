@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/Prompts.h"
 #include "gui/ReportController.h"
+#include "gui/WindowState.h"
 #include "records/AreaUnits.h"
 #include "report/ParcelReport.h"
 #include "report/Statement.h"
@@ -782,9 +783,10 @@ QString LedgerWindow::WidthsSetting() const {
 }
 
 void LedgerWindow::RestoreColumns() {
-    const Settings user = Settings::Load(UserSettingsPath());
-    savedColumns_ = user.Value(QStringLiteral("ledger/columns"));
-    savedWidths_ = user.Value(QStringLiteral("ledger/widths"));
+    // Kept with the window's state, apart from the user's settings file.
+    const std::unique_ptr<QSettings> state = WindowStateSettings();
+    savedColumns_ = state->value(QStringLiteral("ledger/columns")).toString();
+    savedWidths_ = state->value(QStringLiteral("ledger/widths")).toString();
     const QStringList shown = savedColumns_.split(QLatin1Char(','), Qt::SkipEmptyParts);
     QHash<QString, int> widths;
     for (const QString& entry : savedWidths_.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -809,16 +811,15 @@ void LedgerWindow::RestoreColumns() {
 
 void LedgerWindow::SaveColumns() {
     if (!table_) return;
-    QHash<QString, std::optional<QString>> changes;
     const QString columns = ColumnsSetting(), widths = WidthsSetting();
-    if (columns != savedColumns_) changes.insert(QStringLiteral("ledger/columns"), columns);
-    if (widths != savedWidths_) changes.insert(QStringLiteral("ledger/widths"), widths);
-    if (changes.isEmpty()) return;
+    if (columns == savedColumns_ && widths == savedWidths_) return;
     // The layout is a convenience: a file that cannot be written is not worth a message.
-    if (Settings::SaveChanges(UserSettingsPath(), changes)) {
-        savedColumns_ = columns;
-        savedWidths_ = widths;
-    }
+    const std::unique_ptr<QSettings> state = WindowStateSettings();
+    state->setValue(QStringLiteral("ledger/columns"), columns);
+    state->setValue(QStringLiteral("ledger/widths"), widths);
+    state->sync();
+    savedColumns_ = columns;
+    savedWidths_ = widths;
 }
 
 }  // namespace quenth

@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "gui/ArchiveController.h"
 #include "gui/LedgerWindow.h"
+#include "gui/WindowState.h"
 #include "records/AreaUnits.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
@@ -526,9 +527,9 @@ TEST_F(LedgerTest, EnterConfirmsAnEditAndTheColumnLayoutIsKept) {
     header->setSectionHidden(Column("单价"), false);
     header->resizeSection(Column("客户"), 157);
     ledger->close();
-    const Settings user = Settings::Load(UserSettingsPath());
-    EXPECT_TRUE(user.Value("ledger/columns").split(',').contains(QStringLiteral("单价")));
-    EXPECT_TRUE(user.Value("ledger/widths").split(',').contains(QStringLiteral("客户:157")));
+    const std::unique_ptr<QSettings> state = WindowStateSettings();
+    EXPECT_TRUE(state->value("ledger/columns").toString().split(',').contains(QStringLiteral("单价")));
+    EXPECT_TRUE(state->value("ledger/widths").toString().split(',').contains(QStringLiteral("客户:157")));
     LedgerWindow again(Location());
     EXPECT_FALSE(again.table()->horizontalHeader()->isSectionHidden(Column("单价")));
     EXPECT_EQ(again.table()->horizontalHeader()->sectionSize(Column("客户")), 157);
