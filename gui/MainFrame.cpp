@@ -11,6 +11,7 @@
 #include "gui/BrowsingController.h"
 #include "gui/ControlStates.h"
 #include "gui/JobProgress.h"
+#include "gui/LedgerWindow.h"
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
 #include "gui/MapView.h"
@@ -254,6 +255,33 @@ void MainFrame::CreateMenus() {
 
     QMenu* ledger = bar->addMenu(QStringLiteral("台账(&L)"));
     ledger->addAction(SharedItem(QStringLiteral("ledgerAction"), QStringLiteral("打开作业档案的台账")));
+    ledger->addSeparator();
+    // The ledger's own views and its statement, reached from here as from its window.
+    const struct {
+        const char* text;
+        const char* name;
+        const char* tip;
+        LedgerGrouping grouping;
+    } sums[] = {
+        {"按客户汇总(&C)", "menuSumByCustomer", "台账按客户汇总记录数、亩数、应收、已收和未收",
+         LedgerGrouping::Customer},
+        {"按月份汇总(&M)", "menuSumByMonth", "台账按月份汇总", LedgerGrouping::Month},
+        {"按作业类型汇总(&W)", "menuSumByWork", "台账按作业类型汇总", LedgerGrouping::WorkType},
+    };
+    for (const auto& sum : sums) {
+        QAction* item = ledger->addAction(QString::fromUtf8(sum.text), this, [this, grouping = sum.grouping] {
+            session_.archive().OpenLedger();
+            if (LedgerWindow* shown = session_.archive().ledger()) shown->ShowSummary(grouping);
+        });
+        item->setObjectName(QString::fromLatin1(sum.name));
+        item->setStatusTip(QString::fromUtf8(sum.tip));
+    }
+    QAction* statement = ledger->addAction(QStringLiteral("结算单(&S)…"), this, [this] {
+        session_.archive().OpenLedger();
+        if (LedgerWindow* shown = session_.archive().ledger()) shown->StatementsOfSelected(false);
+    });
+    statement->setObjectName(QStringLiteral("menuStatement"));
+    statement->setStatusTip(QStringLiteral("为台账中选中记录的客户（或筛选的客户）生成结算单 PDF"));
 
     QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
     tools->addAction(SharedItem(QStringLiteral("openSettings"), QStringLiteral("修改程序的设置")));

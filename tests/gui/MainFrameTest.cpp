@@ -205,6 +205,9 @@ TEST_F(MainFrameTest, ItemsDoWhatTheControlsDo) {
     Item("ledgerAction")->trigger();
     ASSERT_NE(session_->archive().ledger(), nullptr);
     EXPECT_TRUE(session_->archive().ledger()->isVisible());
+    // The ledger's sums from the menu: its window on the sums.
+    Item("menuSumByCustomer")->trigger();
+    EXPECT_TRUE(session_->archive().ledger()->summary()->isVisible());
 
     Item("menuHelp")->trigger();
     auto* help = frame().findChild<QTextBrowser*>();
