@@ -15,7 +15,7 @@ QUENTH_RUN_PACKAGES=(
 QUENTH_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth python3 python3-ezdxf imagemagick openbox gdal-bin sqlite3 proj-bin geographiclib-tools
-  poppler-utils lintian desktop-file-utils appstream dpkg-dev file
+  poppler-utils lintian desktop-file-utils appstream dpkg-dev file man-db
   postgresql-15 postgresql-15-postgis-3
 )
 
