@@ -17,6 +17,7 @@
 #include "gui/RecordListView.h"
 #include "records/RecordPaths.h"
 #include "simulator/InstrumentChoice.h"
+#include "support/ScreenshotSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,21 +37,8 @@ using namespace quenth;
 
 namespace {
 
-// Messages are printed, not shown: the read-out's success box would hide the window.
-class PrintedPrompts final : public IPrompts {
-public:
-    void Message(const QString& text, const QString&, PromptOwner) override {
-        std::printf("message: %s\n", qPrintable(text));
-    }
-    std::optional<QString> SaveFile(const SaveRequest&) override { return std::nullopt; }
-    std::optional<WaypointInput> AskWaypoint() override { return std::nullopt; }
-};
-
-void Settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 50);
-}
+using test::PrintedPrompts;
+using test::Settle;
 
 // The screen within area, as path.
 bool Shoot(const QString& path, const QRect& area, const QString& scratch) {
