@@ -68,7 +68,15 @@ std::vector<Record> ReportController::SelectedRecords() const {
         return {};
     }
     QString error;
-    std::optional<Record> r = ReadRecordForReport(path, &error);
+    std::optional<Record> r;
+    // The record on show, when it is the list's record of the file; the
+    // file otherwise (a record the ledger opened is read as its name says).
+    if (const Record* shown = browsing_.selectedRecord(); shown && KindOfRecordFile(path) == shown->kind) {
+        error = WhyNotReportable(*shown, path);
+        if (error.isEmpty()) r = *shown;
+    } else {
+        r = ReadRecordForReport(path, &error);
+    }
     if (!r) {
         ShowMessage(error);
         return {};

@@ -302,14 +302,15 @@ bool IsReportable(const Record& record) {
     return time.size() == 19 && time[4] == QLatin1Char('-') && time[10] == QLatin1Char(',');
 }
 
+QString WhyNotReportable(const Record& record, const QString& path) {
+    if (!IsReportable(record)) return QStringLiteral("%1 不是记录文件").arg(path);
+    return UnmeasurableReportMessage({record});
+}
+
 std::optional<Record> ReadRecordForReport(const QString& path, QString* error) {
     std::optional<Record> r = ReadRecordFile(path, KindOfRecordFile(path).value_or(kAreaRecord), error);
     if (!r) return std::nullopt;
-    if (!IsReportable(*r)) {
-        if (error) *error = QStringLiteral("%1 不是记录文件").arg(path);
-        return std::nullopt;
-    }
-    if (const QString refused = UnmeasurableReportMessage({*r}); !refused.isEmpty()) {
+    if (const QString refused = WhyNotReportable(*r, path); !refused.isEmpty()) {
         if (error) *error = refused;
         return std::nullopt;
     }

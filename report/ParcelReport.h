@@ -28,6 +28,9 @@ bool IsReportable(const Record& record);
 // cannot be read, "<path> 不是记录文件" when it is not reportable, or
 // UnmeasurableReportMessage when a vertex cannot be measured.
 std::optional<Record> ReadRecordForReport(const QString& path, QString* error);
+// Why a record (read from path) cannot be reported: not a record file, or a
+// vertex that cannot be measured; empty when it can.
+QString WhyNotReportable(const Record& record, const QString& path);
 // The UnmeasurableVertexMessage of the first record with a vertex (or a
 // WGS84 point) that cannot be measured, which no report may show; empty
 // when there is none.  A record is named by its Number() when that is a
