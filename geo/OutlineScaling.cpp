@@ -21,6 +21,7 @@ int Truncate(double v) {
 }  // namespace
 
 int OutlineScale(const PointPair* points, int count) {
+    if (count <= 0) return 1;
     double maxE = 0.0, maxN = 0.0;
     const PointPair& p0 = points[0];
     for (int i = 0; i < count; ++i) {
