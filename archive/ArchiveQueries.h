@@ -21,6 +21,13 @@ struct ArchiveFilter {
     std::optional<RecordKind> kind;
 };
 
+// Another area this one overlaps (archive/Overlaps.h), as the ledger names it.
+struct OverlapNote {
+    QString otherKey, otherTime, otherFieldName;
+    double squareMetres = 0;
+    double percentOfThis = 0;  // of this row's area
+};
+
 struct ArchiveRow {
     RecordKind kind = kAreaRecord;
     QString key, time, mode, unit;
@@ -30,6 +37,8 @@ struct ArchiveRow {
     // it in per cent; unset for an outline that crosses itself or no area.
     std::optional<double> geodesicArea, geodesicDifference;
     Billing billing;
+    // The other areas it overlaps as last checked, largest share first.
+    std::vector<OverlapNote> overlaps;
 };
 
 struct ArchiveTotals {

@@ -182,6 +182,23 @@ bool IsHexKey(const QString& key) {
 // change the filter.
 QByteArray KeyFilter(const QString& key) { return QStringLiteral("record_key = '%1'").arg(key).toLatin1(); }
 
+bool IsArchiveSideTable(const char* name) {
+    const QByteArray table(name ? name : "");
+    return table.startsWith("ledger_") || table.startsWith("archive_");
+}
+
+namespace {
+
+// The layers GDAL lists, the archive's own side tables left out.
+int OurLayerCount(GDALDataset& dataset) {
+    int count = 0;
+    for (int i = 0; i < dataset.GetLayerCount(); ++i)
+        if (OGRLayer* layer = dataset.GetLayer(i); layer && !IsArchiveSideTable(layer->GetName())) ++count;
+    return count;
+}
+
+}  // namespace
+
 // Why the existing file at path is not an archive this program made, read
 // without writing anything to it; nullopt when it is ours.  An archive of
 // an earlier version, made before the mark, is known by its three layers
@@ -201,7 +218,7 @@ std::optional<QString> NotOurArchive(const QString& path, bool* marked, bool* la
         why = QStringLiteral("这是 %1 文件").arg(QString::fromUtf8(driver ? driver : "?"));
     } else if (const char* mark = dataset->GetMetadataItem(kArchiveMark); mark && *mark) {
         *marked = true;
-    } else if (dataset->GetLayerCount() != int(std::size(kKindLayers))) {
+    } else if (OurLayerCount(*dataset) != int(std::size(kKindLayers))) {
         why = QStringLiteral("这是另一个程序的 GeoPackage");
     } else {
         for (const KindLayer& spec : kKindLayers) {

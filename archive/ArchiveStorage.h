@@ -19,6 +19,9 @@ namespace quenth {
 
 // A record identity is hex digits only, so that it cannot change a filter it goes into.
 bool IsHexKey(const QString& key);
+// The archive's own tables beside its layers (running totals, overlaps ...):
+// named "ledger_..." or "archive_...".  They are no layers of records.
+bool IsArchiveSideTable(const char* name);
 // The attribute filter on one record identity.
 QByteArray KeyFilter(const QString& key);
 

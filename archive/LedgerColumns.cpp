@@ -18,6 +18,22 @@ std::optional<double> Yuan(std::optional<Fen> fen) {
     return fen ? std::optional(static_cast<double>(*fen) / 100.0) : std::nullopt;
 }
 
+// The areas a row overlaps, by field name or else time, with the share of this row's area.
+QString OverlapText(const ArchiveRow& r) {
+    QStringList parts;
+    constexpr size_t kNamed = 2;
+    for (size_t i = 0; i < std::min(r.overlaps.size(), kNamed); ++i) {
+        const OverlapNote& n = r.overlaps[i];
+        const QString name = !n.otherFieldName.isEmpty() ? n.otherFieldName
+                             : !n.otherTime.isEmpty()    ? n.otherTime
+                                                         : n.otherKey.left(8);
+        parts << QStringLiteral("%1 %2%").arg(name, QString::number(n.percentOfThis, 'f', 1));
+    }
+    QString text = parts.join(QStringLiteral("；"));
+    if (r.overlaps.size() > kNamed) text += QStringLiteral(" 等 %1 块").arg(r.overlaps.size());
+    return text;
+}
+
 // Every cell of the ledger.  The order is the table's and the files' column order.
 const LedgerColumn kColumns[] = {
     {.title = "时间",
@@ -127,6 +143,12 @@ const LedgerColumn kColumns[] = {
      .text = [](const ArchiveRow& r) { return std::optional(r.billing.note); },
      .textSortKey = [](const ArchiveRow& r) { return QVariant(r.billing.note); },
      .edits = BillingField::Note},
+    // The other areas this one overlaps, as last checked: the largest share first.
+    {.title = "重叠",
+     .alignment = kLeft,
+     .text = [](const ArchiveRow& r) { return std::optional(OverlapText(r)); },
+     .textSortKey =
+         [](const ArchiveRow& r) { return QVariant(r.overlaps.empty() ? 0.0 : r.overlaps.front().percentOfThis); }},
 };
 
 }  // namespace

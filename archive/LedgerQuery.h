@@ -23,7 +23,8 @@ struct LedgerFilter {
     std::optional<RecordKind> kind;
     // Exact matches when set.
     std::optional<QString> customer, workType, place;
-    bool unpaidOnly = false;  // 未收清: paid below due
+    bool unpaidOnly = false;       // 未收清: paid below due
+    bool overlappingOnly = false;  // 有重叠: areas that overlap another as last checked
     // Part of the customer, the field's name, the place or the note (any
     // case of Latin letters); empty: no search.
     QString search;
@@ -58,6 +59,7 @@ struct LedgerTotals {
     int records = 0;
     double areaSquareMetres = 0;  // of the areas
     Fen due = 0, paid = 0;
+    double instrumentTotalPrice = 0;  // the instrument's total prices of the areas, in yuan
     Fen Outstanding() const { return due - paid; }
 };
 

@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <map>
+#include <string_view>
 #include <utility>
 
 namespace quenth {
@@ -44,11 +46,11 @@ const char* const kRowColumns =
     "price_per_mu_fen, paid_fen, due_fen, row_version, due_fen - paid_fen AS outstanding_fen";
 // What counts, totals and groups read, and the filter's conditions name.
 const char* const kTotalsColumns =
-    "record_key, measure_time, area_m2, due_fen, paid_fen, customer, work_type, place, field_name, note";
+    "record_key, measure_time, area_m2, total_price, due_fen, paid_fen, customer, work_type, place, field_name, note";
 // SQLite has the conditions in each branch and computes every column a
 // branch selects: only the sums' columns (and the group's), so that the
 // totals index covers them and the wide rows are not read.
-const char* const kSqliteTotalsColumns = "area_m2, due_fen, paid_fen";
+const char* const kSqliteTotalsColumns = "area_m2, total_price, due_fen, paid_fen";
 const char* const kBillingSelect =
     "customer, phone, field_name, place, work_type, note, price_per_mu_fen, paid_fen, due_fen, row_version";
 
@@ -105,6 +107,12 @@ bool Exec(QSqlDatabase& db, const QString& text, QString* what) {
     return Run(query, sql, what);
 }
 
+// PostgreSQL: the searched columns as one text, as its trigram index holds
+// them (an index takes only immutable functions: no concat_ws).
+const char* const kSearchedText =
+    "lower(coalesce(customer, '') || ' ' || coalesce(field_name, '') || ' ' || coalesce(place, '') || ' ' || "
+    "coalesce(note, ''))";
+
 // Latin letters in lower case only, as SQLite's lower() does them.
 QString AsciiLower(const QString& text) {
     QString lowered = text;
@@ -128,9 +136,24 @@ Sql Conditions(const LedgerFilter& filter, bool postgres) {
             (sql << QStringLiteral(" AND %1 = ").arg(Latin(column))).Bind(**value);
     }
     if (filter.unpaidOnly) sql << QStringLiteral(" AND paid_fen < due_fen");
+    if (filter.overlappingOnly)
+        sql << QStringLiteral(
+            " AND record_key IN (SELECT key_a FROM archive_overlaps UNION SELECT key_b FROM archive_overlaps)");
     if (!filter.search.isEmpty()) {
         // A literal part, not a pattern: % and _ are themselves.
         const QString needle = AsciiLower(filter.search);
+        if (postgres) {
+            // First the rows whose searched text holds the part as the
+            // trigram index on it finds them (kSearchedText), then the
+            // exact test of each column below.
+            QString pattern = needle;
+            pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+                .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+            (sql << QStringLiteral(" AND ") + Latin(kSearchedText) + QStringLiteral(" LIKE lower("))
+                    .Bind(QLatin1Char('%') + pattern + QLatin1Char('%'))
+                << QStringLiteral(") ESCAPE '\\'");
+        }
         sql << QStringLiteral(" AND (");
         bool first = true;
         for (const char* column : {"customer", "field_name", "place", "note"}) {
@@ -496,10 +519,35 @@ void LedgerSql::AddIndexes() {
         }
         // What the totals and the sums by customer read, so that they need
         // not read the wide rows (outlines, record files).
-        const QString totals = QStringLiteral("%1_ledger_totals").arg(table);
-        if (!present.contains(totals))
-            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (customer, area_m2, due_fen, paid_fen)")
-                              .arg(totals, table);
+        const QString sums = QStringLiteral("%1_ledger_sums").arg(table);
+        if (!present.contains(sums))
+            statements << QStringLiteral(
+                              "CREATE INDEX IF NOT EXISTS %1 ON %2 (customer, area_m2, total_price, due_fen, paid_fen)")
+                              .arg(sums, table)
+                       << QStringLiteral("DROP INDEX IF EXISTS %1_ledger_totals").arg(table);
+        if (!postgres_) {
+            // A search reads only the searched columns: every column it and
+            // the sums name, in time order, so that SQLite scans the index
+            // and never the wide rows.  (A PostgreSQL index row cannot hold
+            // a long note.)  The same for the rows not yet paid in full.
+            const QString columns = QStringLiteral(
+                "measure_time, record_key, customer, field_name, place, note, area_m2, total_price, due_fen, "
+                "paid_fen");
+            const QString text = QStringLiteral("%1_ledger_text").arg(table);
+            if (!present.contains(text))
+                statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(text, table, columns);
+            const QString unpaidText = QStringLiteral("%1_ledger_unpaid_text").arg(table);
+            if (!present.contains(unpaidText))
+                statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE paid_fen < due_fen")
+                                  .arg(unpaidText, table, columns)
+                           << QStringLiteral("DROP INDEX IF EXISTS %1_ledger_unpaid").arg(table);
+            continue;
+        }
+        // The search's trigram index, where the server has pg_trgm.
+        const QString search = QStringLiteral("%1_ledger_search").arg(table);
+        if (!present.contains(search))
+            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3) gin_trgm_ops)")
+                              .arg(search, table, Latin(kSearchedText));
         // Not yet paid in full, by time.
         const QString unpaid = QStringLiteral("%1_ledger_unpaid").arg(table);
         if (!present.contains(unpaid))
@@ -509,9 +557,199 @@ void LedgerSql::AddIndexes() {
                               .arg(unpaid, table, nullsFirst);
     }
     if (statements.isEmpty()) return;
+    // A trusted extension of PostgreSQL's own: made by the archive's owner,
+    // or already there; without it the search reads every row.
+    if (postgres_) Exec(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), &what);
     if (postgres_) Exec(db, QStringLiteral("SET lock_timeout = 2000"), &what);
     for (const QString& statement : statements) Exec(db, statement, &what);
     if (postgres_) Exec(db, QStringLiteral("RESET lock_timeout"), &what);
+}
+
+namespace {
+
+constexpr int kRunningTotalTriggers = 3 * 3;  // insert, update, delete on each layer
+
+// The triggers of one layer on SQLite: the row of its kind changed in place.
+QStringList SqliteRunningTotalTriggers(const QString& table, int kind) {
+    const auto delta = [&](const QString& row, const QString& sign, const QString& records) {
+        // Sizes and the instrument's prices count for areas only, as the ledger sums them.
+        const auto ofAreas = [&](const char* column) {
+            return kind == int(kAreaRecord) ? QStringLiteral("COALESCE(%1.%2, 0)").arg(row, Latin(column))
+                                            : QStringLiteral("0");
+        };
+        return QStringLiteral(
+                   "UPDATE ledger_running_totals SET records = records %2 %3, area_m2 = area_m2 %2 %4, "
+                   "total_price = total_price %2 %5, due_fen = due_fen %2 COALESCE(%1.due_fen, 0), "
+                   "paid_fen = paid_fen %2 COALESCE(%1.paid_fen, 0) WHERE kind = %6;")
+            .arg(row, sign, records, ofAreas("area_m2"), ofAreas("total_price"))
+            .arg(kind);
+    };
+    return {
+        QStringLiteral("CREATE TRIGGER %1_running_totals_insert AFTER INSERT ON %1 BEGIN %2 END")
+            .arg(table, delta(QStringLiteral("NEW"), QStringLiteral("+"), QStringLiteral("1"))),
+        QStringLiteral("CREATE TRIGGER %1_running_totals_delete AFTER DELETE ON %1 BEGIN %2 END")
+            .arg(table, delta(QStringLiteral("OLD"), QStringLiteral("-"), QStringLiteral("1"))),
+        QStringLiteral(
+            "CREATE TRIGGER %1_running_totals_update AFTER UPDATE OF area_m2, total_price, due_fen, paid_fen "
+            "ON %1 "
+            "BEGIN %2 %3 END")
+            .arg(table, delta(QStringLiteral("OLD"), QStringLiteral("-"), QStringLiteral("0")),
+                 delta(QStringLiteral("NEW"), QStringLiteral("+"), QStringLiteral("0"))),
+    };
+}
+
+// PostgreSQL: one statement's rows, from its transition tables, as a row of
+// changes; the kind is the trigger's argument.
+const char* const kPgRunningTotalsFunction =
+    "CREATE OR REPLACE FUNCTION %1.ledger_running_totals_change() RETURNS trigger LANGUAGE plpgsql AS $body$ "
+    "DECLARE k integer := TG_ARGV[0]::integer; "
+    "BEGIN "
+    "IF TG_OP = 'INSERT' THEN "
+    "INSERT INTO %1.ledger_running_totals SELECT k, count(*), COALESCE(sum(CASE WHEN k = 1 THEN area_m2 END), 0), "
+    "COALESCE(sum(CASE WHEN k = 1 THEN total_price END), 0), COALESCE(sum(due_fen), 0), COALESCE(sum(paid_fen), 0) "
+    "FROM new_rows HAVING count(*) > 0; "
+    "ELSIF TG_OP = 'DELETE' THEN "
+    "INSERT INTO %1.ledger_running_totals SELECT k, -count(*), -COALESCE(sum(CASE WHEN k = 1 THEN area_m2 END), 0), "
+    "-COALESCE(sum(CASE WHEN k = 1 THEN total_price END), 0), -COALESCE(sum(due_fen), 0), "
+    "-COALESCE(sum(paid_fen), 0) FROM old_rows HAVING count(*) > 0; "
+    "ELSE "
+    "INSERT INTO %1.ledger_running_totals SELECT k, 0, n.a - o.a, n.t - o.t, n.d - o.d, n.p - o.p FROM "
+    "(SELECT COALESCE(sum(CASE WHEN k = 1 THEN area_m2 END), 0) AS a, "
+    "COALESCE(sum(CASE WHEN k = 1 THEN total_price END), 0) AS t, COALESCE(sum(due_fen), 0) AS d, "
+    "COALESCE(sum(paid_fen), 0) AS p FROM new_rows) AS n, "
+    "(SELECT COALESCE(sum(CASE WHEN k = 1 THEN area_m2 END), 0) AS a, "
+    "COALESCE(sum(CASE WHEN k = 1 THEN total_price END), 0) AS t, COALESCE(sum(due_fen), 0) AS d, "
+    "COALESCE(sum(paid_fen), 0) AS p FROM old_rows) AS o "
+    "WHERE n.a <> o.a OR n.t <> o.t OR n.d <> o.d OR n.p <> o.p; "
+    "END IF; "
+    "RETURN NULL; "
+    "END $body$";
+
+QStringList PgRunningTotalTriggers(const QString& table, int kind) {
+    return {
+        QStringLiteral("CREATE TRIGGER %1_running_totals_insert AFTER INSERT ON %1 REFERENCING NEW TABLE AS new_rows "
+                       "FOR EACH STATEMENT EXECUTE FUNCTION ledger_running_totals_change('%2')")
+            .arg(table)
+            .arg(kind),
+        QStringLiteral("CREATE TRIGGER %1_running_totals_delete AFTER DELETE ON %1 REFERENCING OLD TABLE AS old_rows "
+                       "FOR EACH STATEMENT EXECUTE FUNCTION ledger_running_totals_change('%2')")
+            .arg(table)
+            .arg(kind),
+        QStringLiteral("CREATE TRIGGER %1_running_totals_update AFTER UPDATE ON %1 REFERENCING OLD TABLE AS old_rows "
+                       "NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION ledger_running_totals_change('%2')")
+            .arg(table)
+            .arg(kind),
+    };
+}
+
+// Rows of changes on PostgreSQL beyond which an opening folds them into one a kind.
+constexpr int kRunningTotalRowsToFold = 1000;
+
+}  // namespace
+
+void LedgerSql::AddRunningTotals() {
+    runningTotals_ = false;
+    QString what;
+    QSqlDatabase db = Db(&what);
+    if (!db.isValid()) return;
+    const auto triggersInPlace = [&] {
+        QSqlQuery q(db);
+        Sql sql;
+        sql.text = postgres_ ? QStringLiteral(
+                                   "SELECT count(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                   "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                   "WHERE n.nspname = current_schema() AND t.tgname LIKE '%running_totals%'")
+                             : QStringLiteral(
+                                   "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' "
+                                   "AND name LIKE '%running_totals%'");
+        if (!Run(q, sql, &what) || !q.next() || q.value(0).toInt() != kRunningTotalTriggers) return false;
+        q.finish();
+        Sql table;
+        table.text = postgres_ ? QStringLiteral("SELECT to_regclass('ledger_running_totals') IS NOT NULL")
+                               : QStringLiteral(
+                                     "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                     "AND name = 'ledger_running_totals'");
+        return Run(q, table, &what) && q.next() && q.value(0).toBool();
+    };
+    const auto rollback = [&] {
+        QString ignored;
+        Exec(db, QStringLiteral("ROLLBACK"), &ignored);
+    };
+    if (triggersInPlace()) {
+        runningTotals_ = true;
+        if (!postgres_) return;
+        QSqlQuery q(db);
+        Sql rows;
+        rows.text = QStringLiteral("SELECT count(*) FROM ledger_running_totals");
+        if (!Run(q, rows, &what) || !q.next() || q.value(0).toInt() <= kRunningTotalRowsToFold) return;
+        q.finish();
+        // Writers add rows meanwhile; readers go on reading.
+        if (!Exec(db, QStringLiteral("BEGIN"), &what)) return;
+        if (!Exec(db, QStringLiteral("SET LOCAL lock_timeout = 2000"), &what) ||
+            !Exec(db, QStringLiteral("LOCK TABLE ledger_running_totals IN SHARE ROW EXCLUSIVE MODE"), &what) ||
+            !Exec(db,
+                  QStringLiteral(
+                      "WITH gone AS (DELETE FROM ledger_running_totals RETURNING *) "
+                      "INSERT INTO ledger_running_totals SELECT kind, sum(records), sum(area_m2), sum(total_price), "
+                      "sum(due_fen), sum(paid_fen) FROM gone GROUP BY kind"),
+                  &what) ||
+            !Exec(db, QStringLiteral("COMMIT"), &what))
+            rollback();
+        return;
+    }
+    // Made while no one writes the layers, so that the first totals and
+    // the triggers see the same rows.
+    if (!Exec(db, postgres_ ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), &what)) return;
+    QStringList statements;
+    QString schema;
+    if (postgres_) {
+        QSqlQuery q(db);
+        Sql current;
+        current.text = QStringLiteral("SELECT quote_ident(current_schema())");
+        if (!Exec(db, QStringLiteral("SET LOCAL lock_timeout = 2000"), &what) || !Run(q, current, &what) || !q.next()) {
+            rollback();
+            return;
+        }
+        schema = q.value(0).toString();
+        statements << QStringLiteral("LOCK TABLE areas, lines, points IN SHARE ROW EXCLUSIVE MODE");
+    }
+    // Made afresh, whatever another program may have made while this one waited.
+    statements << QStringLiteral("DROP TABLE IF EXISTS ledger_running_totals");
+    statements << (postgres_
+                       ? QStringLiteral("CREATE TABLE ledger_running_totals (kind integer NOT NULL, "
+                                        "records bigint NOT NULL, area_m2 double precision NOT NULL, "
+                                        "total_price double precision NOT NULL, "
+                                        "due_fen bigint NOT NULL, paid_fen bigint NOT NULL)")
+                       : QStringLiteral("CREATE TABLE ledger_running_totals (kind INTEGER PRIMARY KEY, "
+                                        "records INTEGER NOT NULL, area_m2 REAL NOT NULL, total_price REAL NOT NULL, "
+                                        "due_fen INTEGER NOT NULL, "
+                                        "paid_fen INTEGER NOT NULL)"));
+    if (postgres_) statements << QString::fromLatin1(kPgRunningTotalsFunction).arg(schema);
+    for (const KindLayer& spec : kKindLayers) {
+        const QString table = Latin(spec.name);
+        const int kind = int(spec.kind);
+        for (const char* event : {"insert", "delete", "update"})
+            statements << QStringLiteral("DROP TRIGGER IF EXISTS %1_running_totals_%2%3")
+                              .arg(table, Latin(event), postgres_ ? QStringLiteral(" ON ") + table : QString());
+        statements << QStringLiteral(
+                          "INSERT INTO ledger_running_totals SELECT %1, count(*), COALESCE(sum(%2), 0), "
+                          "COALESCE(sum(%3), 0), COALESCE(sum(due_fen), 0), COALESCE(sum(paid_fen), 0) FROM %4")
+                          .arg(kind)
+                          .arg(kind == int(kAreaRecord) ? QStringLiteral("area_m2") : QStringLiteral("0"),
+                               kind == int(kAreaRecord) ? QStringLiteral("total_price") : QStringLiteral("0"), table);
+        statements << (postgres_ ? PgRunningTotalTriggers(table, kind) : SqliteRunningTotalTriggers(table, kind));
+    }
+    for (const QString& statement : statements) {
+        if (!Exec(db, statement, &what)) {
+            rollback();
+            return;
+        }
+    }
+    if (!triggersInPlace() || !Exec(db, QStringLiteral("COMMIT"), &what)) {
+        rollback();
+        return;
+    }
+    runningTotals_ = true;
 }
 
 namespace {
@@ -587,7 +825,7 @@ std::optional<LedgerPage> LedgerSql::Rows(const LedgerFilter& filter, const Ledg
                 page.rows.push_back(RowAt(q));
         }
     }
-    if (keys.empty()) return page;
+    if (keys.empty()) return AddOverlapNotes(std::move(page), what);
     // Those rows, some hundred keys a statement (a page may be the rest of
     // the ledger); one removed meanwhile is left out.
     std::map<std::pair<int, QString>, ArchiveRow> read;
@@ -623,12 +861,46 @@ std::optional<LedgerPage> LedgerSql::Rows(const LedgerFilter& filter, const Ledg
         const auto found = read.find(key);
         if (found != read.end()) page.rows.push_back(std::move(found->second));
     }
-    return page;
+    return AddOverlapNotes(std::move(page), what);
+}
+
+namespace {
+
+// Nothing but the kind asked: what the running totals answer.
+bool IsWholeLedger(const LedgerFilter& filter) {
+    return !filter.from && !filter.to && !filter.customer && !filter.workType && !filter.place && !filter.unpaidOnly &&
+           !filter.overlappingOnly && filter.search.isEmpty();
+}
+
+}  // namespace
+
+std::optional<LedgerTotals> LedgerSql::RunningTotals(const LedgerFilter& filter, QString* what) {
+    QSqlDatabase db = Db(what);
+    if (!db.isValid()) return std::nullopt;
+    QSqlQuery q(db);
+    Sql sql;
+    sql << QStringLiteral(
+        "SELECT COALESCE(sum(records), 0), COALESCE(sum(area_m2), 0), CAST(COALESCE(sum(due_fen), 0) AS BIGINT), "
+        "CAST(COALESCE(sum(paid_fen), 0) AS BIGINT), COALESCE(sum(total_price), 0) FROM ledger_running_totals");
+    if (filter.kind) (sql << QStringLiteral(" WHERE kind = ")).Bind(int(*filter.kind));
+    if (!Run(q, sql, what) || !q.next()) return std::nullopt;
+    LedgerTotals t;
+    t.records = q.value(0).toInt();
+    t.areaSquareMetres = q.value(1).toDouble();
+    t.due = q.value(2).toLongLong();
+    t.paid = q.value(3).toLongLong();
+    t.instrumentTotalPrice = q.value(4).toDouble();
+    return t;
 }
 
 std::optional<int> LedgerSql::Count(const LedgerFilter& filter, QString* what) {
     QSqlDatabase db = Db(what);
     if (!db.isValid()) return std::nullopt;
+    if (runningTotals_ && IsWholeLedger(filter)) {
+        std::optional<LedgerTotals> totals = RunningTotals(filter, what);
+        if (!totals) return std::nullopt;
+        return totals->records;
+    }
     const Sql rows = Union(filter, postgres_, Latin(postgres_ ? kTotalsColumns : kSqliteTotalsColumns));
     if (rows.text.isEmpty()) return 0;
     Sql sql;
@@ -646,8 +918,8 @@ Sql Totals(const Sql& rows, const QString& group) {
     Sql sql;
     sql << QStringLiteral(
                "SELECT %1count(*), COALESCE(SUM(CASE WHEN kind = 1 THEN area_m2 ELSE 0 END), 0), "
-               "CAST(COALESCE(SUM(due_fen), 0) AS BIGINT), CAST(COALESCE(SUM(paid_fen), 0) AS BIGINT) "
-               "FROM (")
+               "CAST(COALESCE(SUM(due_fen), 0) AS BIGINT), CAST(COALESCE(SUM(paid_fen), 0) AS BIGINT), "
+               "COALESCE(SUM(CASE WHEN kind = 1 THEN total_price ELSE 0 END), 0) FROM (")
                .arg(group.isEmpty() ? QString() : group + QStringLiteral(" AS name, "))
         << rows.text << QStringLiteral(") AS u");
     if (!group.isEmpty()) sql << QStringLiteral(" GROUP BY 1 ORDER BY 1");
@@ -661,6 +933,7 @@ LedgerTotals TotalsAt(const QSqlQuery& q, int first) {
     t.areaSquareMetres = q.value(first + 1).toDouble();
     t.due = q.value(first + 2).toLongLong();
     t.paid = q.value(first + 3).toLongLong();
+    t.instrumentTotalPrice = q.value(first + 4).toDouble();
     return t;
 }
 
@@ -669,6 +942,7 @@ LedgerTotals TotalsAt(const QSqlQuery& q, int first) {
 std::optional<LedgerTotals> LedgerSql::Sum(const LedgerFilter& filter, QString* what) {
     QSqlDatabase db = Db(what);
     if (!db.isValid()) return std::nullopt;
+    if (runningTotals_ && IsWholeLedger(filter)) return RunningTotals(filter, what);
     const Sql rows = Union(filter, postgres_, Latin(postgres_ ? kTotalsColumns : kSqliteTotalsColumns));
     if (rows.text.isEmpty()) return LedgerTotals{};
     QSqlQuery q(db);
@@ -823,6 +1097,224 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
     result.current = updated;
     result.outcome = Outcome::Saved;
     return result;
+}
+
+void LedgerConditions(const LedgerFilter& filter, bool postgres, QString* text, QVariantList* values) {
+    const Sql sql = Conditions(filter, postgres);
+    *text = sql.text;
+    *values = sql.values;
+}
+
+}  // namespace quenth
+
+namespace quenth {
+
+void LedgerSql::AddOverlapTable() {
+    overlapTable_ = false;
+    QString what;
+    QSqlDatabase db = Db(&what);
+    if (!db.isValid()) return;
+    const QString real = postgres_ ? QStringLiteral("double precision") : QStringLiteral("REAL");
+    const QString count = postgres_ ? QStringLiteral("bigint") : QStringLiteral("INTEGER");
+    const QString text = postgres_ ? QStringLiteral("varchar") : QStringLiteral("TEXT");
+    const QStringList statements = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS archive_overlaps (key_a %1 NOT NULL, key_b %1 NOT NULL, "
+                       "overlap_m2 %2 NOT NULL, percent_a %2 NOT NULL, percent_b %2 NOT NULL)")
+            .arg(text, real),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS archive_overlaps_a ON archive_overlaps (key_a)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS archive_overlaps_b ON archive_overlaps (key_b)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS archive_overlaps_state (areas %1 NOT NULL, area_m2 %2 NOT NULL, "
+                       "min_percent %2 NOT NULL, min_m2 %2 NOT NULL)")
+            .arg(count, real),
+    };
+    // Looked up first: a database user who may only read finds them or goes without.
+    QSqlQuery q(db);
+    Sql present;
+    present.text = postgres_ ? QStringLiteral(
+                                   "SELECT count(*) FROM pg_tables WHERE schemaname = current_schema() "
+                                   "AND tablename IN ('archive_overlaps', 'archive_overlaps_state')")
+                             : QStringLiteral(
+                                   "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                   "AND name IN ('archive_overlaps', 'archive_overlaps_state')");
+    if (Run(q, present, &what) && q.next() && q.value(0).toInt() == 2) {
+        overlapTable_ = true;
+        return;
+    }
+    q.finish();
+    for (const QString& statement : statements)
+        if (!Exec(db, statement, &what)) return;
+    overlapTable_ = true;
+}
+
+std::optional<LedgerSql::AreasState> LedgerSql::CurrentAreasState(QString* what) {
+    LedgerFilter areas;
+    areas.kind = kAreaRecord;
+    const std::optional<LedgerTotals> totals = runningTotals_ ? RunningTotals(areas, what) : Sum(areas, what);
+    if (!totals) return std::nullopt;
+    return AreasState{totals->records, totals->areaSquareMetres};
+}
+
+bool LedgerSql::StoreOverlaps(const std::vector<AreaOverlap>& overlaps, const OverlapThreshold& threshold,
+                              const AreasState& state, QString* what) {
+    if (!overlapTable_) {
+        *what = QStringLiteral("档案中没有重叠地块表");
+        return false;
+    }
+    QSqlDatabase db = Db(what);
+    if (!db.isValid()) return false;
+    const auto rollback = [&] {
+        QString ignored;
+        Exec(db, QStringLiteral("ROLLBACK"), &ignored);
+        return false;
+    };
+    if (!Exec(db, postgres_ ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), what)) return false;
+    if (!Exec(db, QStringLiteral("DELETE FROM archive_overlaps"), what) ||
+        !Exec(db, QStringLiteral("DELETE FROM archive_overlaps_state"), what))
+        return rollback();
+    QSqlQuery insert(db);
+    if (!insert.prepare(QStringLiteral("INSERT INTO archive_overlaps (key_a, key_b, overlap_m2, percent_a, percent_b) "
+                                       "VALUES (?, ?, ?, ?, ?)"))) {
+        *what = ErrorText(insert.lastError());
+        return rollback();
+    }
+    for (const AreaOverlap& o : overlaps) {
+        insert.bindValue(0, o.keyA);
+        insert.bindValue(1, o.keyB);
+        insert.bindValue(2, o.overlapSquareMetres);
+        insert.bindValue(3, o.percentOfA);
+        insert.bindValue(4, o.percentOfB);
+        if (!insert.exec()) {
+            *what = ErrorText(insert.lastError());
+            return rollback();
+        }
+    }
+    QSqlQuery q(db);
+    Sql sql;
+    (sql << QStringLiteral("INSERT INTO archive_overlaps_state (areas, area_m2, min_percent, min_m2) VALUES ("))
+            .Bind(qlonglong(state.areas))
+        << QStringLiteral(", ");
+    sql.Bind(state.squareMetres) << QStringLiteral(", ");
+    sql.Bind(threshold.minPercent) << QStringLiteral(", ");
+    sql.Bind(threshold.minSquareMetres) << QStringLiteral(")");
+    if (!Run(q, sql, what)) return rollback();
+    if (!Exec(db, QStringLiteral("COMMIT"), what)) return rollback();
+    return true;
+}
+
+std::optional<bool> LedgerSql::OverlapsCurrent(const OverlapThreshold& threshold, QString* what) {
+    if (!overlapTable_) return false;
+    const std::optional<AreasState> now = CurrentAreasState(what);
+    if (!now) return std::nullopt;
+    QSqlDatabase db = Db(what);
+    if (!db.isValid()) return std::nullopt;
+    QSqlQuery q(db);
+    Sql sql;
+    sql.text = QStringLiteral("SELECT areas, area_m2, min_percent, min_m2 FROM archive_overlaps_state");
+    if (!Run(q, sql, what)) return std::nullopt;
+    if (!q.next()) return false;
+    const auto same = [](double a, double b) {
+        return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
+    };
+    return q.value(0).toLongLong() == now->areas && same(q.value(1).toDouble(), now->squareMetres) &&
+           same(q.value(2).toDouble(), threshold.minPercent) && same(q.value(3).toDouble(), threshold.minSquareMetres);
+}
+
+std::optional<LedgerPage> LedgerSql::AddOverlapNotes(LedgerPage page, QString* what) {
+    if (!overlapTable_) return page;
+    std::map<QString, ArchiveRow*> areas;
+    for (ArchiveRow& row : page.rows)
+        if (row.kind == kAreaRecord) areas.emplace(row.key, &row);
+    if (areas.empty()) return page;
+    QSqlDatabase db = Db(what);
+    if (!db.isValid()) return std::nullopt;
+    // Some hundred keys a statement, both sides of each pair.
+    std::vector<QString> keys;
+    for (const auto& entry : areas) keys.push_back(entry.first);
+    std::map<QString, std::pair<QString, QString>> others;  // key: time and field name
+    constexpr size_t kKeysAtOnce = 400;
+    for (size_t from = 0; from < keys.size(); from += kKeysAtOnce) {
+        const size_t to = std::min(keys.size(), from + kKeysAtOnce);
+        Sql sql;
+        sql << QStringLiteral("SELECT key_a, key_b, overlap_m2, percent_a, percent_b FROM archive_overlaps WHERE ");
+        for (const char* column : {"key_a", "key_b"}) {
+            if (column != std::string_view("key_a")) sql << QStringLiteral(" OR ");
+            sql << Latin(column) << QStringLiteral(" IN (");
+            for (size_t i = from; i < to; ++i) {
+                if (i > from) sql << QStringLiteral(", ");
+                sql.Bind(keys[i]);
+            }
+            sql << QStringLiteral(")");
+        }
+        QSqlQuery q(db);
+        if (!Run(q, sql, what)) return std::nullopt;
+        while (q.next()) {
+            const QString a = q.value(0).toString(), b = q.value(1).toString();
+            const double m2 = q.value(2).toDouble();
+            if (const auto found = areas.find(a); found != areas.end()) {
+                std::vector<OverlapNote>& notes = found->second->overlaps;
+                if (std::none_of(notes.begin(), notes.end(), [&](const OverlapNote& n) { return n.otherKey == b; }))
+                    notes.push_back({b, {}, {}, m2, q.value(3).toDouble()});
+                others.emplace(b, std::pair<QString, QString>());
+            }
+            if (const auto found = areas.find(b); found != areas.end()) {
+                std::vector<OverlapNote>& notes = found->second->overlaps;
+                if (std::none_of(notes.begin(), notes.end(), [&](const OverlapNote& n) { return n.otherKey == a; }))
+                    notes.push_back({a, {}, {}, m2, q.value(4).toDouble()});
+                others.emplace(a, std::pair<QString, QString>());
+            }
+        }
+    }
+    if (others.empty()) return page;
+    // How the ledger names the other areas: their time and field name.
+    std::vector<QString> otherKeys;
+    for (const auto& entry : others) otherKeys.push_back(entry.first);
+    for (size_t from = 0; from < otherKeys.size(); from += kKeysAtOnce) {
+        const size_t to = std::min(otherKeys.size(), from + kKeysAtOnce);
+        Sql sql;
+        sql << QStringLiteral("SELECT record_key, measure_time, field_name FROM areas WHERE record_key IN (");
+        for (size_t i = from; i < to; ++i) {
+            if (i > from) sql << QStringLiteral(", ");
+            sql.Bind(otherKeys[i]);
+        }
+        sql << QStringLiteral(")");
+        QSqlQuery q(db);
+        if (!Run(q, sql, what)) return std::nullopt;
+        while (q.next()) others[q.value(0).toString()] = {q.value(1).toString(), TextOf(q.value(2))};
+    }
+    for (auto& [key, row] : areas) {
+        for (OverlapNote& note : row->overlaps) {
+            const auto& [time, field] = others[note.otherKey];
+            note.otherTime = time;
+            note.otherFieldName = field;
+        }
+        std::sort(row->overlaps.begin(), row->overlaps.end(),
+                  [](const OverlapNote& a, const OverlapNote& b) { return a.percentOfThis > b.percentOfThis; });
+    }
+    return page;
+}
+
+bool LedgerSql::ForgetOverlaps(const std::vector<QString>& keys, QString* what) {
+    if (!overlapTable_) return true;
+    QSqlDatabase db = Db(what);
+    if (!db.isValid()) return false;
+    constexpr size_t kKeysAtOnce = 400;
+    for (size_t from = 0; from < keys.size(); from += kKeysAtOnce) {
+        const size_t to = std::min(keys.size(), from + kKeysAtOnce);
+        Sql sql;
+        sql << QStringLiteral("DELETE FROM archive_overlaps WHERE ");
+        for (const char* column : {"key_a", "key_b"}) {
+            if (column != std::string_view("key_a")) sql << QStringLiteral(" OR ");
+            sql << Latin(column) << QStringLiteral(" IN (");
+            for (size_t i = from; i < to; ++i) {
+                if (i > from) sql << QStringLiteral(", ");
+                sql.Bind(keys[i]);
+            }
+            sql << QStringLiteral(")");
+        }
+        QSqlQuery q(db);
+        if (!Run(q, sql, what)) return false;
+    }
+    return true;
 }
 
 }  // namespace quenth

@@ -4,6 +4,7 @@
 #include "archive/ArchiveStorage.h"
 #include "archive/LedgerSql.h"
 #include "archive/LedgerTableExport.h"
+#include "archive/Overlaps.h"
 #include "core/OutputFiles.h"
 #include "geo/OgrSupport.h"
 
@@ -121,6 +122,8 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
         }
         if (!SetUpLayers(*dataset_, &what)) continue;
         sql_->AddIndexes();
+        sql_->AddRunningTotals();
+        sql_->AddOverlapTable();
         // An archive of an earlier version gets its mark.
         if (!postgres && markMissing_) MarkArchive(*dataset_);
         return true;
@@ -181,7 +184,15 @@ std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind,
     const std::lock_guard lock(mutex_);
     QString what = QStringLiteral("档案未打开");
     if (dataset_) {
-        if (std::optional<int> removed = RemoveRecords(*dataset_, records, &what)) return removed;
+        if (std::optional<int> removed = RemoveRecords(*dataset_, records, &what)) {
+            // A removed area overlaps nothing any more: its pairs go at once.
+            std::vector<QString> areas;
+            for (const auto& [kind, key] : records)
+                if (kind == kAreaRecord) areas.push_back(key);
+            QString ignored;
+            if (sql_ && !areas.empty()) sql_->ForgetOverlaps(areas, &ignored);
+            return removed;
+        }
     }
     if (error)
         *error =
@@ -231,6 +242,27 @@ std::optional<std::vector<LedgerGroup>> ParcelArchive::LedgerGroups(const Ledger
     return std::nullopt;
 }
 
+std::optional<LedgerFeaturePage> ParcelArchive::LedgerFeatures(const LedgerFilter& filter,
+                                                               const LedgerFeatureCursor& after, int limit,
+                                                               QString* error) const {
+    const std::lock_guard lock(mutex_);
+    QString what = QStringLiteral("档案未打开");
+    if (sql_ && dataset_) {
+        // The names GDAL gave the columns: fid and geom in a GeoPackage, ogc_fid and wkb_geometry in PostGIS.
+        OGRLayer* areas = dataset_->GetLayerByName("areas");
+        const QString fid = areas ? QString::fromUtf8(areas->GetFIDColumn()) : QString();
+        const QString geometry = areas ? QString::fromUtf8(areas->GetGeometryColumn()) : QString();
+        if (!fid.isEmpty() && !geometry.isEmpty()) {
+            if (std::optional<LedgerFeaturePage> page = sql_->Features(filter, after, limit, fid, geometry, &what))
+                return page;
+        } else {
+            what = QStringLiteral("档案缺少图层 areas 的要素编号或几何列");
+        }
+    }
+    if (error) *error = QueryFailure(what);
+    return std::nullopt;
+}
+
 BillingEditResult ParcelArchive::EditBilling(const BillingEdit& edit) {
     const std::lock_guard lock(mutex_);
     QString what = QStringLiteral("档案未打开");
@@ -262,6 +294,40 @@ QStringList ParcelArchive::UsedValues(BillingField field) const {
     QString what;
     if (!sql_) return {};
     return sql_->UsedValues(field, &what).value_or(QStringList());
+}
+
+std::optional<std::vector<AreaOverlap>> ParcelArchive::Overlaps(const OverlapThreshold& threshold,
+                                                                QString* error) const {
+    const std::lock_guard lock(mutex_);
+    QString what = QStringLiteral("档案未打开");
+    if (dataset_)
+        if (auto overlaps = FindAreaOverlaps(*dataset_, IsDatabaseLocation(location_), threshold, &what))
+            return overlaps;
+    if (error) *error = QueryFailure(what);
+    return std::nullopt;
+}
+
+std::optional<std::vector<AreaOverlap>> ParcelArchive::CheckOverlaps(const OverlapThreshold& threshold,
+                                                                     QString* error) {
+    const std::lock_guard lock(mutex_);
+    QString what = QStringLiteral("档案未打开");
+    if (dataset_ && sql_) {
+        // The areas as they are before the search: a change meanwhile shows as not current.
+        if (const std::optional<LedgerSql::AreasState> state = sql_->CurrentAreasState(&what))
+            if (auto overlaps = FindAreaOverlaps(*dataset_, IsDatabaseLocation(location_), threshold, &what))
+                if (sql_->StoreOverlaps(*overlaps, threshold, *state, &what)) return overlaps;
+    }
+    if (error) *error = QueryFailure(what);
+    return std::nullopt;
+}
+
+std::optional<bool> ParcelArchive::OverlapsCurrent(const OverlapThreshold& threshold, QString* error) const {
+    const std::lock_guard lock(mutex_);
+    QString what = QStringLiteral("档案未打开");
+    if (sql_)
+        if (std::optional<bool> current = sql_->OverlapsCurrent(threshold, &what)) return current;
+    if (error) *error = QueryFailure(what);
+    return std::nullopt;
 }
 
 bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& requestedPath,

@@ -11,7 +11,9 @@
 #include "archive/ArchiveQueries.h"
 #include "archive/Billing.h"
 #include "archive/LedgerColumns.h"
+#include "archive/LedgerFeatures.h"
 #include "archive/LedgerQuery.h"
+#include "archive/Overlaps.h"
 #include "core/Settings.h"
 #include "geo/OutputFormats.h"
 #include "records/Record.h"
@@ -95,6 +97,12 @@ public:
     std::optional<std::vector<LedgerGroup>> LedgerGroups(const LedgerFilter& filter, LedgerGrouping grouping,
                                                          QString* error) const;
 
+    // The features of the rows that pass the filter and have a geometry, up
+    // to limit after the cursor (archive/LedgerFeatures.h), for the overview
+    // map; nullopt and a message naming the archive when it cannot answer.
+    std::optional<LedgerFeaturePage> LedgerFeatures(const LedgerFilter& filter, const LedgerFeatureCursor& after,
+                                                    int limit, QString* error) const;
+
     // Writes the changes of one edit, each only while its field still holds
     // the value the user saw, all in one transaction or none (see
     // BillingEditResult).  Changing the price recomputes what is due.
@@ -104,6 +112,18 @@ public:
     // The distinct non-empty values of a text field (customers, work types,
     // places ...), sorted, for the editor to offer.
     QStringList UsedValues(BillingField field) const;
+
+    // The pairs of areas whose outlines overlap by more than threshold
+    // (archive/Overlaps.h), largest overlap first, each pair once.  nullopt
+    // and a message naming the archive when it cannot answer.
+    std::optional<std::vector<AreaOverlap>> Overlaps(const OverlapThreshold& threshold, QString* error) const;
+    // The same, and the pairs kept in the archive for the ledger's 重叠
+    // column and its 有重叠 filter (ArchiveRow::overlaps,
+    // LedgerFilter::overlappingOnly).
+    std::optional<std::vector<AreaOverlap>> CheckOverlaps(const OverlapThreshold& threshold, QString* error);
+    // True when the pairs kept were found under threshold in the areas as
+    // they are now (no import or removal since); nullopt on failure.
+    std::optional<bool> OverlapsCurrent(const OverlapThreshold& threshold, QString* error) const;
 
     // One of FormatsFor(&OutputFormatSpec::archive): GeoPackage, CSV, XLSX.
     using ExportFormat = OutputFormat;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -19,9 +20,8 @@ const QString kUsage =
     QStringLiteral(
         "archive (import --workdir DIR | list [--csv] | totals [--by customer|work|month] [--csv] | export (%1) OUT | "
         "edit KEY [--customer T] [--phone T] [--field T] [--place T] [--work T] [--price-per-mu N] [--paid N|full] "
-        "[--note T] | statement --customer T OUT.pdf) [--from DATE] [--to DATE] [--kind area|line|point] [--customer "
-        "T] [--work T] [--unpaid] "
-        "[--archive URL]")
+        "[--note T] | statement --customer T OUT.pdf | overlaps [--min-percent P] [--min-m2 A] [--csv]) [--from DATE] "
+        "[--to DATE] [--kind area|line|point] [--customer T] [--work T] [--unpaid] [--archive URL]")
         .arg(CliFlags(&OutputFormatSpec::archive).join(QLatin1Char('|')));
 
 void Out(const QString& line) { std::printf("%s\n", line.toUtf8().constData()); }
@@ -130,6 +130,28 @@ int Edit(ParcelArchive& archive, const QString& key, const CommandLine& line) {
     return 0;
 }
 
+// The pairs of areas measured twice, the threshold from the settings unless given.
+int Overlaps(ParcelArchive& archive, const OverlapThreshold& threshold, bool csv) {
+    QString error;
+    const std::optional<std::vector<AreaOverlap>> overlaps = archive.CheckOverlaps(threshold, &error);
+    if (!overlaps) {
+        Err(error);
+        return 1;
+    }
+    const QString separator = csv ? QStringLiteral(",") : QStringLiteral("\t");
+    if (csv)
+        Out(QStringList{QStringLiteral("key_a"), QStringLiteral("key_b"), QStringLiteral("area_a_m2"),
+                        QStringLiteral("area_b_m2"), QStringLiteral("overlap_m2"), QStringLiteral("percent_of_a"),
+                        QStringLiteral("percent_of_b")}
+                .join(separator));
+    for (const AreaOverlap& o : *overlaps)
+        Out(QStringList{o.keyA, o.keyB, QString::number(o.areaA, 'f', 1), QString::number(o.areaB, 'f', 1),
+                        QString::number(o.overlapSquareMetres, 'f', 1), QString::number(o.percentOfA, 'f', 2),
+                        QString::number(o.percentOfB, 'f', 2)}
+                .join(separator));
+    return 0;
+}
+
 }  // namespace
 
 QString CommandArchiveLocation(const CommandLine& line, QString* whyOff) {
@@ -144,8 +166,9 @@ QString CommandArchiveLocation(const CommandLine& line, QString* whyOff) {
 
 CommandLineSpec ArchiveSpec() {
     CommandLineSpec spec;
-    spec.valueOptions = {QStringLiteral("--workdir"), QStringLiteral("--from"),    QStringLiteral("--to"),
-                         QStringLiteral("--kind"),    QStringLiteral("--archive"), QStringLiteral("--by")};
+    spec.valueOptions = {QStringLiteral("--workdir"),     QStringLiteral("--from"),    QStringLiteral("--to"),
+                         QStringLiteral("--kind"),        QStringLiteral("--archive"), QStringLiteral("--by"),
+                         QStringLiteral("--min-percent"), QStringLiteral("--min-m2")};
     for (const EditOption& o : kEditOptions) spec.valueOptions << Option(o.option);
     spec.flags = CliFlags(&OutputFormatSpec::archive);  // --csv is also list's and totals'
     spec.flags << QStringLiteral("--unpaid");
@@ -159,11 +182,12 @@ int RunArchive(const QStringList& args) {
     if (!line) return kUsageExitCode;
     const QString action = line->plainArguments.value(0);
     const auto usage = [](const QString& text) { return UsageError(QStringLiteral("archive"), kUsage, text); };
-    if (!QStringList{"import", "list", "totals", "export", "edit", "statement"}.contains(action))
-        return usage(QStringLiteral("import, list, totals, export, edit or statement is needed"));
+    if (!QStringList{"import", "list", "totals", "export", "edit", "statement", "overlaps"}.contains(action))
+        return usage(QStringLiteral("import, list, totals, export, edit, statement or overlaps is needed"));
     const bool exporting = action == QLatin1String("export");
     const bool editing = action == QLatin1String("edit");
     const bool statement = action == QLatin1String("statement");
+    const bool overlapping = action == QLatin1String("overlaps");
     if (line->plainArguments.size() != (exporting || editing || statement ? 2 : 1))
         return usage(exporting   ? QStringLiteral("export needs one output file")
                      : editing   ? QStringLiteral("edit needs the record's key (the first column of list --csv)")
@@ -186,18 +210,31 @@ int RunArchive(const QStringList& args) {
     for (const EditOption& o : kEditOptions) {
         const QString option = Option(o.option);
         const bool filters = o.field == BillingField::Customer || o.field == BillingField::WorkType;
-        if (line->Has(option) && !editing && !(filters && action != QLatin1String("import")))
+        if (line->Has(option) && !editing && !(filters && action != QLatin1String("import") && !overlapping))
             return usage(QStringLiteral("%1 is not an option of %2").arg(option, action));
     }
     for (const char* option : {"--from", "--to", "--kind", "--unpaid"})
         if (line->Has(Option(option)) &&
-            (editing || action == QLatin1String("import") ||
+            (editing || overlapping || action == QLatin1String("import") ||
              (statement && qstrcmp(option, "--from") != 0 && qstrcmp(option, "--to") != 0)))
             return usage(QStringLiteral("%1 is not an option of %2").arg(Option(option), action));
     if (statement && line->Has(QStringLiteral("--work")))
         return usage(QStringLiteral("--work is not an option of statement"));
     if (line->Has(QStringLiteral("--by")) && action != QLatin1String("totals"))
         return usage(QStringLiteral("--by is an option of totals"));
+    // A threshold given is a number of 0 or more; the settings give the rest.
+    QString settingsProblem;
+    OverlapThreshold threshold = OverlapThresholdOf(CurrentSettings(), &settingsProblem);
+    for (const auto& [option, target] : {std::pair{QStringLiteral("--min-percent"), &threshold.minPercent},
+                                         std::pair{QStringLiteral("--min-m2"), &threshold.minSquareMetres}}) {
+        if (!line->Has(option)) continue;
+        if (!overlapping) return usage(QStringLiteral("%1 is an option of overlaps").arg(option));
+        bool ok = false;
+        const double value = line->Value(option).trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(value) || value < 0)
+            return usage(QStringLiteral("%1 takes a number of 0 or more, not '%2'").arg(option, line->Value(option)));
+        *target = value;
+    }
     std::optional<LedgerGrouping> grouping;
     if (line->Has(QStringLiteral("--by"))) {
         const QString by = line->Value(QStringLiteral("--by"));
@@ -265,6 +302,10 @@ int RunArchive(const QStringList& args) {
         return problems.isEmpty() ? 0 : 1;
     }
     if (editing) return Edit(archive, line->plainArguments[1], *line);
+    if (overlapping) {
+        if (!settingsProblem.isEmpty()) Err(settingsProblem);
+        return Overlaps(archive, threshold, line->Has(QStringLiteral("--csv")));
+    }
     if (statement) {
         const std::optional<std::vector<CustomerStatement>> statements =
             ArchiveStatements(archive, {*filter.customer}, filter.from, filter.to, &error);
@@ -296,6 +337,24 @@ int RunArchive(const QStringList& args) {
         return 0;
     }
 
+    if (action == QLatin1String("totals")) {
+        // Summed by the database, not by reading every row.
+        const std::optional<LedgerTotals> t = archive.LedgerSum(filter, &error);
+        if (!t) {
+            Err(error);
+            return 1;
+        }
+        Out(QStringLiteral("records %1").arg(t->records));
+        Out(QStringLiteral("area_m2 %1").arg(t->areaSquareMetres, 0, 'f', kCliAreaDecimals.squareMetres));
+        Out(QStringLiteral("area_mu %1").arg(SquareMetresToMu(t->areaSquareMetres), 0, 'f', kCliAreaDecimals.mu));
+        Out(QStringLiteral("area_ha %1")
+                .arg(SquareMetresToHectares(t->areaSquareMetres), 0, 'f', kCliAreaDecimals.hectares));
+        Out(QStringLiteral("total_price %1").arg(t->instrumentTotalPrice, 0, 'f', 0));
+        Out(QStringLiteral("due %1").arg(YuanText(t->due)));
+        Out(QStringLiteral("paid %1").arg(YuanText(t->paid)));
+        Out(QStringLiteral("outstanding %1").arg(YuanText(t->Outstanding())));
+        return 0;
+    }
     // Every row that passes, by time: what list prints and export writes.
     const std::optional<LedgerPage> page =
         archive.LedgerRows(filter, LedgerOrder{}, 0, std::numeric_limits<int>::max() - 1, &error);
@@ -311,23 +370,6 @@ int RunArchive(const QStringList& args) {
             return 1;
         }
         Out(QStringLiteral("%1 records exported to %2").arg(rows.size()).arg(written));
-        return 0;
-    }
-    if (action == QLatin1String("totals")) {
-        const ArchiveTotals t = ParcelArchive::Totals(rows);
-        Fen due = 0, paid = 0;
-        for (const ArchiveRow& r : rows) {
-            due += r.billing.due;
-            paid += r.billing.paid;
-        }
-        Out(QStringLiteral("records %1").arg(t.records));
-        Out(QStringLiteral("area_m2 %1").arg(t.areaSquareMetres, 0, 'f', kCliAreaDecimals.squareMetres));
-        Out(QStringLiteral("area_mu %1").arg(t.areaMu, 0, 'f', kCliAreaDecimals.mu));
-        Out(QStringLiteral("area_ha %1").arg(t.areaHectares, 0, 'f', kCliAreaDecimals.hectares));
-        Out(QStringLiteral("total_price %1").arg(t.totalPrice, 0, 'f', 0));
-        Out(QStringLiteral("due %1").arg(YuanText(due)));
-        Out(QStringLiteral("paid %1").arg(YuanText(paid)));
-        Out(QStringLiteral("outstanding %1").arg(YuanText(due - paid)));
         return 0;
     }
     Out(QStringList{QStringLiteral("key"), QStringLiteral("time"), QStringLiteral("kind"), QStringLiteral("area_m2"),

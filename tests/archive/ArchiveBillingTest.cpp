@@ -395,6 +395,55 @@ TEST_P(ArchiveBillingTest, TheLedgerIsPagedSortedAndSummedInTheDatabase) {
     }
 }
 
+// The whole ledger's totals come from running totals that the database
+// keeps: they must stay what the rows sum to whoever writes, and be made
+// again where they went missing.
+TEST_P(ArchiveBillingTest, TheWholeLedgersTotalsFollowEveryWriter) {
+    LedgerFilter rowsSummed;  // a filter that has the rows summed
+    rowsSummed.from = QDate(1900, 1, 1);
+    const auto expectSame = [&](const ParcelArchive& archive, const char* when) {
+        SCOPED_TRACE(when);
+        for (std::optional<RecordKind> kind : {std::optional<RecordKind>(), std::optional(kAreaRecord),
+                                               std::optional(kLineRecord), std::optional(kPointRecord)}) {
+            LedgerFilter whole, summed = rowsSummed;
+            whole.kind = summed.kind = kind;
+            QString error;
+            const std::optional<LedgerTotals> running = archive.LedgerSum(whole, &error);
+            const std::optional<LedgerTotals> rows = archive.LedgerSum(summed, &error);
+            ASSERT_TRUE(running && rows) << error.toStdString();
+            EXPECT_EQ(running->records, rows->records);
+            EXPECT_EQ(archive.LedgerCount(whole, nullptr).value_or(-1), rows->records);
+            EXPECT_EQ(running->due, rows->due);
+            EXPECT_EQ(running->paid, rows->paid);
+            EXPECT_NEAR(running->areaSquareMetres, rows->areaSquareMetres, 1e-6);
+            EXPECT_NEAR(running->instrumentTotalPrice, rows->instrumentTotalPrice, 1e-6);
+        }
+    };
+    std::unique_ptr<ParcelArchive> archive = Filled();
+    expectSame(*archive, "imported");
+    const std::vector<ArchiveRow> all = Rows(*archive);
+    ASSERT_GE(all.size(), 3u);
+    ASSERT_EQ(Set(*archive, all[0], {{BillingField::PricePerMu, qlonglong(12345)}, {BillingField::Paid, qlonglong(99)}})
+                  .outcome,
+              Outcome::Saved);
+    ASSERT_EQ(Set(*archive, all[1], {{BillingField::Paid, qlonglong(100)}}).outcome, Outcome::Saved);
+    expectSame(*archive, "edited");
+    QString error;
+    ASSERT_EQ(archive->Remove({{all[2].kind, all[2].key}}, &error), 1) << error.toStdString();
+    expectSame(*archive, "removed");
+    {
+        // Another program writes: its removal and import count too.
+        std::unique_ptr<ParcelArchive> other = Opened();
+        ASSERT_EQ(other->Remove({{all[0].kind, all[0].key}}, &error), 1) << error.toStdString();
+        ASSERT_TRUE(other->Import(records_, &error)) << error.toStdString();
+    }
+    expectSame(*archive, "another writer");
+    archive.reset();
+    RunSql(location_, {"DROP TABLE ledger_running_totals"});
+    archive = Opened();
+    expectSame(*archive, "made again");
+}
+
 TEST_P(ArchiveBillingTest, BillingSurvivesAReimportOfTheSameRecords) {
     std::unique_ptr<ParcelArchive> archive = Filled();
     const ArchiveRow row = FirstArea(*archive);

@@ -1,5 +1,8 @@
-// quenth-cli archive edit, the billing filters of list and export, and
-// totals by customer, work or month, run as a user runs them.
+// quenth-cli archive edit, the billing filters of list and export, totals
+// by customer, work or month, and the areas measured twice, run as a user
+// runs them.
+#include "support/ExportFixtures.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -155,6 +158,50 @@ TEST_F(CliArchiveTest, WrongEditsAreRefusedAndSayWhy) {
     EXPECT_EQ(line.section(',', 14, 14), "");
     EXPECT_EQ(line.section(',', 16, 16), "0.00");
     EXPECT_EQ(line.section(',', 18), "");
+}
+
+TEST_F(CliArchiveTest, OverlappingAreasByTheirKeys) {
+    // Two fields of about 1.1 ha, the second half over the first.
+    const QString work = dir_.path() + "/twice";
+    const auto square = [](double lon) {
+        return QList<PointPair>{{22.5, lon}, {22.5, lon + 0.001}, {22.501, lon + 0.001}, {22.501, lon}};
+    };
+    ASSERT_FALSE(test::WriteAreaRecord(work, 1, square(114.0)).isEmpty());
+    ASSERT_FALSE(test::WriteAreaRecord(work, 2, square(114.0005)).isEmpty());
+    ASSERT_EQ(Archive({"import", "--workdir", work}).status, 0);
+    QStringList added;
+    for (const QString& key : ListedKeys({"--kind", "area"}))
+        if (!keys_.contains(key)) added << key;
+    ASSERT_EQ(added.size(), 2);
+    added.sort();
+
+    ProgramRun r = Archive({"overlaps", "--csv"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+    EXPECT_EQ(lines[0], "key_a,key_b,area_a_m2,area_b_m2,overlap_m2,percent_of_a,percent_of_b");
+    const QStringList f = lines[1].split(',');
+    ASSERT_EQ(f.size(), 7);
+    EXPECT_EQ(QStringList({f[0], f[1]}), added);
+    EXPECT_NEAR(f[4].toDouble(), f[2].toDouble() / 2, 1.0);
+    EXPECT_EQ(f[5], "50.00");
+    EXPECT_EQ(f[6], "50.00");
+
+    // Over half of the smaller and over 10,000 m²: not listed, and no header without --csv.
+    r = Archive({"overlaps", "--min-percent", "60", "--min-m2", "1e4"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    r = Archive({"overlaps", "--min-percent", "60"});
+    EXPECT_EQ(r.out.count('\t'), 6) << r.out.toStdString();
+
+    for (const QStringList& args :
+         {QStringList{"overlaps", "--min-percent", "-1"}, QStringList{"overlaps", "--min-m2", "ten"},
+          QStringList{"list", "--min-m2", "5"}, QStringList{"overlaps", "--kind", "area"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        r = Archive(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.contains(args[1])) << r.err.toStdString();
+    }
 }
 
 }  // namespace
