@@ -11,6 +11,7 @@
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
 #include "gui/QtPrompts.h"
+#include "gui/TileSchemeHandler.h"
 #include "simulator/InstrumentChoice.h"
 
 #include <QApplication>
@@ -183,6 +184,7 @@ int Application::Run(int argc, char** argv) {
         return 0;
     // The embedded browser shares GL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    RegisterTileScheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quenth"));
     QApplication::setApplicationVersion(QStringLiteral(QUENTH_VERSION));

@@ -13,7 +13,11 @@
 #include "gui/RecordDetailsDialog.h"
 #include "gui/RecordListFill.h"
 #include "gui/RecordListView.h"
+#include "gui/TileSchemeHandler.h"
+#include "map/BaseMap.h"
+#include "map/Leaflet.h"
 #include "map/MapPage.h"
+#include "map/OfflineMapPage.h"
 #include "map/SelectionMapCalls.h"
 #include "records/RecordNaming.h"
 
@@ -65,6 +69,47 @@ void BrowsingController::InitMap() {
     // Without the service's script the map area explains itself.
     delete mapWatch_;
     mapWatch_ = new MapScriptWatch(view, settings_.MapHost(), settings_.MapKey());
+    mapScriptMissing_ = false;
+    offlineMapShown_ = false;
+    offlineBase_.reset();
+    connect(mapWatch_, &MapScriptWatch::settled, this, [this](bool loaded) {
+        if (!loaded) OnMapScriptMissing();
+    });
+}
+
+void BrowsingController::OnMapScriptMissing() {
+    mapScriptMissing_ = true;
+    // The settings stay as they were at start-up: the base map is chosen once.
+    offlineBase_ = ConfiguredBaseMap(settings_);
+    // A base map that was set but cannot be used says why, once.
+    if (!offlineBase_->problem.isEmpty()) emit mapProblem(offlineBase_->problem);
+    if (offlineBase_->kind == BaseMapSource::Kind::None || !LeafletInstalled()) return;
+    TileSchemeHandler* tiles = InstallTileScheme(window_.mapView()->page()->profile(), settings_);
+    connect(tiles, &TileSchemeHandler::problem, this, &BrowsingController::mapProblem);
+    // A record clicked while the page was still waiting.
+    if (selected_) ShowOfflineMap();
+}
+
+bool BrowsingController::ShowOfflineMap() {
+    MapView* view = window_.mapView();
+    const auto kind = static_cast<RecordKind>(currentKind_);
+    const BaseMapSource base = offlineBase_.value_or(BaseMapSource());
+    const QList<PointPair> points =
+        SelectionPoints(*detail_, kind, PlanePointPosition(*detail_, kind, PlaneSettings::FromSettings(settings_)));
+    if (base.kind != BaseMapSource::Kind::None && !points.isEmpty() && LeafletInstalled() &&
+        BaseMapCovers(settings_, base, MiddleOf(points))) {
+        const MapScriptFailure failure = mapWatch_ ? mapWatch_->failure() : MapScriptFailure::NoAnswer;
+        view->WriteDocument(OfflineMapPage(base, kind, points, OfflineMapNote(failure)),
+                            QUrl::fromLocalFile(LeafletFolder() + QLatin1Char('/')));
+        offlineMapShown_ = true;
+        return true;
+    }
+    if (offlineMapShown_ && mapWatch_) {
+        view->WriteDocument(
+            MapMessagePage(mapWatch_->failure(), mapWatch_->httpStatus(), settings_.MapHost(), settings_.MapKey()));
+        offlineMapShown_ = false;
+    }
+    return false;
 }
 
 void BrowsingController::UpdateMapCentre(bool saveAndValidate) {
@@ -212,6 +257,10 @@ void BrowsingController::Show(const Record& record) {
 void BrowsingController::DrawSelectedRecordOnMap() {
     RecordDetail& d = *detail_;
     const auto kind = static_cast<RecordKind>(currentKind_);
+    if (mapScriptMissing_ && ShowOfflineMap()) {
+        d.cursor = kind == kPointRecord ? 0 : std::max(std::min(d.pointCount, kMaxRecordPoints) - 1, 0);
+        return;
+    }
     MapScriptBridge bridge;
     bridge.AttachDocument(window_.mapView()->Document());
     if (!mapCallFailed_) {

@@ -5,6 +5,7 @@
 // exports need of the selection.
 #include "core/Settings.h"
 #include "gui/RecordCounts.h"
+#include "map/BaseMap.h"
 #include "records/Record.h"
 #include "records/RecordDetail.h"
 #include "records/StoreImage.h"
@@ -59,6 +60,10 @@ public:
     // reads the edits into the texts, false writes the texts out.
     void UpdateMapCentre(bool saveAndValidate);
 
+signals:
+    // One line for the status bar about the offline map's tiles.
+    void mapProblem(const QString& text);
+
 public slots:
     // A kind button: sets the panel and buttons for the kind and lists its
     // records from their files.
@@ -102,6 +107,11 @@ private:
     std::optional<Record> LoadRecord(RecordKind kind, const QString& path, QString* error) const;
     void Show(const Record& record);
     void DrawSelectedRecordOnMap();
+    // Without the service's script: the record over the base map of this
+    // computer when one is set and has the record's place.  False, and the
+    // message page back in the map area, otherwise.
+    bool ShowOfflineMap();
+    void OnMapScriptMissing();
 
     MainWindow& window_;
     const Settings settings_;
@@ -119,6 +129,9 @@ private:
     QString selectedRecordName_;
     bool mapCallFailed_ = false;
     QPointer<MapScriptWatch> mapWatch_;
+    bool mapScriptMissing_ = false;
+    bool offlineMapShown_ = false;
+    std::optional<BaseMapSource> offlineBase_;  // once the service's script is known to be missing
 };
 
 }  // namespace quenth

@@ -31,6 +31,8 @@ public:
     const LedgerOrder& order() const { return order_; }
     // The rows fetched so far, in order; complete() when no page follows.
     const std::vector<ArchiveRow>& rows() const { return rows_; }
+    // The row of that record among those fetched; -1 when it is not.
+    int RowOfRecord(RecordKind kind, const QString& key) const { return RowOf(kind, key); }
     bool complete() const { return !more_ && !fetching_; }
 
     // The edits of several rows at once (one BillingEdit each), each

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/Prompts.h"
+#include "gui/OverviewMapWindow.h"
 #include "gui/ReportController.h"
 #include "gui/WindowState.h"
 #include "records/AreaUnits.h"
@@ -136,7 +137,7 @@ QString LedgerTotalsText(const LedgerTotals& t) {
 
 LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, const PlaneSettings& plane,
                            QWidget* parent)
-    : QDialog(parent), plane_(plane) {
+    : QDialog(parent), plane_(plane), location_(location), settings_(settings) {
     setWindowTitle(QStringLiteral("作业台账"));
     setObjectName(QStringLiteral("ledger"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
@@ -281,6 +282,10 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     connect(reportMenu->addAction(QStringLiteral("打印报告…")), &QAction::triggered, this,
             [this] { ReportSelected(true); });
     reportButton->setMenu(reportMenu);
+    auto* mapButton = new QPushButton(QStringLiteral("总览地图(&M)…"), this);
+    mapButton->setObjectName(QStringLiteral("overviewMapButton"));
+    mapButton->setToolTip(QStringLiteral("在一张地图上显示按当前筛选条件的全部地块"));
+    connect(mapButton, &QPushButton::clicked, this, [this] { OpenOverviewMap(); });
     auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
     // Enter presses the button that has the focus; elsewhere (the table,
     // the filters) it opens the selected row.
@@ -291,6 +296,7 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     buttons->addStretch();
     buttons->addWidget(exportButton);
     buttons->addWidget(reportButton);
+    buttons->addWidget(mapButton);
     buttons->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
@@ -563,6 +569,27 @@ void LedgerWindow::UpdateButtons() {
     removeButton_->setEnabled(selected > 0);
     batchButton_->setEnabled(selected > 0);
     payButton_->setEnabled(selected > 0);
+}
+
+OverviewMapWindow* LedgerWindow::OpenOverviewMap() {
+    // A new filter: a new map of its own (the one shown before stays as it was).
+    auto* map = new OverviewMapWindow(location_, settings_, Filter(), this);
+    map->setAttribute(Qt::WA_DeleteOnClose);
+    connect(map, &OverviewMapWindow::recordClicked, this,
+            [this](RecordKind kind, const QString& key) { SelectRecord(kind, key); });
+    map->show();
+    return map;
+}
+
+bool LedgerWindow::SelectRecord(RecordKind kind, const QString& key) {
+    const int row = model_->RowOfRecord(kind, key);
+    if (row < 0) return false;
+    tabs_->setCurrentIndex(0);
+    const QModelIndex index = model_->index(row, 0);
+    table_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    table_->scrollTo(index);
+    return true;
 }
 
 void LedgerWindow::OpenSelected() {

@@ -35,6 +35,7 @@ class QTabWidget;
 namespace quenth {
 
 struct CustomerStatement;
+class OverviewMapWindow;
 
 // "共 3 条　面积 1234.5 平方米 = 1.85 亩　应收 370.00　已收 100.00　未收 270.00"
 // (预收 when more was paid than is due).
@@ -104,6 +105,11 @@ public:
     // customer filter) over the date filter's range: to a PDF file, or to a
     // print preview.
     void StatementsOfSelected(bool print);
+    // 总览地图: the fields of the rows that pass the filters on a map of
+    // their own; a click on a field selects its row here.
+    OverviewMapWindow* OpenOverviewMap();
+    // Selects the record's row when it is among the rows fetched; false when it is not.
+    bool SelectRecord(RecordKind kind, const QString& key);
 
 signals:
     // A row to open: the record as it was read (named by its time), and its
@@ -148,6 +154,8 @@ private:
     QString WidthsSetting() const;
 
     const PlaneSettings plane_;
+    const QString location_;  // the archive, for the overview map's own connection
+    const Settings settings_;
     // The numbers of the latest asks for the totals and the sums: a late answer to an older one is dropped.
     quint64 latestTotals_ = 0, latestSummary_ = 0;
     int busyJobs_ = 0;

@@ -282,6 +282,12 @@ void MainFrame::CreateMenus() {
     });
     statement->setObjectName(QStringLiteral("menuStatement"));
     statement->setStatusTip(QStringLiteral("为台账中选中记录的客户（或筛选的客户）生成结算单 PDF"));
+    QAction* overview = ledger->addAction(QStringLiteral("总览地图(&O)…"), this, [this] {
+        session_.archive().OpenLedger();
+        if (LedgerWindow* shown = session_.archive().ledger()) shown->OpenOverviewMap();
+    });
+    overview->setObjectName(QStringLiteral("menuOverviewMap"));
+    overview->setStatusTip(QStringLiteral("在一张地图上显示台账当前筛选的全部地块，按客户、收款或作业类型着色"));
 
     QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
     tools->addAction(SharedItem(QStringLiteral("openSettings"), QStringLiteral("修改程序的设置")));
@@ -376,6 +382,8 @@ void MainFrame::CreateStatusBar() {
     jobLabel_->hide();
     jobBar_->hide();
     instrumentLabel_->setText(QStringLiteral("仪器：正在检查…"));
+    connect(&session_.browsing(), &BrowsingController::mapProblem, bar,
+            [bar](const QString& text) { bar->showMessage(text, 15000); });
 
     ArchiveController& archive = session_.archive();
     if (archive.location().isEmpty()) {

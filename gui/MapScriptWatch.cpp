@@ -115,6 +115,8 @@ void MapScriptWatch::DropReply() {
 void MapScriptWatch::ShowMessage(MapScriptFailure failure, int httpStatus) {
     if (state_ == State::Settled) return;
     state_ = State::Settled;
+    failure_ = failure;
+    httpStatus_ = httpStatus;
     timeout_.stop();
     DropReply();
     // The message page also ends a load still waiting for the host; the

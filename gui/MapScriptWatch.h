@@ -35,6 +35,11 @@ public:
     MapScriptWatch(MapView* view, const QString& host, const QString& key, int timeoutMs = kMapScriptTimeoutMs);
     ~MapScriptWatch() override;
 
+    // Once the message page is written: why, and the HTTP status of the
+    // service's answer (0 without one).
+    MapScriptFailure failure() const { return failure_; }
+    int httpStatus() const { return httpStatus_; }
+
 signals:
     // Once: true when the page has the map interface, false when the message
     // page has been written in its place.
@@ -58,6 +63,8 @@ private:
     QNetworkAccessManager* network_ = nullptr;
     QNetworkReply* reply_ = nullptr;  // the second request while it runs
     qint64 answerBytes_ = 0;          // of its answer, read and dropped
+    MapScriptFailure failure_ = MapScriptFailure::NoAnswer;
+    int httpStatus_ = 0;
 };
 
 }  // namespace quenth

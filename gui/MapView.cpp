@@ -22,10 +22,10 @@ MapView::MapView(QWidget* parent) : QWebEngineView(parent) {
 
 MapView::~MapView() = default;
 
-void MapView::WriteDocument(const QString& html) {
-    // No base address: the page is its own document and only its script
-    // element reaches out, to the map host.
-    setHtml(html, QUrl());
+void MapView::WriteDocument(const QString& html, const QUrl& baseUrl) {
+    // No base address for the map page: it is its own document and only its
+    // script element reaches out, to the map host.
+    setHtml(html, baseUrl);
     hasDocument_ = true;
 }
 

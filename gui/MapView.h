@@ -32,8 +32,9 @@ public:
 
     // Replaces the browser's document by html.  Returns at once; the engine
     // emits loadFinished when the document and the scripts it loads are in
-    // (or have failed), so nothing here waits on the network.
-    void WriteDocument(const QString& html);
+    // (or have failed), so nothing here waits on the network.  A page that
+    // loads files of this computer is given a file:// baseUrl.
+    void WriteDocument(const QString& html, const QUrl& baseUrl = QUrl());
 
     // The current document, or nullptr while nothing has been written.  The
     // bridge (gui/MapScriptBridge.h) asks it for its page.

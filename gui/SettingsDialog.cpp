@@ -1,8 +1,12 @@
 #include "gui/SettingsDialog.h"
 
 #include "core/Prompts.h"
+#include "map/BaseMap.h"
+#include "map/MbTiles.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -101,6 +105,44 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
                       field(QStringLiteral("plane/xian80_towgs84"), shipped("plane/xian80_towgs84"),
                             QStringLiteral("dx,dy,dz,rx,ry,rz,ds")));
 
+    // The base map of the program's own maps: a file of this computer wins
+    // over the online service; the service's key is kept hidden like a password.
+    auto* baseMap = new QGroupBox(QStringLiteral("底图"), this);
+    auto* baseMapForm = new QFormLayout(baseMap);
+    auto* mbtiles = field(QStringLiteral("basemap/mbtiles"), shipped("basemap/mbtiles"),
+                          QStringLiteral("本机的 MBTiles 文件；设置后优先使用"));
+    auto* browse = new QPushButton(QStringLiteral("浏览(&B)…"), this);
+    auto* mbtilesRow = new QHBoxLayout;
+    mbtilesRow->addWidget(mbtiles, 1);
+    mbtilesRow->addWidget(browse);
+    auto* mbtilesLabel = new QLabel(QStringLiteral("底图文件(&M)："), this);
+    mbtilesLabel->setBuddy(mbtiles);
+    baseMapForm->addRow(mbtilesLabel, mbtilesRow);
+    connect(browse, &QPushButton::clicked, this, [this, mbtiles] {
+        const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("选择底图文件"), mbtiles->text(),
+                                                            QStringLiteral("MBTiles 底图 (*.mbtiles);;所有文件 (*)"));
+        if (!chosen.isEmpty()) mbtiles->setText(chosen);
+    });
+    baseMapForm->addRow(QStringLiteral("瓦片服务地址(&U)："),
+                        field(QStringLiteral("basemap/url"), shipped("basemap/url"),
+                              QStringLiteral("https://.../{z}/{x}/{y}.png，密钥处写 {key}")));
+    auto* tileKey = field(QStringLiteral("basemap/key"), {},
+                          shipped("basemap/key").isEmpty() ? QString() : QStringLiteral("使用随程序提供的密钥"));
+    tileKey->setEchoMode(QLineEdit::Password);
+    baseMapForm->addRow(QStringLiteral("瓦片服务密钥："), tileKey);
+    baseMapForm->addRow(QStringLiteral("版权说明："),
+                        field(QStringLiteral("basemap/attribution"), shipped("basemap/attribution"),
+                              QStringLiteral("地图上显示的数据来源")));
+    baseMapForm->addRow(QStringLiteral("瓦片缓存上限(MB)："),
+                        field(QStringLiteral("basemap/cache_mb"), QString::number(kDefaultTileCacheMb)));
+
+    auto* overlaps = new QGroupBox(QStringLiteral("地块重叠"), this);
+    auto* overlapsForm = new QFormLayout(overlaps);
+    overlapsForm->addRow(QStringLiteral("最小重叠比例(%)："),
+                         field(QStringLiteral("overlaps/min_percent"), QStringLiteral("1")));
+    overlapsForm->addRow(QStringLiteral("最小重叠面积(平方米)："),
+                         field(QStringLiteral("overlaps/min_m2"), QStringLiteral("10")));
+
     advancedToggle_ = new QToolButton(this);
     advancedToggle_->setText(QStringLiteral("高级(&V)"));
     advancedToggle_->setCheckable(true);
@@ -132,7 +174,7 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    for (QWidget* w : std::array<QWidget*, 4>{map, converter, archive, plane}) layout->addWidget(w);
+    for (QWidget* w : std::array<QWidget*, 6>{map, baseMap, converter, archive, plane, overlaps}) layout->addWidget(w);
     layout->addWidget(advancedToggle_, 0, Qt::AlignLeft);
     layout->addWidget(advanced_);
     layout->addWidget(note);
@@ -180,6 +222,25 @@ bool SettingsDialog::Save() {
     const QString timeout = Field(QStringLiteral("archive/connect_timeout"))->text().trimmed();
     if (!timeout.isEmpty() && (timeout.toInt(&ok), !ok || timeout.toInt() < 1 || timeout.toInt() > 3600))
         return invalid(QStringLiteral("连接超时应为 1 到 3600 之间的秒数。"));
+    const QString mbtilesPath = Field(QStringLiteral("basemap/mbtiles"))->text().trimmed();
+    if (!mbtilesPath.isEmpty()) {
+        QString problem;
+        if (!MbTiles::Open(ExpandUserPath(mbtilesPath, QFileInfo(userFile_).absolutePath()), &problem))
+            return invalid(problem);
+    }
+    const QString tileUrl = Field(QStringLiteral("basemap/url"))->text().trimmed();
+    QString why;
+    if (!tileUrl.isEmpty() && !IsUsableTileTemplate(tileUrl, &why)) return invalid(why);
+    const QString cacheMb = Field(QStringLiteral("basemap/cache_mb"))->text().trimmed();
+    if (!cacheMb.isEmpty() && (cacheMb.toInt(&ok), !ok || cacheMb.toInt() < 1 || cacheMb.toInt() > 100000))
+        return invalid(QStringLiteral("瓦片缓存上限应为 1 到 100000 之间的 MB 数。"));
+    const QString minPercent = Field(QStringLiteral("overlaps/min_percent"))->text().trimmed();
+    if (!minPercent.isEmpty() &&
+        (minPercent.toDouble(&ok), !ok || minPercent.toDouble() < 0 || minPercent.toDouble() > 100))
+        return invalid(QStringLiteral("最小重叠比例应为 0 到 100 之间的数。"));
+    const QString minArea = Field(QStringLiteral("overlaps/min_m2"))->text().trimmed();
+    if (!minArea.isEmpty() && (minArea.toDouble(&ok), !ok || minArea.toDouble() < 0))
+        return invalid(QStringLiteral("最小重叠面积应为不小于 0 的平方米数。"));
     // Only what the user changed is written; the rest of the file, comments
     // and lines it cannot read included, stays as it is.
     QHash<QString, std::optional<QString>> changes;

@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "device/CommandFrame.h"
 #include "gui/SettingsDialog.h"
+#include "support/MbTilesFixture.h"
 #include "support/RecordingPrompts.h"
 
 #include <QDir>
@@ -99,10 +100,18 @@ TEST_F(SettingsDialogTest, ValuesThatAreNotValidAreRefused) {
         const char* key;
         const char* value;
     } cases[] = {
-        {"plane/central_meridian", "east"}, {"plane/central_meridian", "200"},
-        {"plane/beijing54_towgs84", "1,2"}, {"plane/xian80_towgs84", "1,2,3,4,5,6,x"},
-        {"device/guard2", "0x1FFFFFFFF"},   {"device/guard1", "-1"},
+        {"plane/central_meridian", "east"},
+        {"plane/central_meridian", "200"},
+        {"plane/beijing54_towgs84", "1,2"},
+        {"plane/xian80_towgs84", "1,2,3,4,5,6,x"},
+        {"device/guard2", "0x1FFFFFFFF"},
+        {"device/guard1", "-1"},
         {"archive/connect_timeout", "0"},
+        {"basemap/mbtiles", "/no/such/map.mbtiles"},
+        {"basemap/url", "https://tiles.example.org/map.png"},
+        {"basemap/cache_mb", "0"},
+        {"overlaps/min_percent", "101"},
+        {"overlaps/min_m2", "ten"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -113,6 +122,25 @@ TEST_F(SettingsDialogTest, ValuesThatAreNotValidAreRefused) {
         EXPECT_EQ(prompts_.messages.size(), 1);
         EXPECT_FALSE(QFile::exists(userFile_));
     }
+}
+
+// The base map: a file that is one, a service's address and its key
+// (hidden as typed), and the overlap thresholds, written as entered.
+TEST_F(SettingsDialogTest, TheBaseMapAndOverlapFieldsAreSaved) {
+    const QString map = dir_.path() + "/county.mbtiles";
+    ASSERT_TRUE(test::WriteMbTiles(map, test::WorldTiles()));
+    SettingsDialog dialog(shown_, userFile_);
+    EXPECT_EQ(dialog.Field("basemap/key")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(dialog.Field("overlaps/min_m2")->placeholderText().contains("10"));
+    const std::pair<const char*, QString> values[] = {
+        {"basemap/mbtiles", map},        {"basemap/url", "https://tiles.example.org/{z}/{x}/{y}.png?tk={key}"},
+        {"basemap/key", "tile-key"},     {"basemap/cache_mb", "50"},
+        {"overlaps/min_percent", "2.5"}, {"overlaps/min_m2", "0"},
+    };
+    for (const auto& [key, value] : values) dialog.Field(key)->setText(value);
+    ASSERT_TRUE(dialog.Save()) << (prompts_.messages.isEmpty() ? "" : prompts_.messages[0].text.toStdString());
+    const Settings saved = Settings::Load(userFile_);
+    for (const auto& [key, value] : values) EXPECT_EQ(saved.Value(key), value) << key;
 }
 
 TEST_F(SettingsDialogTest, TheConverterCheckSaysWhetherItStarts) {

@@ -1,6 +1,7 @@
 // main() of GUI test programs: a QApplication (offscreen unless told
 // otherwise) around GoogleTest.
 #include "gui/QtPrompts.h"
+#include "gui/TileSchemeHandler.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    quenth::RegisterTileScheme();
     QApplication app(argc, argv);
     quenth::InstallQtChineseTranslations();
     return RUN_ALL_TESTS();

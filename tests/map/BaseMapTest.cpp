@@ -1,0 +1,269 @@
+// The base map's pieces without a browser: MBTiles files read with the row
+// flip, files that are not usable base maps refused with one message, the
+// settings' choice of source, the online service's cache and its limit, and
+// the offline page's record.
+#include "core/Settings.h"
+#include "map/BaseMap.h"
+#include "map/MbTiles.h"
+#include "map/OfflineMapPage.h"
+#include "map/TileCache.h"
+#include "records/Record.h"
+#include "support/MbTilesFixture.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quenth {
+namespace {
+
+class BaseMapTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QString WorldFile() {
+        const QString path = Path("world.mbtiles");
+        if (!QFile::exists(path)) {
+            EXPECT_TRUE(test::WriteMbTiles(path, test::WorldTiles()));
+        }
+        return path;
+    }
+    static Settings With(std::initializer_list<std::pair<const char*, QString>> values) {
+        Settings s;
+        for (const auto& [key, value] : values) s.SetValue(QString::fromLatin1(key), value);
+        return s;
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(BaseMapTest, TilesAreAddressedFromTheNorthAndStoredFromTheSouth) {
+    QString problem;
+    const auto tiles = MbTiles::Open(WorldFile(), &problem);
+    ASSERT_NE(tiles, nullptr) << problem.toStdString();
+    const struct {
+        int z, x, y;
+        QColor colour;  // invalid: no tile
+    } cases[] = {
+        {0, 0, 0, Qt::gray},   {1, 0, 0, Qt::red},  {1, 1, 0, Qt::green}, {1, 0, 1, Qt::blue},
+        {1, 1, 1, Qt::yellow}, {2, 0, 0, QColor()}, {1, 2, 0, QColor()},  {1, -1, 0, QColor()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.z).arg(c.x).arg(c.y).toStdString());
+        EXPECT_EQ(test::TileColour(tiles->Tile(c.z, c.x, c.y)), c.colour);
+    }
+    const MbTilesInfo& info = tiles->info();
+    EXPECT_EQ(info.name, QStringLiteral("测试底图"));
+    EXPECT_EQ(info.format, "png");
+    EXPECT_EQ(info.minZoom, 0);
+    EXPECT_EQ(info.maxZoom, 1);
+    ASSERT_TRUE(info.bounds.has_value());
+    EXPECT_EQ(*info.bounds, QRectF(QPointF(70, 15), QPointF(140, 55)));
+
+    // Beijing lies in the north-east quarter; the file has tiles there, as
+    // it has everywhere at zoom 0.
+    EXPECT_EQ(TileOfPoint(116.4, 39.9, 1).x, 1);
+    EXPECT_EQ(TileOfPoint(116.4, 39.9, 1).y, 0);
+    EXPECT_TRUE(tiles->HasTileAt(116.4, 39.9));
+}
+
+TEST_F(BaseMapTest, ZoomLevelsMissingFromTheMetadataComeFromTheTiles) {
+    const QString path = Path("bare.mbtiles");
+    ASSERT_TRUE(test::WriteMbTiles(path, {{3, 6, 4, test::TilePng(Qt::red)}, {5, 26, 19, test::TilePng(Qt::red)}},
+                                   {{"name", "bare"}}));
+    const auto tiles = MbTiles::Open(path);
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->info().minZoom, 3);
+    EXPECT_EQ(tiles->info().maxZoom, 5);
+    EXPECT_EQ(tiles->info().format, "png");  // of the first tile
+    EXPECT_FALSE(tiles->info().bounds.has_value());
+    // Only those two tiles: a point elsewhere is not covered.
+    EXPECT_FALSE(tiles->HasTileAt(-70, -30));
+}
+
+TEST_F(BaseMapTest, FilesThatAreNoBaseMapAreRefusedWithOneMessage) {
+    const QString good = WorldFile();
+    QFile original(good);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    const auto write = [this](const QString& name, const QByteArray& data) {
+        QFile f(Path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+        return Path(name);
+    };
+    QByteArray gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8);
+    gzip.append(200, 'v');
+    const struct {
+        const char* what;
+        QString path;
+        const char* says;
+    } cases[] = {
+        {"missing", Path("none.mbtiles"), "不存在"},
+        {"a text file", write("notes.mbtiles", "just some notes\n"), "不是 SQLite 数据库"},
+        {"cut short", write("cut.mbtiles", bytes.left(bytes.size() / 2)), "已损坏"},
+        {"other tables",
+         [&] {
+             test::WriteMbTiles(Path("other.mbtiles"), {}, {}, false);
+             return Path("other.mbtiles");
+         }(),
+         "没有 metadata 和 tiles 表"},
+        {"no tiles",
+         [&] {
+             test::WriteMbTiles(Path("empty.mbtiles"), {});
+             return Path("empty.mbtiles");
+         }(),
+         "没有瓦片"},
+        {"vector tiles",
+         [&] {
+             test::WriteMbTiles(Path("vector.mbtiles"), {{0, 0, 0, gzip}}, {{"format", "pbf"}});
+             return Path("vector.mbtiles");
+         }(),
+         "不是 PNG、JPEG 或 WebP 图片"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString problem;
+        EXPECT_EQ(MbTiles::Open(c.path, &problem), nullptr);
+        EXPECT_TRUE(problem.contains(c.path)) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(c.says))) << problem.toStdString();
+        const BaseMapSource source = ConfiguredBaseMap(With({{"basemap/mbtiles", c.path}}));
+        EXPECT_EQ(source.kind, BaseMapSource::Kind::None);
+        EXPECT_EQ(source.problem, problem);
+    }
+}
+
+TEST_F(BaseMapTest, TheFileWinsOverTheServiceAndTheKeyStaysSecret) {
+    const QString world = WorldFile();
+    const QString service = QStringLiteral("https://tiles.example.org/{z}/{x}/{y}.png?k={key}");
+    using Kind = BaseMapSource::Kind;
+    const struct {
+        const char* what;
+        Settings settings;
+        Kind kind;
+        bool problem;
+    } cases[] = {
+        {"nothing set", Settings(), Kind::None, false},
+        {"service", With({{"basemap/url", service}, {"basemap/key", "SECRET"}}), Kind::Online, false},
+        {"file and service", With({{"basemap/mbtiles", world}, {"basemap/url", service}}), Kind::MbTiles, false},
+        {"broken file, service", With({{"basemap/mbtiles", Path("none.mbtiles")}, {"basemap/url", service}}),
+         Kind::Online, true},
+        {"address without numbers", With({{"basemap/url", "https://tiles.example.org/SECRET.png"}}), Kind::None, true},
+        {"address of another scheme", With({{"basemap/url", "ftp://x.org/{z}/{x}/{y}?SECRET"}}), Kind::None, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BaseMapSource source = ConfiguredBaseMap(c.settings);
+        EXPECT_EQ(source.kind, c.kind);
+        EXPECT_EQ(!source.problem.isEmpty(), c.problem) << source.problem.toStdString();
+        EXPECT_FALSE(source.problem.contains("SECRET"));
+        EXPECT_FALSE(source.attribution.contains("SECRET"));
+        if (c.kind != Kind::None) {
+            EXPECT_EQ(source.tileUrlTemplate, "quenth-tile://base/{z}/{x}/{y}");
+        }
+    }
+    // The file's own values, its attribution as text.
+    const BaseMapSource file = ConfiguredBaseMap(With({{"basemap/mbtiles", world}}));
+    EXPECT_EQ(file.attribution, QStringLiteral("测绘局 2024"));
+    EXPECT_EQ(file.maxZoom, 1);
+    EXPECT_TRUE(file.bounds.has_value());
+    EXPECT_EQ(ConfiguredBaseMap(With({{"basemap/url", service}})).attribution, "tiles.example.org");
+
+    // A relative path is the settings file's folder's.
+    const Settings relative = Settings::Parse("[basemap]\nmbtiles=world.mbtiles\n", Path("settings.ini"));
+    EXPECT_EQ(ConfiguredBaseMap(relative).kind, Kind::MbTiles);
+}
+
+TEST_F(BaseMapTest, ServiceAddressesAreFilledIn) {
+    EXPECT_EQ(ServiceTileUrl("https://t.example.org/{z}/{x}/{y}.png?tk={key}", "a b&c", 3, 5, 2),
+              "https://t.example.org/3/5/2.png?tk=a%20b%26c");
+    EXPECT_EQ(ServiceTileUrl("http://w.example.org/wmts?TileMatrix={TileMatrix}&TileCol={TileCol}&TileRow={TileRow}",
+                             "", 7, 100, 50),
+              "http://w.example.org/wmts?TileMatrix=7&TileCol=100&TileRow=50");
+    for (const char* bad : {"https://x.org/{z}/{x}.png", "file:///tmp/{z}/{x}/{y}", "https://user@x.org/{z}/{x}/{y}",
+                            "https://x<y>.org/{z}/{x}/{y}", "{z}/{x}/{y}"}) {
+        SCOPED_TRACE(bad);
+        QString why;
+        EXPECT_FALSE(IsUsableTileTemplate(bad, &why));
+        EXPECT_FALSE(why.isEmpty());
+    }
+}
+
+TEST_F(BaseMapTest, TheCacheIsAnMbTilesFileThatDropsTheLeastRecentlyUsedFirst) {
+    const QByteArray red = test::TilePng(Qt::red), green = test::TilePng(Qt::green), blue = test::TilePng(Qt::blue);
+    const QString path = Path("cache/quenth/tiles.mbtiles");
+    {
+        // Room for two of these tiles, not three.
+        const auto cache = TileCache::Open(path, red.size() + green.size() + blue.size() - 1);
+        ASSERT_NE(cache, nullptr);
+        EXPECT_FALSE(cache->Put(1, 0, 0, "<html>login</html>"));
+        EXPECT_FALSE(cache->Put(1, 2, 0, red));
+        ASSERT_TRUE(cache->Put(1, 0, 0, red));
+        ASSERT_TRUE(cache->Put(1, 1, 0, green));
+        EXPECT_EQ(test::TileColour(cache->Get(1, 0, 0)), QColor(Qt::red));  // red is now the more recent
+        ASSERT_TRUE(cache->Put(1, 1, 1, blue));
+        EXPECT_EQ(cache->TileCount(), 2);
+        EXPECT_TRUE(cache->Get(1, 1, 0).isEmpty());
+        EXPECT_EQ(test::TileColour(cache->Get(1, 0, 0)), QColor(Qt::red));
+        EXPECT_EQ(test::TileColour(cache->Get(1, 1, 1)), QColor(Qt::blue));
+        EXPECT_LE(cache->TileBytes(), red.size() + blue.size());
+    }
+    // Another reader sees a base map with the rows as MBTiles stores them.
+    const auto file = MbTiles::Open(path);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(test::TileColour(file->Tile(1, 1, 1)), QColor(Qt::blue));
+    EXPECT_TRUE(file->HasTileAt(-90, 45));  // red: the north-west quarter
+    EXPECT_FALSE(file->HasTileAt(90, 45));
+    // Opened again with a smaller limit, the older of the two goes.
+    const auto smaller = TileCache::Open(path, blue.size());
+    ASSERT_NE(smaller, nullptr);
+    EXPECT_EQ(smaller->TileCount(), 1);
+    EXPECT_FALSE(smaller->Get(1, 1, 1).isEmpty());
+}
+
+TEST_F(BaseMapTest, TheOfflinePageDrawsTheRecordAsItsKindIs) {
+    const QList<PointPair> three{{39.90, 116.40}, {39.91, 116.40}, {39.91, 116.42}};
+    const struct {
+        RecordKind kind;
+        QList<PointPair> points;
+        const char* type;
+        int positions;  // of a polygon's ring or a line
+    } cases[] = {
+        {kAreaRecord, three, "Polygon", 4},         {kAreaRecord, three.mid(0, 2), "LineString", 2},
+        {kLineRecord, three, "LineString", 3},      {kPointRecord, three.mid(0, 1), "Point", 0},
+        {kAreaRecord, {}, "GeometryCollection", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QJsonObject geometry =
+            QJsonDocument::fromJson(RecordGeoJson(c.kind, c.points)).object()["geometry"].toObject();
+        EXPECT_EQ(geometry["type"].toString(), c.type);
+        QJsonArray positions = geometry["coordinates"].toArray();
+        if (geometry["type"] == "Polygon") positions = positions[0].toArray();
+        if (c.positions) {
+            EXPECT_EQ(positions.size(), c.positions);
+        }
+    }
+    // GeoJSON is longitude first.
+    const QJsonObject pointFeature = QJsonDocument::fromJson(RecordGeoJson(kPointRecord, three.mid(0, 1))).object();
+    const QJsonArray point = pointFeature["geometry"].toObject()["coordinates"].toArray();
+    EXPECT_EQ(point[0].toDouble(), 116.40);
+
+    BaseMapSource base;
+    base.kind = BaseMapSource::Kind::MbTiles;
+    base.tileUrlTemplate = "quenth-tile://base/{z}/{x}/{y}";
+    base.attribution = "<!--</script><script>alert(1)</script>";
+    const QString page = OfflineMapPage(base, kAreaRecord, three, "没有网络 <b>");
+    EXPECT_TRUE(page.contains(QStringLiteral("离线地图")));
+    EXPECT_TRUE(page.contains("leaflet.js"));
+    EXPECT_TRUE(page.contains("没有网络 &lt;b&gt;"));
+    EXPECT_EQ(page.count("</script>"), 2);  // the two of the page itself
+    EXPECT_FALSE(page.contains("<!--"));
+    EXPECT_EQ(MiddleOf(three).lon, 116.41);
+}
+
+}  // namespace
+}  // namespace quenth
