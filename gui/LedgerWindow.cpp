@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <map>
 #include <set>
@@ -192,12 +194,15 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     workCombo_ = addCombo(QStringLiteral("作业(&W)"));
     placeCombo_ = addCombo(QStringLiteral("地点(&P)"));
     unpaid_ = new QCheckBox(QStringLiteral("未收清(&N)"), this);
+    overlapping_ = new QCheckBox(QStringLiteral("有重叠(&V)"), this);
+    overlapping_->setToolTip(QStringLiteral("只列出与其他面记录重叠的地块（门槛见设置）"));
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(QStringLiteral("搜索客户、地块、地点、备注"));
     search_->setClearButtonEnabled(true);
     search_->setMinimumWidth(180);
     filters->addSpacing(12);
     filters->addWidget(unpaid_);
+    filters->addWidget(overlapping_);
     filters->addSpacing(12);
     filters->addWidget(search_, 1);
 
@@ -315,6 +320,7 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     for (QComboBox* combo : {kindCombo_, customerCombo_, workCombo_, placeCombo_})
         connect(combo, &QComboBox::currentIndexChanged, this, reload);
     connect(unpaid_, &QCheckBox::toggled, this, reload);
+    connect(overlapping_, &QCheckBox::toggled, this, reload);
     // The query restarts once typing pauses, not on every letter.
     searchLater_.setSingleShot(true);
     searchLater_.setInterval(300);
@@ -383,6 +389,7 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     // The first page first: the values the filters and editors offer can follow.
     Reload();
     RefreshUsedValues();
+    CheckOverlapsWhenStale();
 }
 
 LedgerWindow::~LedgerWindow() { SaveColumns(); }
@@ -401,6 +408,7 @@ LedgerFilter LedgerWindow::Filter() const {
     if (workCombo_->currentIndex() > 0) filter.workType = workCombo_->currentText();
     if (placeCombo_->currentIndex() > 0) filter.place = placeCombo_->currentText();
     filter.unpaidOnly = unpaid_->isChecked();
+    filter.overlappingOnly = overlapping_->isChecked();
     filter.search = search_->text().trimmed();
     return filter;
 }
@@ -437,6 +445,40 @@ void LedgerWindow::SetUnpaidOnly(bool unpaid) {
     const QSignalBlocker block(unpaid_);
     unpaid_->setChecked(unpaid);
     Reload();
+}
+
+void LedgerWindow::SetOverlappingOnly(bool overlapping) {
+    const QSignalBlocker block(overlapping_);
+    overlapping_->setChecked(overlapping);
+    Reload();
+}
+
+void LedgerWindow::CheckOverlapsWhenStale() {
+    QString problem;
+    const OverlapThreshold threshold = OverlapThresholdOf(settings_, &problem);
+    overlapping_->setText(QStringLiteral("有重叠(检查中…)(&V)"));
+    checkingOverlaps_ = true;
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
+        overlapping_->setText(QStringLiteral("有重叠(&V)"));
+        checkingOverlaps_ = false;
+        if (watcher->result() || overlapping_->isChecked())
+            Reload();
+        else if (jobs_.pending() == 0)
+            emit idle();
+        watcher->deleteLater();
+    });
+    // Seconds for a large archive: not on the archive thread, where pages and edits would wait.
+    watcher->setFuture(QtConcurrent::run([location = location_, settings = settings_, threshold] {
+        ParcelArchive archive;
+        QString error;
+        if (!archive.Open(location, &error, settings)) return false;
+        const std::optional<bool> current = archive.OverlapsCurrent(threshold, &error);
+        if (!current || *current) return false;
+        // The rows change only where pairs were found (or, with the filter on, in any case).
+        const std::optional<std::vector<AreaOverlap>> found = archive.CheckOverlaps(threshold, &error);
+        return found && !found->empty();
+    }));
 }
 
 void LedgerWindow::SetSearchText(const QString& text) { search_->setText(text); }

@@ -66,7 +66,7 @@ public:
     void Reload();
     // Archive work asked for has not come back yet, or a typed search is
     // about to restart the query; idle() when the work has come back.
-    bool busy() const { return jobs_.pending() > 0 || searchLater_.isActive(); }
+    bool busy() const { return jobs_.pending() > 0 || searchLater_.isActive() || checkingOverlaps_; }
 
     // The rows fetched so far, in the table's order.
     std::vector<ArchiveRow> ShownRows() const { return model_->rows(); }
@@ -81,6 +81,8 @@ public:
     void SetKindFilter(std::optional<RecordKind> kind);
     void SetCustomerFilter(const std::optional<QString>& customer);
     void SetUnpaidOnly(bool unpaid);
+    // 有重叠: only the areas that overlap another, as the archive's last check found them.
+    void SetOverlappingOnly(bool overlapping);
     // Types into the search box: the query restarts shortly after.
     void SetSearchText(const QString& text);
     // Shows the sums tab, grouped so.
@@ -130,6 +132,10 @@ private:
     void RefreshTotals();
     void RefreshSummary();
     void RefreshUsedValues();
+    // Checks the archive's overlaps again, on a connection of its own, when
+    // the pairs kept no longer fit its areas or the threshold; the rows
+    // follow once it is done.
+    void CheckOverlapsWhenStale();
     void AskBatch();
     // Runs job(archive, rows) on the archive's thread with every row that
     // passes the filters (those fetched when they are all).
@@ -177,6 +183,8 @@ private:
     QComboBox* workCombo_ = nullptr;
     QComboBox* placeCombo_ = nullptr;
     QCheckBox* unpaid_ = nullptr;
+    QCheckBox* overlapping_ = nullptr;
+    bool checkingOverlaps_ = false;
     QLineEdit* search_ = nullptr;
     QLabel* totals_ = nullptr;
     QPushButton* openButton_ = nullptr;

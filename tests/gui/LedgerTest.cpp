@@ -13,6 +13,7 @@
 #include "records/AreaUnits.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
+#include "support/FieldArchive.h"
 #include "support/LargeReadOut.h"
 #include "support/MainWindowFixture.h"
 
@@ -671,6 +672,32 @@ TEST_F(LedgerTest, FiltersTheFormPaymentAndCustomerTotals) {
 
 // Rows come a page at a time as the table scrolls, and the totals are of
 // every row that passes the filters from the start.
+// The ledger checks the archive's overlaps by itself when they are stale:
+// the 重叠 column names the other field and 有重叠 keeps only those.
+TEST_F(LedgerTest, FieldsMeasuredTwiceAreNamedAndFiltered) {
+    const std::vector<test::ArchivedField> fields =
+        test::WriteFieldArchive(Location(), Folder() + "/fields",
+                                {{40000000, 116000000, 2000, "甲", "东地", "收割"},
+                                 {40000000, 116001000, 2000, "乙", "西地", "收割"},
+                                 {40100000, 116100000, 2000, "丙", "南地", "收割"}});
+    ASSERT_EQ(fields.size(), 3u);
+    UseArchive(Location());
+    LedgerWindow* ledger = OpenLedger();
+    ASSERT_NE(ledger, nullptr);
+    ASSERT_EQ(ledger->model()->rowCount(), 3);
+    std::map<QString, QString> overlapOf;
+    for (int row = 0; row < 3; ++row) overlapOf[Cell(ledger, row, "地块名称")] = Cell(ledger, row, "重叠");
+    EXPECT_TRUE(overlapOf["东地"].startsWith(QStringLiteral("西地 50"))) << overlapOf["东地"].toStdString();
+    EXPECT_TRUE(overlapOf["西地"].startsWith(QStringLiteral("东地 50"))) << overlapOf["西地"].toStdString();
+    EXPECT_EQ(overlapOf["南地"], QString());
+
+    ledger->SetOverlappingOnly(true);
+    Settle(ledger);
+    ASSERT_EQ(ledger->model()->rowCount(), 2);
+    EXPECT_NE(Cell(ledger, 0, "地块名称"), QStringLiteral("南地"));
+    EXPECT_NE(Cell(ledger, 1, "地块名称"), QStringLiteral("南地"));
+}
+
 TEST_F(LedgerTest, RowsArriveAPageAtATimeAsTheTableScrolls) {
     // Five read-outs of 100 areas (one store holds no more), on days of their own.
     constexpr int kRows = 500;

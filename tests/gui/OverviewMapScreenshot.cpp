@@ -3,7 +3,7 @@
 // program paints (roads and a river; no tiles from anywhere else), with a
 // box selection summed in the line under the map; with --grid, over the
 // grid the map shows without a base map.  Run under Xvfb:
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/gui_overview_map_screenshot docs/img/overview-map.png
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/gui_overview_map_screenshot docs/screenshots/overview-map.png
 #include "core/Settings.h"
 #include "gui/LedgerWindow.h"
 #include "gui/OverviewMapWindow.h"
