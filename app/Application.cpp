@@ -231,8 +231,9 @@ int Application::Run(int argc, char** argv) {
     QtPrompts prompts(&frame);
     IPrompts* previous = SetPrompts(&prompts);
     if (options.quitWhenShown) {
-        QTimer::singleShot(0, &window, [&window] {
-            std::printf("window shown %lld ms after process start\n", MillisecondsSinceProcessStart());
+        QTimer::singleShot(0, &window, [&window, &frame] {
+            std::printf("window shown %lld ms after process start, %dx%d\n", MillisecondsSinceProcessStart(),
+                        frame.width(), frame.height());
             std::fflush(stdout);
             window.reject();
         });

@@ -3,6 +3,8 @@
 #include "archive/ArchiveLocation.h"
 #include "archive/ParcelArchive.h"
 #include "cli/CommandArguments.h"
+#include "cli/GisModule.h"
+#include "core/Messages.h"
 #include "core/Settings.h"
 #include "records/AreaUnits.h"
 #include "report/StatementRows.h"
@@ -153,6 +155,20 @@ int Overlaps(ParcelArchive& archive, const OverlapThreshold& threshold, bool csv
 }
 
 }  // namespace
+
+void ArchiveReadOutRecords(const std::vector<Record>& records, const CommandLine& line) {
+    QString error;
+    const QString location = CommandArchiveLocation(line, &error);
+    if (location.isEmpty()) {
+        Err(error);
+    } else if (const auto archived = ArchiveReadOut(records, location, &error, CurrentSettings())) {
+        for (const QString& note : archived->notes) Err(note);
+        Err(QStringLiteral("archived %1 new, %2 already archived").arg(archived->added).arg(archived->known));
+    } else {
+        // As the window would say it in a box: "<caption>: <text>".
+        Err(messages::Caption() + QStringLiteral(": ") + messages::ArchiveFailed(error).trimmed());
+    }
+}
 
 QString CommandArchiveLocation(const CommandLine& line, QString* whyOff) {
     if (!line.Has(QStringLiteral("--archive"))) return ParcelArchive::ConfiguredLocation(CurrentSettings(), whyOff);

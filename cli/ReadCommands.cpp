@@ -1,7 +1,5 @@
 #include "cli/ReadCommands.h"
 
-#include "archive/ParcelArchive.h"
-#include "cli/ArchiveCommand.h"
 #include "cli/CommandArguments.h"
 #include "core/Messages.h"
 #include "core/OutputFiles.h"
@@ -49,7 +47,7 @@ CommandLineSpec StoreSpec() {
     return spec;
 }
 
-int RunRead(const QStringList& args) {
+int RunRead(const QStringList& args, const ReadOutArchiver& archive) {
     const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("read"), kReadUsage, args, ReadSpec());
     if (!line) return kUsageExitCode;
     const std::optional<QString> workdir =
@@ -99,19 +97,7 @@ int RunRead(const QStringList& args) {
         std::fflush(stdout);
         // The records go into the archive; a failure there is told and
         // leaves the read-out and its files as they are.
-        if (d.Ok() && !line->Has(QStringLiteral("--no-archive"))) {
-            QString archiveError;
-            const QString location = CommandArchiveLocation(*line, &archiveError);
-            if (location.isEmpty()) {
-                Err(archiveError);
-            } else if (const auto archived =
-                           ArchiveReadOut(d.AllRecords(), location, &archiveError, CurrentSettings())) {
-                for (const QString& note : archived->notes) Err(note);
-                Err(QStringLiteral("archived %1 new, %2 already archived").arg(archived->added).arg(archived->known));
-            } else {
-                Tell(messages::ArchiveFailed(archiveError));
-            }
-        }
+        if (d.Ok() && !line->Has(QStringLiteral("--no-archive")) && archive) archive(d.AllRecords(), *line);
     }
     std::fflush(stdout);
     return exitCode;

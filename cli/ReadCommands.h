@@ -3,7 +3,12 @@
 // (writes the demo store).
 #include "core/CommandLine.h"
 
+#include "records/Record.h"
+
 #include <QStringList>
+
+#include <functional>
+#include <vector>
 
 namespace quenth::cli {
 
@@ -12,7 +17,10 @@ CommandLineSpec ReadSpec();
 CommandLineSpec StoreSpec();
 // read --workdir DIR [--simulator[=STORE]]; exit 0 success, 1 instrument
 // missing or read-out failed, 2 bad arguments.
-int RunRead(const QStringList& args);
+// After a read-out that decoded, archive(records, line) keeps its records
+// unless --no-archive was given (ArchiveReadOutRecords, or the module's).
+using ReadOutArchiver = std::function<void(const std::vector<Record>& records, const CommandLine& line)>;
+int RunRead(const QStringList& args, const ReadOutArchiver& archive);
 // store --demo FILE; exit 0, or 2 on bad arguments or a file that cannot be written.
 int RunStore(const QStringList& args);
 

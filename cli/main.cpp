@@ -1,17 +1,18 @@
 // quenth-cli: the headless tool over the program's core.
+// The commands of the read-out run here; those of the GIS side in the
+// module (cli/GisModule.h), loaded only for them.
 #include "archive/ArchiveLocation.h"
-#include "archive/ParcelArchive.h"
-#include "cli/ArchiveCommand.h"
-#include "cli/CheckCommand.h"
 #include "cli/DecodeCommand.h"
-#include "cli/ExportCommand.h"
+#include "cli/GisModule.h"
 #include "cli/ReadCommands.h"
-#include "cli/ReportCommand.h"
 #include "core/OutputFiles.h"
 #include "core/Settings.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QStringList>
 
 #include <cstdio>
@@ -62,17 +63,39 @@ void PrintUsage(std::FILE* out) {
                  "Every command and option: man quenth-cli\n");
 }
 
+// The GIS module, loaded once; nullptr (and a message) when it cannot be.
+QLibrary* GisModule() {
+    static QLibrary* module = [] {
+        const QString program = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+        QStringList places = {program, program + QStringLiteral("/../lib/quenth")};
+        if (const QString dir = qEnvironmentVariable("QUENTH_CLI_MODULE_DIR"); !dir.isEmpty()) places.prepend(dir);
+        QString why;
+        for (const QString& place : places) {
+            const QString path = QDir(place).absoluteFilePath(QString::fromLatin1(quenth::cli::kGisModuleFile));
+            if (!QFileInfo::exists(path)) continue;
+            auto* library = new QLibrary(path);
+            if (library->load()) return library;
+            why = library->errorString();
+            delete library;
+        }
+        std::fprintf(
+            stderr, "quenth-cli: cannot load %s (%s)\n", quenth::cli::kGisModuleFile,
+            why.isEmpty() ? "not found beside the program or in ../lib/quenth" : why.toLocal8Bit().constData());
+        return static_cast<QLibrary*>(nullptr);
+    }();
+    return module;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The report paints text, which needs the fonts of a GUI application;
-    // it runs on the offscreen platform unless another is asked for.
-    const bool painting =
-        argc > 1 && (std::strcmp(argv[1], "report") == 0 ||
-                     (std::strcmp(argv[1], "archive") == 0 && argc > 2 && std::strcmp(argv[2], "statement") == 0));
-    if (painting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> app =
-        painting ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    if (argc > 1 && quenth::cli::IsGisCommand(argv[1])) {
+        QLibrary* module = GisModule();
+        const auto run =
+            module ? reinterpret_cast<quenth::cli::GisMain>(module->resolve(quenth::cli::kGisMainName)) : nullptr;
+        return run ? run(argc, argv) : 1;
+    }
+    QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args[0] == QLatin1String("help") || args[0] == QLatin1String("--help") ||
         args[0] == QLatin1String("-h")) {
@@ -85,15 +108,19 @@ int main(int argc, char** argv) {
     }
     quenth::LoadProgramSettings();
     // No output of any command may replace the archive.
-    if (const QString archive = quenth::ParcelArchive::ConfiguredLocation(quenth::CurrentSettings());
+    if (const QString archive = quenth::ConfiguredArchiveLocation(quenth::CurrentSettings());
         !archive.isEmpty() && !quenth::IsDatabaseLocation(archive))
         quenth::ProtectFromOutput(archive, QStringLiteral("作业档案"));
-    if (args[0] == QLatin1String("archive")) return quenth::cli::RunArchive(args.mid(1));
-    if (args[0] == QLatin1String("check")) return quenth::cli::RunCheck(args.mid(1));
     if (args[0] == QLatin1String("decode")) return quenth::cli::RunDecode(args.mid(1));
-    if (args[0] == QLatin1String("export")) return quenth::RunExportCommand(args.mid(1));
-    if (args[0] == QLatin1String("report")) return quenth::cli::RunReport(args.mid(1));
-    if (args[0] == QLatin1String("read")) return quenth::cli::RunRead(args.mid(1));
+    if (args[0] == QLatin1String("read"))
+        return quenth::cli::RunRead(
+            args.mid(1), [](const std::vector<quenth::Record>& records, const quenth::CommandLine& line) {
+                QLibrary* module = GisModule();
+                const auto archive = module ? reinterpret_cast<quenth::cli::ArchiveReadOutEntry>(
+                                                  module->resolve(quenth::cli::kArchiveReadOutName))
+                                            : nullptr;
+                if (archive) archive(&records, &line);
+            });
     if (args[0] == QLatin1String("store")) return quenth::cli::RunStore(args.mid(1));
     std::fprintf(stderr, "quenth-cli: unknown command '%s'\n\n", args[0].toLocal8Bit().constData());
     PrintUsage(stderr);

@@ -3,7 +3,18 @@
 #include "records/AreaLineDecoder.h"
 #include "records/PointDecoder.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 namespace quenth {
+
+void StoreImage::AskForLargePages(void* buffer, std::size_t size) {
+    constexpr std::uintptr_t kLargePage = 2u << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(kLargePage - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 DecodeResult StoreImage::DecodeAreaRecords(const QString& workingFolder, FileSink& sink) {
     return DecodeMeasureRecords(*this, workingFolder, kAreaRecord, sink);

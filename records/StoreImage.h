@@ -10,8 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 
 namespace quenth {
 
@@ -52,7 +54,22 @@ public:
 private:
     // An allocation of its own, exactly the buffer's size, made once: an
     // overrun is the first byte past it, where AddressSanitizer looks.
-    std::unique_ptr<std::uint8_t[]> image_ = std::make_unique<std::uint8_t[]>(kImageBufferSize);
+    // calloc: zero pages the system maps as they are first touched, so that
+    // the 8 MiB are not all written (and faulted in) before anything is
+    // read into them.
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    // Large pages where the system offers them for the asking: a few faults
+    // instead of two thousand when the buffer is first written.
+    static void AskForLargePages(void* buffer, std::size_t size);
+    static std::uint8_t* ZeroedBuffer() {
+        void* buffer = std::calloc(kImageBufferSize, 1);
+        if (!buffer) throw std::bad_alloc();
+        AskForLargePages(buffer, kImageBufferSize);
+        return static_cast<std::uint8_t*>(buffer);
+    }
+    std::unique_ptr<std::uint8_t[], Free> image_{ZeroedBuffer()};
 
 public:
     // Set by the read-out as it fetches and again by the decoders.

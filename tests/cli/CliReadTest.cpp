@@ -1,4 +1,5 @@
 // quenth-cli read and store, run as the user runs them.
+#include "cli/GisModule.h"
 #include "cli/ReadCommands.h"
 #include "simulator/InstrumentChoice.h"
 #include "simulator/RecordStoreBuilder.h"
@@ -145,7 +146,7 @@ TEST(CliRead, AnInstrumentThatCannotBeOpenedIsReportedWithItsNode) {
     ScopedSimulatedInstrument scope(sim);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int status = cli::RunRead({"--workdir", dir.path()});
+    const int status = cli::RunRead({"--workdir", dir.path()}, cli::ArchiveReadOutRecords);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);

@@ -41,7 +41,7 @@ mapfile -t files < <(dpkg -L quenth | while read -r f; do [ -f "$f" ] && echo "$
 
 desktop-file-validate /usr/share/applications/quenth.desktop
 appstreamcli validate --no-net /usr/share/metainfo/io.quenth.Quenth.metainfo.xml >/dev/null
-for binary in /usr/bin/quenth /usr/bin/quenth-cli; do
+for binary in /usr/bin/quenth /usr/bin/quenth-cli /usr/lib/quenth/quenth-cli-gis.so; do
   if readelf -d "$binary" | grep -qE 'RPATH|RUNPATH'; then echo "$binary carries a library path"; exit 1; fi
   if ldd "$binary" | grep -q "$build"; then echo "$binary uses the build tree"; exit 1; fi
 done
@@ -51,6 +51,8 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 mkdir -p "$HOME"
 cd "$work"
 env -u LD_LIBRARY_PATH /usr/bin/quenth-cli version | grep -q '^quenth-cli '
+# The read-out's commands load no GIS library; the GIS commands come from the module.
+if ldd /usr/bin/quenth-cli | grep -qE 'libgdal|libgeos|libproj|libQt6Gui'; then echo "quenth-cli links the GIS side"; exit 1; fi
 /usr/bin/quenth-cli store --demo "$work/store.bin"
 [ -s "$work/store.bin" ]
 /usr/bin/quenth-cli read --workdir "$work/out" --simulator 2>/dev/null | grep -qE '^[0-9]+ [0-9]+ [0-9]+$'

@@ -1,0 +1,60 @@
+// The GIS side of quenth-cli as the module the program loads: its own
+// application object, settings and protected files, since the module holds
+// its own copy of the layers below it.
+#include "cli/GisModule.h"
+
+#include "archive/ArchiveLocation.h"
+#include "cli/ArchiveCommand.h"
+#include "cli/CheckCommand.h"
+#include "cli/ExportCommand.h"
+#include "cli/ReportCommand.h"
+#include "core/OutputFiles.h"
+#include "core/Settings.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// No output of any command may replace the archive.
+void ProtectTheArchive() {
+    if (const QString archive = quenth::ConfiguredArchiveLocation(quenth::CurrentSettings());
+        !archive.isEmpty() && !quenth::IsDatabaseLocation(archive))
+        quenth::ProtectFromOutput(archive, QStringLiteral("作业档案"));
+}
+
+}  // namespace
+
+extern "C" Q_DECL_EXPORT int QuenthCliGisMain(int argc, char** argv) {
+    // The report paints text, which needs the fonts of a GUI application;
+    // it runs on the offscreen platform unless another is asked for.
+    const bool painting =
+        argc > 1 && (std::strcmp(argv[1], "report") == 0 ||
+                     (std::strcmp(argv[1], "archive") == 0 && argc > 2 && std::strcmp(argv[2], "statement") == 0));
+    if (painting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app =
+        painting ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    quenth::LoadProgramSettings();
+    ProtectTheArchive();
+    if (args.isEmpty()) return 1;
+    if (args[0] == QLatin1String("archive")) return quenth::cli::RunArchive(args.mid(1));
+    if (args[0] == QLatin1String("check")) return quenth::cli::RunCheck(args.mid(1));
+    if (args[0] == QLatin1String("export")) return quenth::RunExportCommand(args.mid(1));
+    if (args[0] == QLatin1String("report")) return quenth::cli::RunReport(args.mid(1));
+    std::fprintf(stderr, "quenth-cli: '%s' is not a command of the GIS module\n", args[0].toLocal8Bit().constData());
+    return 1;
+}
+
+extern "C" Q_DECL_EXPORT void QuenthCliArchiveReadOut(const std::vector<quenth::Record>* records,
+                                                      const quenth::CommandLine* line) {
+    // The program's application object serves; the settings are read again
+    // into this module's copy of them.
+    quenth::LoadProgramSettings();
+    ProtectTheArchive();
+    quenth::cli::ArchiveReadOutRecords(*records, *line);
+}

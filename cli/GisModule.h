@@ -1,0 +1,40 @@
+#pragma once
+// The GIS side of quenth-cli (the archive, the geodesic check, the exports
+// and the report, over GDAL, GEOS, PROJ and Qt GUI) is a module that the
+// program loads only when a command needs it, so that reading the
+// instrument, decoding a store image and writing the demo store start as
+// fast as a bare Qt program.  These are its entry points.
+#include "core/CommandLine.h"
+#include "records/Record.h"
+
+#include <cstring>
+#include <vector>
+
+namespace quenth::cli {
+
+// The module's file: beside the program (the build's bin/) or in
+// ../lib/quenth from it (an installed program).
+inline constexpr char kGisModuleFile[] = "quenth-cli-gis.so";
+
+// Runs one of its commands as main() would, the application made inside:
+// archive, check, export and report.
+using GisMain = int (*)(int argc, char** argv);
+inline constexpr char kGisMainName[] = "QuenthCliGisMain";
+
+// Keeps a read-out's records in the parcel archive, as `read` does after a
+// read-out unless --no-archive: the archive of line's --archive or of the
+// settings; what happened on standard error.
+using ArchiveReadOutEntry = void (*)(const std::vector<Record>* records, const CommandLine* line);
+inline constexpr char kArchiveReadOutName[] = "QuenthCliArchiveReadOut";
+
+// The same in-process (ArchiveCommand.cpp).
+void ArchiveReadOutRecords(const std::vector<Record>& records, const CommandLine& line);
+
+// The commands the module runs.
+inline bool IsGisCommand(const char* command) {
+    for (const char* name : {"archive", "check", "export", "report"})
+        if (std::strcmp(command, name) == 0) return true;
+    return false;
+}
+
+}  // namespace quenth::cli
