@@ -6,20 +6,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <cpl_conv.h>
-#include <cpl_string.h>
-#include <ogr_api.h>
 #include <ogr_geometry.h>
 
-#include <charconv>
-#include <cstring>
+#include <memory>
 
 namespace quenth {
 namespace {
-
-// Six decimals of a degree: about a decimetre, closer than the instrument
-// measures, and the map's batches stay small.
-constexpr int kDecimals = 6;
 
 QString SqlError(const QSqlQuery& q) {
     const QSqlError e = q.lastError();
@@ -27,109 +19,72 @@ QString SqlError(const QSqlQuery& q) {
     return text.isEmpty() ? e.text().trimmed() : text;
 }
 
-void AppendNumber(QByteArray& out, double value) {
-    char text[40];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, kDecimals).ptr;
-    out.append(text, end - text);
-}
-
-void AppendPositions(QByteArray& out, const OGRSimpleCurve& curve) {
-    out += '[';
+void AddLine(const OGRSimpleCurve& curve, LedgerFeature& f) {
+    if (curve.getNumPoints() == 0) return;
+    f.parts.push_back(int(f.xy.size() / 2));
     for (int i = 0; i < curve.getNumPoints(); ++i) {
-        out += i ? ",[" : "[";
-        AppendNumber(out, curve.getX(i));
-        out += ',';
-        AppendNumber(out, curve.getY(i));
-        out += ']';
+        f.xy.push_back(curve.getX(i));
+        f.xy.push_back(curve.getY(i));
     }
-    out += ']';
 }
 
-void AppendRings(QByteArray& out, const OGRPolygon& polygon) {
-    out += '[';
-    if (const OGRLinearRing* exterior = polygon.getExteriorRing()) AppendPositions(out, *exterior);
-    for (int i = 0; i < polygon.getNumInteriorRings(); ++i) {
-        out += ',';
-        AppendPositions(out, *polygon.getInteriorRing(i));
-    }
-    out += ']';
-}
-
-// The geometry as a GeoJSON object, written straight from OGR's geometry
-// (the archive's kinds: polygons, line strings, points and their multi
-// forms); anything else through OGR's own GeoJSON writer.
-QByteArray GeoJson(const OGRGeometry& geometry) {
-    QByteArray out;
+// The vertices of the geometry, walked straight from OGR's objects (the
+// archive's kinds: polygons, line strings, points and their multi forms);
+// curves as OGR approximates them with lines.
+void AddVertices(const OGRGeometry& geometry, LedgerFeature& f) {
+    if (geometry.IsEmpty()) return;
     switch (wkbFlatten(geometry.getGeometryType())) {
     case wkbPoint: {
         const OGRPoint& point = *geometry.toPoint();
-        out = "{\"type\":\"Point\",\"coordinates\":[";
-        AppendNumber(out, point.getX());
-        out += ',';
-        AppendNumber(out, point.getY());
-        out += "]}";
-        return out;
+        f.parts.push_back(int(f.xy.size() / 2));
+        f.xy.push_back(point.getX());
+        f.xy.push_back(point.getY());
+        return;
     }
-    case wkbLineString:
-        out = "{\"type\":\"LineString\",\"coordinates\":";
-        AppendPositions(out, *geometry.toLineString());
-        out += '}';
-        return out;
-    case wkbPolygon:
-        out = "{\"type\":\"Polygon\",\"coordinates\":";
-        AppendRings(out, *geometry.toPolygon());
-        out += '}';
-        return out;
-    case wkbMultiLineString: {
-        const OGRMultiLineString& lines = *geometry.toMultiLineString();
-        out = "{\"type\":\"MultiLineString\",\"coordinates\":[";
-        for (int i = 0; i < lines.getNumGeometries(); ++i) {
-            if (i) out += ',';
-            AppendPositions(out, *lines.getGeometryRef(i));
+    case wkbLineString: AddLine(*geometry.toLineString(), f); return;
+    case wkbPolygon: {
+        const OGRPolygon& polygon = *geometry.toPolygon();
+        if (const OGRLinearRing* exterior = polygon.getExteriorRing()) AddLine(*exterior, f);
+        for (int i = 0; i < polygon.getNumInteriorRings(); ++i) AddLine(*polygon.getInteriorRing(i), f);
+        return;
+    }
+    case wkbMultiPoint:
+    case wkbMultiLineString:
+    case wkbMultiPolygon:
+    case wkbGeometryCollection: {
+        const OGRGeometryCollection& parts = *geometry.toGeometryCollection();
+        for (int i = 0; i < parts.getNumGeometries(); ++i) AddVertices(*parts.getGeometryRef(i), f);
+        return;
+    }
+    default:
+        if (geometry.hasCurveGeometry()) {
+            std::unique_ptr<OGRGeometry> linear(geometry.getLinearGeometry());
+            if (linear && !linear->hasCurveGeometry()) AddVertices(*linear, f);
         }
-        out += "]}";
-        return out;
-    }
-    case wkbMultiPolygon: {
-        const OGRMultiPolygon& polygons = *geometry.toMultiPolygon();
-        out = "{\"type\":\"MultiPolygon\",\"coordinates\":[";
-        for (int i = 0; i < polygons.getNumGeometries(); ++i) {
-            if (i) out += ',';
-            AppendRings(out, *polygons.getGeometryRef(i));
-        }
-        out += "]}";
-        return out;
-    }
-    default: {
-        char* options[] = {const_cast<char*>("COORDINATE_PRECISION=6"), nullptr};
-        static_assert(kDecimals == 6);
-        char* json = OGR_G_ExportToJsonEx(OGRGeometry::ToHandle(const_cast<OGRGeometry*>(&geometry)), options);
-        out = json ? QByteArray(json) : QByteArray();
-        CPLFree(json);
-        return out;
-    }
+        return;
     }
 }
 
-// A GeoPackage geometry blob as GeoJSON text: the blob's own header (magic,
-// flags, SRS id and the envelope the flags announce) is skipped and OGR
-// reads the WKB behind it.  Empty for an empty or unreadable geometry.
-QByteArray GeoPackageBlobJson(const QByteArray& blob) {
-    if (blob.size() < 8 || blob[0] != 'G' || blob[1] != 'P') return {};
+// Well-known binary into the feature's vertices; nothing when unreadable.
+void AddWkb(const char* wkb, size_t size, LedgerFeature& f) {
+    OGRGeometry* geometry = nullptr;
+    if (OGRGeometryFactory::createFromWkb(wkb, nullptr, &geometry, size) != OGRERR_NONE || !geometry) return;
+    AddVertices(*geometry, f);
+    OGRGeometryFactory::destroyGeometry(geometry);
+}
+
+// A GeoPackage geometry blob: the blob's own header (magic, flags, SRS id
+// and the envelope the flags announce) is skipped and OGR reads the WKB
+// behind it.  Nothing for an empty or unreadable geometry.
+void AddGeoPackageBlob(const QByteArray& blob, LedgerFeature& f) {
+    if (blob.size() < 8 || blob[0] != 'G' || blob[1] != 'P') return;
     const auto flags = static_cast<unsigned char>(blob[3]);
-    if (flags & 0x10) return {};  // empty geometry
+    if (flags & 0x10) return;  // empty geometry
     static constexpr int kEnvelopeBytes[] = {0, 32, 48, 48, 64, -1, -1, -1};
     const int envelope = kEnvelopeBytes[(flags >> 1) & 7];
-    if (envelope < 0 || blob.size() <= 8 + envelope) return {};
+    if (envelope < 0 || blob.size() <= 8 + envelope) return;
     const qsizetype header = 8 + envelope;
-    OGRGeometry* geometry = nullptr;
-    if (OGRGeometryFactory::createFromWkb(blob.constData() + header, nullptr, &geometry,
-                                          size_t(blob.size() - header)) != OGRERR_NONE ||
-        !geometry)
-        return {};
-    QByteArray text = GeoJson(*geometry);
-    OGRGeometryFactory::destroyGeometry(geometry);
-    return text;
+    AddWkb(blob.constData() + header, size_t(blob.size() - header), f);
 }
 
 }  // namespace
@@ -148,9 +103,8 @@ std::optional<LedgerFeaturePage> LedgerSql::Features(const LedgerFilter& filter,
     QString conditions;
     QVariantList values;
     LedgerConditions(filter, postgres_, &conditions, &values);
-    // PostGIS writes the GeoJSON itself; a GeoPackage's blob is read by OGR here.
-    const QString geometry =
-        postgres_ ? QStringLiteral("ST_AsGeoJSON(%1, %2)").arg(geometryColumn).arg(kDecimals) : geometryColumn;
+    // PostGIS hands out well-known binary; a GeoPackage's blob carries it behind a header.
+    const QString geometry = postgres_ ? QStringLiteral("ST_AsBinary(%1)").arg(geometryColumn) : geometryColumn;
     for (const KindLayer& spec : kKindLayers) {
         const int kind = int(spec.kind);
         if (kind < after.kind || (filter.kind && *filter.kind != spec.kind)) continue;
@@ -177,9 +131,16 @@ std::optional<LedgerFeaturePage> LedgerSql::Features(const LedgerFilter& filter,
         while (q.next()) {
             ++got;
             page.next = {kind, q.value(0).toLongLong()};
-            QByteArray json = postgres_ ? q.value(9).toString().toUtf8() : GeoPackageBlobJson(q.value(9).toByteArray());
-            if (json.isEmpty()) continue;
             LedgerFeature& f = page.features.emplace_back();
+            const QByteArray blob = q.value(9).toByteArray();
+            if (postgres_)
+                AddWkb(blob.constData(), size_t(blob.size()), f);
+            else
+                AddGeoPackageBlob(blob, f);
+            if (f.xy.empty()) {
+                page.features.pop_back();
+                continue;
+            }
             f.kind = spec.kind;
             f.key = q.value(1).toString();
             f.time = q.value(2).toString();
@@ -189,7 +150,6 @@ std::optional<LedgerFeaturePage> LedgerSql::Features(const LedgerFilter& filter,
             f.areaMu = q.value(6).toDouble();
             f.due = q.value(7).toLongLong();
             f.paid = q.value(8).toLongLong();
-            f.geometry = std::move(json);
         }
         if (got == wanted) {
             page.more = true;

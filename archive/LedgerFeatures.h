@@ -1,13 +1,12 @@
 #pragma once
 // The ledger's rows as map features: for every record that passes the
 // ledger's filter and has a geometry, what the overview map draws (the
-// geometry as GeoJSON text) and what it tells about the field.  Read a page
+// outline's vertices in degrees) and what it tells about the field.  Read a page
 // at a time in the layers' storage order, each page continuing after the
 // last feature of the one before, so a page costs the same wherever it is.
 #include "archive/Billing.h"
 #include "records/RecordPaths.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -17,7 +16,10 @@ namespace quenth {
 struct LedgerFeature {
     RecordKind kind = kAreaRecord;
     QString key;
-    QByteArray geometry;  // a GeoJSON geometry object, UTF-8
+    // Longitude, latitude pairs of every vertex, and the first vertex of
+    // each ring or line in them (a point: one line of one vertex).
+    std::vector<double> xy;
+    std::vector<int> parts;
     QString customer, workType, fieldName, time;
     double areaMu = 0;
     Fen due = 0, paid = 0;

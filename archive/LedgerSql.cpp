@@ -1219,6 +1219,20 @@ std::optional<bool> LedgerSql::OverlapsCurrent(const OverlapThreshold& threshold
            same(q.value(2).toDouble(), threshold.minPercent) && same(q.value(3).toDouble(), threshold.minSquareMetres);
 }
 
+std::optional<QStringList> LedgerSql::KeptOverlapKeys(QString* what) {
+    QStringList keys;
+    if (!overlapTable_) return keys;
+    QSqlDatabase db = Db(what);
+    if (!db.isValid()) return std::nullopt;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    Sql sql;
+    sql.text = QStringLiteral("SELECT key_a FROM archive_overlaps UNION SELECT key_b FROM archive_overlaps");
+    if (!Run(q, sql, what)) return std::nullopt;
+    while (q.next()) keys << q.value(0).toString();
+    return keys;
+}
+
 std::optional<LedgerPage> LedgerSql::AddOverlapNotes(LedgerPage page, QString* what) {
     if (!overlapTable_) return page;
     std::map<QString, ArchiveRow*> areas;

@@ -70,6 +70,8 @@ public:
     bool ForgetOverlaps(const std::vector<QString>& keys, QString* what);
     // True when the pairs kept were found under threshold in the areas as they are now.
     std::optional<bool> OverlapsCurrent(const OverlapThreshold& threshold, QString* what);
+    // Every key of the pairs kept, each once.
+    std::optional<QStringList> KeptOverlapKeys(QString* what);
 
     std::optional<LedgerPage> Rows(const LedgerFilter& filter, const LedgerOrder& order, int offset, int limit,
                                    QString* what);

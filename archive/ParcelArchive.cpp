@@ -330,6 +330,15 @@ std::optional<bool> ParcelArchive::OverlapsCurrent(const OverlapThreshold& thres
     return std::nullopt;
 }
 
+std::optional<QStringList> ParcelArchive::KeptOverlapKeys(QString* error) const {
+    const std::lock_guard lock(mutex_);
+    QString what = QStringLiteral("档案未打开");
+    if (sql_)
+        if (std::optional<QStringList> keys = sql_->KeptOverlapKeys(&what)) return keys;
+    if (error) *error = QueryFailure(what);
+    return std::nullopt;
+}
+
 bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& requestedPath,
                            QString* error, QString* writtenPath) const {
     const std::lock_guard lock(mutex_);

@@ -124,6 +124,8 @@ public:
     // True when the pairs kept were found under threshold in the areas as
     // they are now (no import or removal since); nullopt on failure.
     std::optional<bool> OverlapsCurrent(const OverlapThreshold& threshold, QString* error) const;
+    // The keys of the areas in the pairs kept, each once; nullopt on failure.
+    std::optional<QStringList> KeptOverlapKeys(QString* error) const;
 
     // One of FormatsFor(&OutputFormatSpec::archive): GeoPackage, CSV, XLSX.
     using ExportFormat = OutputFormat;

@@ -44,17 +44,14 @@ std::vector<OverviewFeature> SyntheticFields() {
     const char* customers[] = {"张三", "李四", "王五", "赵六", "合作社"};
     for (int i = 0; i < kFields; ++i) {
         const double lon = 116.0 + (i % side) * 0.002, lat = 39.5 + (i / side) * 0.0016;
-        QByteArray ring = "{\"type\":\"Polygon\",\"coordinates\":[[";
+        OverviewFeature f;
+        f.parts = {0};
         for (int v = 0; v <= 10; ++v) {
             const double a = 2 * std::numbers::pi * (v % 10) / 10;
-            if (v) ring += ',';
-            ring += '[' + QByteArray::number(lon + 0.0008 * std::cos(a), 'f', 6) + ',' +
-                    QByteArray::number(lat + 0.0006 * std::sin(a), 'f', 6) + ']';
+            f.xy.push_back(lon + 0.0008 * std::cos(a));
+            f.xy.push_back(lat + 0.0006 * std::sin(a));
         }
-        ring += "]]}";
-        OverviewFeature f;
         f.key = QString::number(i, 16).rightJustified(40, QLatin1Char('0'));
-        f.geometry = ring;
         f.customer = QString::fromUtf8(customers[i % 5]);
         f.workType = i % 2 ? QStringLiteral("收割") : QStringLiteral("旋耕");
         f.fieldName = QStringLiteral("地块%1").arg(i);
@@ -71,7 +68,7 @@ std::vector<QString> Batches(const std::vector<OverviewFeature>& fields) {
     std::vector<QString> scripts;
     for (std::size_t from = 0; from < fields.size(); from += kOverviewBatch)
         scripts.push_back(OverviewAddScript(
-            std::span(fields).subspan(from, std::min<std::size_t>(kOverviewBatch, fields.size() - from))));
+            std::span(fields).subspan(from, std::min<std::size_t>(kOverviewBatch, fields.size() - from)), int(from)));
     return scripts;
 }
 

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDate>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,25 +22,25 @@
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
 namespace quenth {
 namespace {
 
-// The most fields whose overlaps are looked for once they are drawn.
-constexpr int kOverlapCheckLimit = 20000;
-
 // One page of fields, read and turned into the page's script on the archive's thread.
 struct FetchedPage {
     QString script;
+    std::vector<OverviewFeature> fields;  // without their vertices
     int count = 0;
     bool more = false;
     LedgerFeatureCursor next;
     QString error;
 };
 
-FetchedPage FetchFeatures(const ParcelArchive& archive, const LedgerFilter& filter, const LedgerFeatureCursor& after) {
+FetchedPage FetchFeatures(const ParcelArchive& archive, const LedgerFilter& filter, const LedgerFeatureCursor& after,
+                          int firstIndex) {
     FetchedPage fetched;
     QString error;
     std::optional<LedgerFeaturePage> page = archive.LedgerFeatures(filter, after, kOverviewBatch, &error);
@@ -50,10 +51,15 @@ FetchedPage FetchFeatures(const ParcelArchive& archive, const LedgerFilter& filt
     std::vector<OverviewFeature> features;
     features.reserve(page->features.size());
     for (LedgerFeature& f : page->features)
-        features.push_back({f.kind, std::move(f.key), std::move(f.geometry), std::move(f.customer),
+        features.push_back({f.kind, std::move(f.key), std::move(f.xy), std::move(f.parts), std::move(f.customer),
                             std::move(f.workType), std::move(f.fieldName), std::move(f.time), f.areaMu, f.due, f.paid});
     fetched.count = int(features.size());
-    if (!features.empty()) fetched.script = OverviewAddScript(features);
+    if (!features.empty()) fetched.script = OverviewAddScript(features, firstIndex);
+    for (OverviewFeature& f : features) {
+        f.xy = {};
+        f.parts = {};
+    }
+    fetched.fields = std::move(features);
     fetched.more = page->more;
     fetched.next = page->next;
     return fetched;
@@ -183,6 +189,8 @@ OverviewMapWindow::OverviewMapWindow(const QString& location, const Settings& se
                                      QWidget* parent)
     : QDialog(parent),
       filter_(filter),
+      location_(location),
+      settings_(settings),
       threshold_(OverlapThresholdOf(settings, nullptr)),
       title_(QStringLiteral("总览地图")) {
     setWindowTitle(title_);
@@ -284,9 +292,16 @@ OverviewMapWindow::~OverviewMapWindow() = default;
 void OverviewMapWindow::FetchPage(const LedgerFeatureCursor& after) {
     info_->setText(QStringLiteral("正在读取地块… %1 / %2").arg(sent_).arg(std::max(total_, sent_)));
     jobs_.Run(
-        this, [filter = filter_, after](ParcelArchive& archive) { return FetchFeatures(archive, filter, after); },
+        this,
+        [filter = filter_, after, firstIndex = sent_](ParcelArchive& archive) {
+            return FetchFeatures(archive, filter, after, firstIndex);
+        },
         [this](const FetchedPage& fetched) {
             if (!fetched.error.isEmpty()) return Fail(fetched.error);
+            for (const OverviewFeature& f : fetched.fields) {
+                indexOfKey_.insert(f.key, int(fields_.size()));
+                fields_.push_back(f);
+            }
             if (!fetched.script.isEmpty()) Send(fetched.script);
             sent_ += fetched.count;
             progress_->setValue(std::min(sent_, progress_->maximum()));
@@ -297,22 +312,35 @@ void OverviewMapWindow::FetchPage(const LedgerFeatureCursor& after) {
 }
 
 void OverviewMapWindow::OutlineOverlaps() {
-    jobs_.Run(
-        this,
-        [threshold = threshold_](ParcelArchive& archive) {
-            QStringList keys;
-            QString error;
-            if (const std::optional<std::vector<AreaOverlap>> overlaps = archive.Overlaps(threshold, &error))
-                for (const AreaOverlap& pair : *overlaps) keys << pair.keyA << pair.keyB;
-            keys.removeDuplicates();
-            return keys;
-        },
+    // On a connection of its own, not the window's archive thread: a first
+    // check of a large archive takes seconds, and closing the map must not
+    // wait for it.
+    auto* watcher = new QFutureWatcher<QStringList>(this);
+    connect(watcher, &QFutureWatcher<QStringList>::finished, this, [this, watcher] {
+        const QStringList keys = watcher->result();
+        watcher->deleteLater();
         // Nothing to outline when the check fails: the map itself is complete.
-        [this](const QStringList& keys) {
-            if (!keys.isEmpty()) SetOverlappingKeys(keys);
-            overlapKeys_ = keys;
-            emit overlapsOutlined(int(keys.size()));
-        });
+        if (!keys.isEmpty()) SetOverlappingKeys(keys);
+        overlapKeys_ = keys;
+        emit overlapsOutlined(int(keys.size()));
+    });
+    watcher->setFuture(QtConcurrent::run([location = location_, settings = settings_, threshold = threshold_] {
+        ParcelArchive archive;
+        QString error;
+        if (!archive.Open(location, &error, settings)) return QStringList();
+        // The pairs the archive keeps while they fit it; otherwise checked
+        // afresh, which keeps them for the ledger as well.
+        if (archive.OverlapsCurrent(threshold, &error).value_or(false))
+            if (std::optional<QStringList> keys = archive.KeptOverlapKeys(&error)) return *keys;
+        // An archive that cannot keep them (read-only) still shows them.
+        std::optional<std::vector<AreaOverlap>> overlaps = archive.CheckOverlaps(threshold, &error);
+        if (!overlaps) overlaps = archive.Overlaps(threshold, &error);
+        QStringList keys;
+        if (overlaps)
+            for (const AreaOverlap& pair : *overlaps) keys << pair.keyA << pair.keyB;
+        keys.removeDuplicates();
+        return keys;
+    }));
 }
 
 void OverviewMapWindow::Send(const QString& script) {
@@ -337,23 +365,17 @@ void OverviewMapWindow::OnMessage(const QJsonObject& message) {
         info_->setText(count ? QStringLiteral("共 %1 块地。点击地块查看，按住 Shift 拖动框选汇总。").arg(count)
                              : QStringLiteral("台账的筛选条件下没有带图形的记录。"));
         emit allDrawn(count);
-        // Closing the window waits for the check asked for: on a very large map it is left out.
-        if (count > 0 && count <= kOverlapCheckLimit) OutlineOverlaps();
+        if (count > 0) OutlineOverlaps();
     } else if (type == QLatin1String("click")) {
-        const int kind = message.value(QStringLiteral("kind")).toInt();
-        const QString key = message.value(QStringLiteral("key")).toString();
+        const qint64 index = message.value(QStringLiteral("index")).toInteger(-1);
+        if (index < 0 || index >= qint64(fields_.size())) return;
+        const OverviewFeature& f = fields_[std::size_t(index)];
         QString text = QStringLiteral("%1　客户：%2　地块：%3　作业：%4　时间：%5")
-                           .arg(KindName(kind), OrNone(message.value(QStringLiteral("customer")).toString()),
-                                OrNone(message.value(QStringLiteral("fieldName")).toString()),
-                                OrNone(message.value(QStringLiteral("workType")).toString()),
-                                message.value(QStringLiteral("time")).toString());
-        if (kind == kAreaRecord)
-            text += QStringLiteral("　%1 亩").arg(message.value(QStringLiteral("mu")).toDouble(), 0, 'f', 2);
-        text += QStringLiteral("　应收 %1　已收 %2")
-                    .arg(YuanText(message.value(QStringLiteral("due")).toInteger()),
-                         YuanText(message.value(QStringLiteral("paid")).toInteger()));
+                           .arg(KindName(f.kind), OrNone(f.customer), OrNone(f.fieldName), OrNone(f.workType), f.time);
+        if (f.kind == kAreaRecord) text += QStringLiteral("　%1 亩").arg(f.areaMu, 0, 'f', 2);
+        text += QStringLiteral("　应收 %1　已收 %2").arg(YuanText(f.due), YuanText(f.paid));
         info_->setText(text);
-        if (kind >= kAreaRecord && kind <= kPointRecord) emit recordClicked(static_cast<RecordKind>(kind), key);
+        emit recordClicked(f.kind, f.key);
     } else if (type == QLatin1String("box")) {
         OverviewBoxSums sums;
         sums.count = message.value(QStringLiteral("count")).toInt();
@@ -379,7 +401,15 @@ void OverviewMapWindow::SetBoxMode(bool on) {
     Send(OverviewBoxModeScript(on));
 }
 
-void OverviewMapWindow::SetOverlappingKeys(const QStringList& keys) { Send(OverviewOverlapScript(keys)); }
+void OverviewMapWindow::SetOverlappingKeys(const QStringList& keys) {
+    // Only the fields on the map: the filter may leave out one of a pair.
+    std::vector<int> indexes;
+    for (const QString& key : keys)
+        if (const int index = IndexOf(key); index >= 0) indexes.push_back(index);
+    Send(OverviewOverlapScript(indexes));
+}
+
+int OverviewMapWindow::IndexOf(const QString& key) const { return indexOfKey_.value(key, -1); }
 
 bool OverviewMapWindow::ExportPng(const QString& path, QString* error) {
     QByteArray bytes;

@@ -13,11 +13,13 @@
 #include "map/OverviewPage.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QJsonObject>
 #include <QStringList>
 #include <QWebEnginePage>
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -78,6 +80,8 @@ public:
     bool drawn() const { return drawn_; }
     // The areas outlined as overlapping another.
     const QStringList& overlapKeys() const { return overlapKeys_; }
+    // The page's index of a record's field (overview.pointOf, outlineOf), or -1 when it is not on the map.
+    int IndexOf(const QString& key) const;
 
 signals:
     // A field was clicked.
@@ -95,12 +99,15 @@ private:
     void Send(const QString& script);
     void OnMessage(const QJsonObject& message);
     void Fail(const QString& message);
-    // Asks the archive which areas overlap, and outlines them.
+    // Outlines the areas of the overlapping pairs the archive keeps, checking
+    // afresh (and keeping the pairs found) when those no longer fit it.
     void OutlineOverlaps();
     void AskExportPng();
     void AskExportPdf();
 
     const LedgerFilter filter_;
+    const QString location_;
+    const Settings settings_;
     const OverlapThreshold threshold_;
     QStringList overlapKeys_;
     OverviewWebPage* page_ = nullptr;
@@ -112,6 +119,9 @@ private:
     bool loaded_ = false, drawn_ = false;
     QStringList waiting_;  // scripts asked for before the page was in
     int total_ = -1, sent_ = 0;
+    // The fields sent, without their vertices, by the page's index: what a click tells.
+    std::vector<OverviewFeature> fields_;
+    QHash<QString, int> indexOfKey_;
     QString title_;
     // Last, so that it is gone (its jobs ended) before the rest.
     ArchiveJobs jobs_;

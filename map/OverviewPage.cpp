@@ -3,6 +3,9 @@
 #include "map/Leaflet.h"
 
 #include <QDir>
+#include <QHash>
+
+#include <cmath>
 
 namespace quenth {
 namespace {
@@ -73,14 +76,20 @@ function colour(name, how) {
 }
 function restyleItem(item) {
   var c = colour(category(item.p, Q.colouring), Q.colouring);
-  var overlapping = Q.overlapping[item.p.id] === true;
+  var overlapping = Q.overlapping[item.x] === true;
   item.fill = c;
   item.outline = item === Q.selected ? '#000000' : overlapping ? '#ff0000' : c;
   item.weight = item === Q.selected || overlapping ? 3 : item.k === 2 ? 2.5 : 1.5;
 }
-Q.outlineOf = function (key) {
-  for (var i = 0; i < Q.items.length; ++i) if (Q.items[i].p.id === key) return Q.items[i].outline;
-  return null;
+// The field of an index (its place among all the fields sent), or undefined.
+function itemOf(index) {
+  for (var i = Math.min(index, Q.items.length - 1); i >= 0; --i)
+    if (Q.items[i].x <= index) return Q.items[i].x === index ? Q.items[i] : undefined;
+  return undefined;
+}
+Q.outlineOf = function (index) {
+  var item = itemOf(index);
+  return item ? item.outline : null;
 };
 
 // Web Mercator at zoom 0 (256 pixels round the world), as Leaflet projects.
@@ -179,31 +188,30 @@ function drawFields(ctx, map, b) {
 var fieldCanvas = new FieldCanvas({ padding: 0.2 });
 map.addLayer(fieldCanvas);
 
-// The lines of a GeoJSON geometry: rings, line strings, a point as a line of one.
-function linesOf(g) {
-  return g.type === 'Point' ? [[g.coordinates]] : g.type === 'LineString' ? [g.coordinates]
-       : g.type === 'Polygon' || g.type === 'MultiLineString' ? g.coordinates
-       : g.type === 'MultiPolygon' ? [].concat.apply([], g.coordinates) : [];
-}
-
-// A batch of GeoJSON features as fields: outlines projected once into one
-// array for the batch, bounds in degrees (w s e n) and projected.
-Q.add = function (features) {
+// A batch of fields (OverviewAddScript): values is the text of a JSON
+// object of columns (from: the index of its first field), vertices base64
+// of zigzag variable-length integers (per field its lines, per line its
+// vertices, per vertex the step from the one before in millionths of a
+// degree).  The outlines are projected once into one array for the batch;
+// bounds in degrees (w s e n) and projected.
+Q.add = function (values, vertices) {
   var started = performance.now();
-  var lines = new Array(features.length), total = 0;
-  for (var i = 0; i < features.length; ++i) {
-    lines[i] = linesOf(features[i].geometry);
-    for (var l = 0; l < lines[i].length; ++l) total += lines[i][l].length;
+  var v = JSON.parse(values), bytes = atob(vertices), at = 0;
+  function next() {
+    var value = 0, scale = 1, b;
+    do { b = bytes.charCodeAt(at++); value += (b & 127) * scale; scale *= 128; } while (b & 128);
+    return value % 2 ? -(value + 1) / 2 : value / 2;
   }
-  var c = new Float64Array(2 * total), n = 0;
-  for (i = 0; i < features.length; ++i) {
-    var first = n, parts = [];
+  var c = new Float64Array(2 * v.vertices), n = 0, x = 0, y = 0;
+  for (var i = 0; i < v.k.length; ++i) {
+    var first = n, parts = new Array(next());
     var west = Infinity, south = Infinity, east = -Infinity, north = -Infinity;
-    for (l = 0; l < lines[i].length; ++l) {
-      parts.push(n);
-      var line = lines[i][l];
-      for (var v = 0; v < line.length; ++v, ++n) {
-        var lng = line[v][0], lat = line[v][1];
+    for (var l = 0; l < parts.length; ++l) {
+      parts[l] = n;
+      for (var m = next(); m > 0; --m, ++n) {
+        x += next();
+        y += next();
+        var lng = x / 1e6, lat = y / 1e6;
         c[2 * n] = projectX(lng);
         c[2 * n + 1] = projectY(lat);
         if (lng < west) west = lng;
@@ -213,8 +221,8 @@ Q.add = function (features) {
       }
     }
     if (n === first) continue;
-    var p = features[i].properties;
-    var item = { p: p, k: p.k, c: c, end: n, parts: parts, w: west, s: south, e: east, n: north,
+    var p = { k: v.k[i], c: v.ct[v.c[i]], w: v.wt[v.w[i]], l: v.l[i], mu: v.mu[i], due: v.due[i], paid: v.paid[i] };
+    var item = { x: v.from + i, p: p, k: p.k, c: c, end: n, parts: parts, w: west, s: south, e: east, n: north,
                  minX: projectX(west), maxX: projectX(east), minY: projectY(north), maxY: projectY(south) };
     restyleItem(item);
     Q.items.push(item);
@@ -283,7 +291,7 @@ function updateLabels() {
     var item = Q.items[i];
     if (item.e < view.getWest() || item.w > view.getEast() || item.n < view.getSouth() || item.s > view.getNorth())
       continue;
-    var text = escapeHtml(item.p.n || item.p.t);
+    var text = escapeHtml(item.p.l);
     if (item.p.k === 1) text += '<br>' + item.p.mu.toFixed(2) + ' 亩';
     L.marker(centreOf(item), { interactive: false, keyboard: false,
       icon: L.divIcon({ className: 'ov-label', html: text, iconSize: null }) }).addTo(labels);
@@ -298,9 +306,11 @@ Q.fit = function () {
 Q.finish = function (fit) {
   Q.done = true;
   legend();
-  if (fit) Q.fit();
   if (Q.loadingRedraw) { clearTimeout(Q.loadingRedraw); Q.loadingRedraw = null; }
-  fieldCanvas._redraw();
+  var draws = Q.timing.draws;
+  if (fit) Q.fit();
+  // A fit that moved the map drew it already.
+  if (Q.timing.draws === draws) fieldCanvas._redraw();
   updateLabels();
   // The canvas draws on the next frame; the frame after it is on screen.
   requestAnimationFrame(function () {
@@ -308,19 +318,14 @@ Q.finish = function (fit) {
   });
   return Q.count;
 };
-Q.setOverlapping = function (keys) {
+Q.setOverlapping = function (indexes) {
   Q.overlapping = {};
-  keys.forEach(function (k) { Q.overlapping[k] = true; });
+  indexes.forEach(function (x) { Q.overlapping[x] = true; });
   restyle();
-  return keys.length;
+  return indexes.length;
 };
 
-// A click on a field: it is selected and told.
-function told(item) {
-  var p = item.p;
-  return { type: 'click', kind: p.k, key: p.id, customer: p.c, workType: p.w, fieldName: p.n, time: p.t,
-           mu: p.mu, due: p.due, paid: p.paid };
-}
+// A click on a field: it is selected and told by its index (the program knows the rest).
 function select(item) {
   var before = Q.selected;
   Q.selected = item;
@@ -364,16 +369,14 @@ map.on('click', function (e) {
   var item = fieldAt(e.latlng);
   if (!item) return;
   select(item);
-  send(told(item));
+  send({ type: 'click', index: item.x });
 });
 // Where a field is on screen (tests click there).
-Q.pointOf = function (key) {
-  for (var i = 0; i < Q.items.length; ++i)
-    if (Q.items[i].p.id === key) {
-      var pt = map.latLngToContainerPoint(centreOf(Q.items[i]));
-      return [pt.x, pt.y];
-    }
-  return null;
+Q.pointOf = function (index) {
+  var item = itemOf(index);
+  if (!item) return null;
+  var pt = map.latLngToContainerPoint(centreOf(item));
+  return [pt.x, pt.y];
 };
 
 // Box selection: drag with Shift, or with the box mode on.
@@ -521,37 +524,80 @@ QString OverviewPageHtml(const OverviewBase& base) {
     return QString::fromUtf8(kPage).arg(LeafletStyleUrl().toString(), LeafletScriptUrl().toString(), script);
 }
 
-QString OverviewAddScript(std::span<const OverviewFeature> features) {
-    QByteArray out;
-    out.reserve(qsizetype(features.size()) * 600);
-    out += "overview.add([";
-    bool first = true;
+QString OverviewAddScript(std::span<const OverviewFeature> features, int firstIndex) {
+    // The values by column; customers and work types as indexes into tables of their own.
+    QByteArray kinds, customers, works, labels, mus, dues, paids, customerTable, workTable;
+    QHash<QString, int> customerIndex, workIndex;
+    const auto indexOf = [](QHash<QString, int>& index, QByteArray& table, const QString& text) {
+        auto it = index.constFind(text);
+        if (it != index.constEnd()) return *it;
+        if (!table.isEmpty()) table += ',';
+        AppendJsonString(table, text);
+        return *index.insert(text, int(index.size()));
+    };
+    const auto comma = [](QByteArray& column) -> QByteArray& {
+        if (!column.isEmpty()) column += ',';
+        return column;
+    };
+    // The vertices as zigzag variable-length integers: for each feature its
+    // number of lines, for each line its number of vertices, then each
+    // vertex as the step from the one before (across the batch, from 0 0),
+    // in millionths of a degree (a decimetre: closer than fields are measured).
+    QByteArray packed;
+    packed.reserve(qsizetype(features.size()) * 48);
+    const auto append = [&packed](qint64 value) {
+        auto z = (quint64(value) << 1) ^ quint64(value >> 63);
+        while (z >= 0x80) {
+            packed += char((z & 0x7f) | 0x80);
+            z >>= 7;
+        }
+        packed += char(z);
+    };
+    qint64 x = 0, y = 0, vertices = 0;
     for (const OverviewFeature& f : features) {
-        if (!first) out += ',';
-        first = false;
-        out += "{\"type\":\"Feature\",\"geometry\":";
-        out += f.geometry;
-        out += ",\"properties\":{\"k\":";
-        out += QByteArray::number(int(f.kind));
-        out += ",\"id\":";
-        AppendJsonString(out, f.key);
-        out += ",\"c\":";
-        AppendJsonString(out, f.customer);
-        out += ",\"w\":";
-        AppendJsonString(out, f.workType);
-        out += ",\"n\":";
-        AppendJsonString(out, f.fieldName);
-        out += ",\"t\":";
-        AppendJsonString(out, f.time);
-        out += ",\"mu\":";
-        out += QByteArray::number(f.areaMu, 'g', 12);
-        out += ",\"due\":";
-        out += QByteArray::number(f.due);
-        out += ",\"paid\":";
-        out += QByteArray::number(f.paid);
-        out += "}}";
+        const int count = int(f.xy.size() / 2);
+        comma(kinds) += QByteArray::number(int(f.kind));
+        comma(customers) += QByteArray::number(indexOf(customerIndex, customerTable, f.customer));
+        comma(works) += QByteArray::number(indexOf(workIndex, workTable, f.workType));
+        AppendJsonString(comma(labels), f.fieldName.isEmpty() ? f.time : f.fieldName);
+        comma(mus) += QByteArray::number(f.areaMu, 'g', 12);
+        comma(dues) += QByteArray::number(f.due);
+        comma(paids) += QByteArray::number(f.paid);
+        // An empty feature as one of no lines, so that the page numbers the fields alike.
+        const std::size_t lines = count ? f.parts.size() : 0;
+        append(qint64(lines));
+        for (std::size_t r = 0; r < lines; ++r) {
+            const int from = f.parts[r], to = r + 1 < f.parts.size() ? f.parts[r + 1] : count;
+            append(to - from);
+            for (int v = from; v < to; ++v) {
+                const qint64 vx = std::llround(f.xy[std::size_t(2 * v)] * 1e6);
+                const qint64 vy = std::llround(f.xy[std::size_t(2 * v + 1)] * 1e6);
+                append(vx - x);
+                append(vy - y);
+                x = vx;
+                y = vy;
+            }
+            vertices += to - from;
+        }
     }
-    out += "]);";
+    QByteArray values;
+    values.reserve(labels.size() + mus.size() * 4 + 256);
+    values += "{\"from\":" + QByteArray::number(firstIndex) + ",\"vertices\":" + QByteArray::number(vertices) +
+              ",\"k\":[" + kinds + "],\"c\":[" + customers + "],\"ct\":[" + customerTable + "],\"w\":[" + works +
+              "],\"wt\":[" + workTable + "],\"l\":[" + labels + "],\"mu\":[" + mus + "],\"due\":[" + dues +
+              "],\"paid\":[" + paids + "]}";
+    // The JSON inside a script's single-quoted string: its own strings escape
+    // everything else a script minds.
+    QByteArray out;
+    out.reserve(values.size() + packed.size() * 4 / 3 + 64);
+    out += "overview.add('";
+    for (const char c : values) {
+        if (c == '\\' || c == '\'') out += '\\';
+        out += c;
+    }
+    out += "', '";
+    out += packed.toBase64();
+    out += "');";
     return QString::fromUtf8(out);
 }
 
@@ -572,10 +618,13 @@ QString OverviewBoxModeScript(bool on) {
     return QStringLiteral("overview.setBoxMode(%1);").arg(on ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-QString OverviewOverlapScript(const QStringList& keys) {
-    QStringList quoted;
-    for (const QString& key : keys) quoted << JsonString(key);
-    return QStringLiteral("overview.setOverlapping([%1]);").arg(quoted.join(QLatin1Char(',')));
+QString OverviewOverlapScript(std::span<const int> indexes) {
+    QByteArray list;
+    for (const int index : indexes) {
+        if (!list.isEmpty()) list += ',';
+        list += QByteArray::number(index);
+    }
+    return QStringLiteral("overview.setOverlapping([%1]);").arg(QString::fromLatin1(list));
 }
 
 QString OverviewSelectBoxScript(double south, double west, double north, double east) {

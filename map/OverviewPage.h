@@ -4,18 +4,17 @@
 // network), drawn on a canvas so that a season of a large cooperative stays
 // smooth.  The program sends the fields in batches of script calls, then
 // asks for the colouring, a fit, the outlines of overlapping fields; the
-// page tells clicks, box selections and "all drawn" back as console lines
+// page tells clicks (by the field's index), box selections and "all drawn" back as console lines
 // of kOverviewMessagePrefix followed by a JSON object.
 #include "records/RecordPaths.h"
 
-#include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace quenth {
 
@@ -23,7 +22,10 @@ namespace quenth {
 struct OverviewFeature {
     RecordKind kind = kAreaRecord;
     QString key;
-    QByteArray geometry;  // a GeoJSON geometry object, UTF-8
+    // Longitude, latitude pairs of every vertex, and the first vertex of
+    // each ring or line in them (a point: one line of one vertex).
+    std::vector<double> xy;
+    std::vector<int> parts;
     QString customer, workType, fieldName, time;
     double areaMu = 0;
     qint64 due = 0, paid = 0;  // fen
@@ -53,17 +55,21 @@ inline constexpr char kOverviewMessagePrefix[] = "quenth-overview:";
 QString OverviewPageHtml(const OverviewBase& base);
 QUrl OverviewBaseUrl();
 
-// overview.add([...]): the features as GeoJSON features whose properties the
-// page reads (k kind, id key, c customer, w work type, n field name, t time,
-// mu, due, paid).
-QString OverviewAddScript(std::span<const OverviewFeature> features);
+// overview.add(values, vertices): what the page draws and sums of the
+// features as the text of a JSON object of columns (k kind, c/w an index
+// into ct customers/wt work types, l label, mu, due, paid), and their
+// vertices in whole millionths of a degree packed as base64 (see the page's
+// add), so that a batch costs the page two string literals and no parsing
+// of numbers.  The page knows a field by its index: firstIndex for the
+// first feature, counting on through the batches; it tells clicks by it.
+QString OverviewAddScript(std::span<const OverviewFeature> features, int firstIndex);
 // After the last batch: legend, labels, then "drawn" once the canvas showed it all.
 QString OverviewFinishScript(bool fit);
 QString OverviewColouringScript(OverviewColouring colouring);
 QString OverviewFitScript();
 QString OverviewBoxModeScript(bool on);
-// Outlines these records' fields in red (keys of any kind).
-QString OverviewOverlapScript(const QStringList& keys);
+// Outlines the fields of these indexes in red.
+QString OverviewOverlapScript(std::span<const int> indexes);
 // The sums of the fields wholly inside the box, told as a "box" message.
 QString OverviewSelectBoxScript(double south, double west, double north, double east);
 

@@ -1,5 +1,5 @@
 // The overview map: the archive's fields that pass the ledger's filter come
-// out as GeoJSON a page at a time and reach the page; a click selects the
+// out as outlines a page at a time and reach the page; a click selects the
 // ledger's row, a box sums what lies inside, the colouring changes the
 // legend, labels appear only close up, overlapping areas are outlined, the
 // map saves as PNG and PDF, and the page loads nothing from the network.
@@ -198,13 +198,15 @@ TEST_P(OverviewFeaturesTest, ComeOncePerRecordUnderTheLedgersFilterInPagesOfAnyS
                 EXPECT_EQ(f.customer, kFields[i].customer);
                 EXPECT_EQ(f.fieldName, kFields[i].fieldName);
                 EXPECT_EQ(f.paid, kFields[i].paid);
-                // Valid GeoJSON of the record's kind, at the field's corner.
-                const QJsonObject geometry = QJsonDocument::fromJson(f.geometry).object();
-                EXPECT_EQ(geometry.value("type").toString(), kFields[i].line ? "LineString" : "Polygon");
-                const QJsonArray first = kFields[i].line ? geometry.value("coordinates").toArray().at(0).toArray()
-                                                         : geometry.value("coordinates")[0][0].toArray();
-                EXPECT_NEAR(first.at(0).toDouble(), kFields[i].lon / 1e6, 1e-6);
-                EXPECT_NEAR(first.at(1).toDouble(), kFields[i].lat / 1e6, 1e-6);
+                // One line or one closed ring, starting at the field's corner.
+                ASSERT_EQ(f.parts, std::vector<int>{0});
+                ASSERT_GE(f.xy.size(), kFields[i].line ? 4u : 8u);
+                EXPECT_NEAR(f.xy[0], kFields[i].lon / 1e6, 1e-6);
+                EXPECT_NEAR(f.xy[1], kFields[i].lat / 1e6, 1e-6);
+                if (!kFields[i].line) {
+                    EXPECT_EQ(f.xy[f.xy.size() - 2], f.xy[0]);
+                    EXPECT_EQ(f.xy.back(), f.xy[1]);
+                }
             }
             EXPECT_EQ(indexes, c.expected);
         }
@@ -221,7 +223,7 @@ TEST_F(OverviewMapTest, MapShowsTheLedgersFieldsAndAClickSelectsTheRow) {
     EXPECT_TRUE(Eval(map, "overview.map.options.preferCanvas").toBool());
 
     // A real click in the middle of the second field.
-    const QJsonArray at = Eval(map, QStringLiteral("overview.pointOf('%1')").arg(fields_[1].key)).toArray();
+    const QJsonArray at = Eval(map, QStringLiteral("overview.pointOf(%1)").arg(map->IndexOf(fields_[1].key))).toArray();
     ASSERT_EQ(at.size(), 2);
     QSignalSpy clicked(map, &OverviewMapWindow::recordClicked);
     QWidget* target = map->view()->focusProxy();
@@ -345,9 +347,41 @@ TEST_F(OverviewMapTest, ColouringChangesTheLegendAndOverlapsAreOutlined) {
     EXPECT_EQ(QSet<QString>(map->overlapKeys().begin(), map->overlapKeys().end()),
               (QSet<QString>{fields_[2].key, fields_[3].key}));
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        const QString colour = Eval(map, QStringLiteral("overview.outlineOf('%1')").arg(fields_[i].key)).toString();
+        const QString colour =
+            Eval(map, QStringLiteral("overview.outlineOf(%1)").arg(map->IndexOf(fields_[i].key))).toString();
         EXPECT_EQ(colour == "#ff0000", i == 2 || i == 3) << i;
     }
+}
+
+// The map's check keeps its pairs in the archive; while they fit the areas
+// the next map outlines the kept pairs without checking again.
+TEST_F(OverviewMapTest, TheNextMapOutlinesTheKeptOverlaps) {
+    const auto outlined = [&] {
+        LedgerWindow ledger(location_);
+        OverviewMapWindow* map = OpenMap(ledger);
+        EXPECT_TRUE(QTest::qWaitFor([map] { return !map->overlapKeys().isEmpty(); }, 20000));
+        QSet<QString> red;
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (Eval(map, QStringLiteral("overview.outlineOf(%1)").arg(map->IndexOf(fields_[i].key))).toString() ==
+                "#ff0000")
+                red << fields_[i].key;
+        return red;
+    };
+    EXPECT_EQ(outlined(), (QSet<QString>{fields_[2].key, fields_[3].key}));
+    {
+        // A pair kept as if found: only a map that trusts what is kept shows it.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kept-pairs"));
+        db.setDatabaseName(location_);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE archive_overlaps SET key_a = ?, key_b = ?")));
+        q.addBindValue(fields_[0].key);
+        q.addBindValue(fields_[1].key);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        EXPECT_EQ(q.numRowsAffected(), 1);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("kept-pairs"));
+    EXPECT_EQ(outlined(), (QSet<QString>{fields_[0].key, fields_[1].key}));
 }
 
 TEST_F(OverviewMapTest, LabelsOnlyCloseUpAndOnlyInView) {
@@ -416,6 +450,76 @@ TEST_F(OverviewMapTest, SavesTheMapAsPngAndAsOnePdfPageWithoutTheNetwork) {
     EXPECT_FALSE(urls.isEmpty());
     for (const QUrl& url : urls)
         EXPECT_TRUE(url.scheme() == "file" || url.scheme() == "data") << url.toString().toStdString();
+}
+
+// Batches of every shape reach the page whole: lines and rings counted,
+// vertices to a millionth of a degree on all sides of the meridian and the
+// equator, labels with the characters a script minds, and the fields
+// numbered on through the batches past an empty one.
+TEST(OverviewBatchTest, EveryShapeReachesThePageWhole) {
+    QWebEngineView view;
+    auto* page = new OverviewWebPage(&view);
+    view.setPage(page);
+    bool loaded = false;
+    QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+    page->setHtml(OverviewPageHtml({}), OverviewBaseUrl());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 30000));
+
+    const auto feature = [](RecordKind kind, std::vector<double> xy, std::vector<int> parts, const char* name) {
+        OverviewFeature f;
+        f.kind = kind;
+        f.xy = std::move(xy);
+        f.parts = std::move(parts);
+        f.fieldName = QString::fromUtf8(name);
+        f.time = QStringLiteral("2024-05-01 08:00:00");
+        return f;
+    };
+    const std::vector<OverviewFeature> first = {
+        feature(kPointRecord, {116.3, 39.9}, {0}, ""),
+        feature(kLineRecord, {-70.123456, -33.5, -70.2, -33.400001, -70.1, -33.3}, {0}, "渠'\\\"<b>\n"),
+        feature(kAreaRecord, {0, 0, 1, 0, 1, 1, 0, 0, 0.2, 0.2, 0.5, 0.2, 0.2, 0.5, 0.2, 0.2}, {0, 4}, "有洞"),
+    };
+    const std::vector<OverviewFeature> second = {
+        feature(kAreaRecord, {}, {}, "空"),
+        feature(kAreaRecord,
+                {179.999999, -0.5, 179.9, -0.5, 179.9, 0.5, 179.999999, -0.5, 10, 10, 11, 10, 11, 11, 10, 10}, {0, 4},
+                "两块"),
+    };
+    page->runJavaScript(OverviewAddScript(first, 0));
+    page->runJavaScript(OverviewAddScript(second, int(first.size())));
+    QVariant result;
+    page->runJavaScript(QStringLiteral("JSON.stringify(overview.items.map(function (it) {"
+                                       "  return [it.x, it.parts.length, it.end - it.parts[0], it.w, it.s, it.e, it.n,"
+                                       "          it.p.l, it.k]; }))"),
+                        [&](const QVariant& v) { result = v; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.isValid(); }, 10000));
+    const QJsonArray items = QJsonDocument::fromJson(result.toString().toUtf8()).array();
+    const struct {
+        int index, lines, vertices;
+        double west, south, east, north;
+        const char* label;
+        int kind;
+    } expected[] = {
+        {0, 1, 1, 116.3, 39.9, 116.3, 39.9, "2024-05-01 08:00:00", kPointRecord},
+        {1, 1, 3, -70.2, -33.5, -70.1, -33.3, "渠'\\\"<b>\n", kLineRecord},
+        {2, 2, 8, 0, 0, 1, 1, "有洞", kAreaRecord},
+        {4, 2, 8, 10, -0.5, 179.999999, 11, "两块", kAreaRecord},
+    };
+    ASSERT_EQ(items.size(), std::size(expected)) << result.toString().toStdString();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QJsonArray got = items[i].toArray();
+        const auto& want = expected[i];
+        SCOPED_TRACE(want.index);
+        EXPECT_EQ(got[0].toInt(), want.index);
+        EXPECT_EQ(got[1].toInt(), want.lines);
+        EXPECT_EQ(got[2].toInt(), want.vertices);
+        EXPECT_EQ(got[3].toDouble(), want.west);
+        EXPECT_EQ(got[4].toDouble(), want.south);
+        EXPECT_EQ(got[5].toDouble(), want.east);
+        EXPECT_EQ(got[6].toDouble(), want.north);
+        EXPECT_EQ(got[7].toString(), QString::fromUtf8(want.label));
+        EXPECT_EQ(got[8].toInt(), want.kind);
+    }
 }
 
 // 台账 → 总览地图 in the main window: the ledger of the configured archive opens with its map.
