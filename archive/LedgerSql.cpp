@@ -561,7 +561,14 @@ void LedgerSql::AddIndexes() {
     // or already there; without it the search reads every row.
     if (postgres_) Exec(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), &what);
     if (postgres_) Exec(db, QStringLiteral("SET lock_timeout = 2000"), &what);
+    // SQLite: all in one transaction, so that a new archive is not written
+    // to disk once per index.
+    const bool together = !postgres_ && Exec(db, QStringLiteral("BEGIN IMMEDIATE"), &what);
     for (const QString& statement : statements) Exec(db, statement, &what);
+    if (together && !Exec(db, QStringLiteral("COMMIT"), &what)) {
+        QString ignored;
+        Exec(db, QStringLiteral("ROLLBACK"), &ignored);
+    }
     if (postgres_) Exec(db, QStringLiteral("RESET lock_timeout"), &what);
 }
 
@@ -1141,8 +1148,19 @@ void LedgerSql::AddOverlapTable() {
         return;
     }
     q.finish();
-    for (const QString& statement : statements)
-        if (!Exec(db, statement, &what)) return;
+    const bool together = !postgres_ && Exec(db, QStringLiteral("BEGIN IMMEDIATE"), &what);
+    for (const QString& statement : statements) {
+        if (!Exec(db, statement, &what)) {
+            QString ignored;
+            if (together) Exec(db, QStringLiteral("ROLLBACK"), &ignored);
+            return;
+        }
+    }
+    if (together && !Exec(db, QStringLiteral("COMMIT"), &what)) {
+        QString ignored;
+        Exec(db, QStringLiteral("ROLLBACK"), &ignored);
+        return;
+    }
     overlapTable_ = true;
 }
 
