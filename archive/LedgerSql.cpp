@@ -18,7 +18,6 @@
 #include <atomic>
 #include <cmath>
 #include <map>
-#include <string_view>
 #include <utility>
 
 namespace quenth {
@@ -1116,6 +1115,31 @@ void LedgerConditions(const LedgerFilter& filter, bool postgres, QString* text, 
 
 namespace quenth {
 
+namespace {
+
+// Keys a statement, so that no statement binds too many values.
+constexpr size_t kKeysAtOnce = 400;
+
+// "(?, ?, ...)" with keys[from, to) bound.
+void AddKeyList(Sql& sql, const std::vector<QString>& keys, size_t from, size_t to) {
+    sql << QStringLiteral("(");
+    for (size_t i = from; i < to; ++i) {
+        if (i > from) sql << QStringLiteral(", ");
+        sql.Bind(keys[i]);
+    }
+    sql << QStringLiteral(")");
+}
+
+// The kept pairs that name any of keys[from, to), on either side.
+void AddPairsNaming(Sql& sql, const std::vector<QString>& keys, size_t from, size_t to) {
+    sql << QStringLiteral("key_a IN ");
+    AddKeyList(sql, keys, from, to);
+    sql << QStringLiteral(" OR key_b IN ");
+    AddKeyList(sql, keys, from, to);
+}
+
+}  // namespace
+
 void LedgerSql::AddOverlapTable() {
     overlapTable_ = false;
     QString what;
@@ -1259,41 +1283,29 @@ std::optional<LedgerPage> LedgerSql::AddOverlapNotes(LedgerPage page, QString* w
     if (areas.empty()) return page;
     QSqlDatabase db = Db(what);
     if (!db.isValid()) return std::nullopt;
-    // Some hundred keys a statement, both sides of each pair.
     std::vector<QString> keys;
     for (const auto& entry : areas) keys.push_back(entry.first);
     std::map<QString, std::pair<QString, QString>> others;  // key: time and field name
-    constexpr size_t kKeysAtOnce = 400;
+    // The pair noted on the row of `key`, when it is on this page.
+    const auto notePair = [&](const QString& key, const QString& other, double squareMetres, double percent) {
+        const auto found = areas.find(key);
+        if (found == areas.end()) return;
+        std::vector<OverlapNote>& notes = found->second->overlaps;
+        if (std::none_of(notes.begin(), notes.end(), [&](const OverlapNote& n) { return n.otherKey == other; }))
+            notes.push_back({other, {}, {}, squareMetres, percent});
+        others.emplace(other, std::pair<QString, QString>());
+    };
     for (size_t from = 0; from < keys.size(); from += kKeysAtOnce) {
-        const size_t to = std::min(keys.size(), from + kKeysAtOnce);
         Sql sql;
         sql << QStringLiteral("SELECT key_a, key_b, overlap_m2, percent_a, percent_b FROM archive_overlaps WHERE ");
-        for (const char* column : {"key_a", "key_b"}) {
-            if (column != std::string_view("key_a")) sql << QStringLiteral(" OR ");
-            sql << Latin(column) << QStringLiteral(" IN (");
-            for (size_t i = from; i < to; ++i) {
-                if (i > from) sql << QStringLiteral(", ");
-                sql.Bind(keys[i]);
-            }
-            sql << QStringLiteral(")");
-        }
+        AddPairsNaming(sql, keys, from, std::min(keys.size(), from + kKeysAtOnce));
         QSqlQuery q(db);
         if (!Run(q, sql, what)) return std::nullopt;
         while (q.next()) {
             const QString a = q.value(0).toString(), b = q.value(1).toString();
             const double m2 = q.value(2).toDouble();
-            if (const auto found = areas.find(a); found != areas.end()) {
-                std::vector<OverlapNote>& notes = found->second->overlaps;
-                if (std::none_of(notes.begin(), notes.end(), [&](const OverlapNote& n) { return n.otherKey == b; }))
-                    notes.push_back({b, {}, {}, m2, q.value(3).toDouble()});
-                others.emplace(b, std::pair<QString, QString>());
-            }
-            if (const auto found = areas.find(b); found != areas.end()) {
-                std::vector<OverlapNote>& notes = found->second->overlaps;
-                if (std::none_of(notes.begin(), notes.end(), [&](const OverlapNote& n) { return n.otherKey == a; }))
-                    notes.push_back({a, {}, {}, m2, q.value(4).toDouble()});
-                others.emplace(a, std::pair<QString, QString>());
-            }
+            notePair(a, b, m2, q.value(3).toDouble());
+            notePair(b, a, m2, q.value(4).toDouble());
         }
     }
     if (others.empty()) return page;
@@ -1301,14 +1313,9 @@ std::optional<LedgerPage> LedgerSql::AddOverlapNotes(LedgerPage page, QString* w
     std::vector<QString> otherKeys;
     for (const auto& entry : others) otherKeys.push_back(entry.first);
     for (size_t from = 0; from < otherKeys.size(); from += kKeysAtOnce) {
-        const size_t to = std::min(otherKeys.size(), from + kKeysAtOnce);
         Sql sql;
-        sql << QStringLiteral("SELECT record_key, measure_time, field_name FROM areas WHERE record_key IN (");
-        for (size_t i = from; i < to; ++i) {
-            if (i > from) sql << QStringLiteral(", ");
-            sql.Bind(otherKeys[i]);
-        }
-        sql << QStringLiteral(")");
+        sql << QStringLiteral("SELECT record_key, measure_time, field_name FROM areas WHERE record_key IN ");
+        AddKeyList(sql, otherKeys, from, std::min(otherKeys.size(), from + kKeysAtOnce));
         QSqlQuery q(db);
         if (!Run(q, sql, what)) return std::nullopt;
         while (q.next()) others[q.value(0).toString()] = {q.value(1).toString(), TextOf(q.value(2))};
@@ -1329,20 +1336,10 @@ bool LedgerSql::ForgetOverlaps(const std::vector<QString>& keys, QString* what) 
     if (!overlapTable_) return true;
     QSqlDatabase db = Db(what);
     if (!db.isValid()) return false;
-    constexpr size_t kKeysAtOnce = 400;
     for (size_t from = 0; from < keys.size(); from += kKeysAtOnce) {
-        const size_t to = std::min(keys.size(), from + kKeysAtOnce);
         Sql sql;
         sql << QStringLiteral("DELETE FROM archive_overlaps WHERE ");
-        for (const char* column : {"key_a", "key_b"}) {
-            if (column != std::string_view("key_a")) sql << QStringLiteral(" OR ");
-            sql << Latin(column) << QStringLiteral(" IN (");
-            for (size_t i = from; i < to; ++i) {
-                if (i > from) sql << QStringLiteral(", ");
-                sql.Bind(keys[i]);
-            }
-            sql << QStringLiteral(")");
-        }
+        AddPairsNaming(sql, keys, from, std::min(keys.size(), from + kKeysAtOnce));
         QSqlQuery q(db);
         if (!Run(q, sql, what)) return false;
     }
