@@ -1,17 +1,16 @@
 #include "app/Application.h"
 
 #include "archive/ArchiveLocation.h"
-#include "archive/ParcelArchive.h"
 #include "core/Messages.h"
 #include "core/OutputFiles.h"
 #include "core/Prompts.h"
 #include "core/Settings.h"
 #include "core/WorkingFolder.h"
+#include "gui/GuiExtensions.h"
 #include "gui/MainFrame.h"
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
 #include "gui/QtPrompts.h"
-#include "gui/TileSchemeHandler.h"
 #include "simulator/InstrumentChoice.h"
 
 #include <QApplication>
@@ -21,6 +20,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -50,6 +50,29 @@ long long MillisecondsSinceProcessStart() {
 }
 
 const QString kSimulatorOption = QStringLiteral("simulator");
+
+// Runs its work once, from the event loop, after the widget it watches has
+// been painted for the first time.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QObject* parent, std::function<void()> work) : QObject(parent), work_(std::move(work)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && work_) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                const std::function<void()> work = std::move(work_);
+                work_ = nullptr;
+                work();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> work_;
+};
 
 QString Dashed(const QString& name) { return (name.size() == 1 ? "-" : "--") + name; }
 
@@ -104,6 +127,7 @@ QList<QCommandLineOption> StartCommandLineOptions() {
         option({QStringLiteral("workdir")}, "本次运行的工作文件夹（其下 tmp/ 和 nmea/），代替默认的工作文件夹",
                QStringLiteral("DIR")),
         option({QStringLiteral("quit-when-shown")}, "窗口显示后打印启动用时并退出（用于基准测试）"),
+        option({QStringLiteral("quit-when-ready")}, "地图和 GIS 模块加载后打印用时并退出（用于基准测试）"),
     };
 }
 
@@ -159,6 +183,7 @@ std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QStr
     if (parser.isSet(QStringLiteral("archive"))) options.archive = parser.value(QStringLiteral("archive"));
     options.workdir = parser.value(QStringLiteral("workdir"));
     options.quitWhenShown = parser.isSet(QStringLiteral("quit-when-shown"));
+    options.quitWhenReady = parser.isSet(QStringLiteral("quit-when-ready"));
     return options;
 }
 
@@ -182,9 +207,8 @@ int Application::Run(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
     if (const std::optional<StartOptions> early = ParseStartOptions(rawArguments); early && PrintedAndDone(*early))
         return 0;
-    // The embedded browser shares GL contexts with the widgets.
+    // The embedded browser of the map module shares GL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    RegisterTileScheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quenth"));
     QApplication::setApplicationVersion(QStringLiteral(QUENTH_VERSION));
@@ -242,18 +266,37 @@ int Application::Run(int argc, char** argv) {
     // of the archive when its location was one of them.
     QStringList problems = SettingsProblems();
     QString archiveOff;
-    const QString archive = ParcelArchive::ConfiguredLocation(CurrentSettings(), &archiveOff);
+    const QString archive = ConfiguredArchiveLocation(CurrentSettings(), &archiveOff);
     if (!archiveOff.isEmpty()) problems << archiveOff;
     if (!archive.isEmpty() && !IsDatabaseLocation(archive)) ProtectFromOutput(archive, QStringLiteral("作业档案"));
-    if (!problems.isEmpty() && !options.quitWhenShown)
+    if (!problems.isEmpty() && !options.quitWhenShown && !options.quitWhenReady)
         QTimer::singleShot(0, &window, [problems] { ShowMessage(messages::SettingsLinesSkipped(problems)); });
     // The dialog area's end (退出, Escape, the close box) ends the program.
     QObject::connect(&window, &QDialog::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // The map and the GIS side come right after the first paint; a command
+    // that needs them earlier brings them itself.
+    int exitStatus = 0;
+    if (!options.quitWhenShown) {
+        FirstPaintWatch* firstPaint = new FirstPaintWatch(&window, [&session, &window, &options, &exitStatus] {
+            QString error;
+            const bool extended = session->Extend(&error);
+            if (!extended) std::fprintf(stderr, "quenth: %s\n", error.toLocal8Bit().constData());
+            if (options.quitWhenReady) {
+                if (extended)
+                    std::printf("map and GIS module loaded %lld ms after process start\n",
+                                MillisecondsSinceProcessStart());
+                std::fflush(stdout);
+                if (!extended) exitStatus = 1;
+                window.reject();
+            }
+        });
+        window.installEventFilter(firstPaint);
+    }
     frame.show();
     QApplication::exec();
     session.reset();
     SetPrompts(previous);
-    return 0;
+    return exitStatus;
 }
 
 }  // namespace quenth

@@ -20,6 +20,7 @@ struct StartOptions {
     std::optional<QString> archive;  // --archive URL: this run's archive in place of [archive] url
     QString workdir;                 // --workdir DIR: this run's working folder (empty: the usual one)
     bool quitWhenShown = false;      // for start-up timing: leave once the window is up
+    bool quitWhenReady = false;      // the same once the map and GIS module has come
 };
 
 // The options quenth accepts, as its parser knows them.
@@ -30,7 +31,8 @@ QList<QCommandLineOption> StartCommandLineOptions();
 // option is unknown, given twice or without its value, or an argument stray.
 std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QString* error = nullptr);
 inline constexpr const char* kStartUsage =
-    "usage: quenth [--help] [--version] [--simulator[=STORE]] [--archive URL] [--workdir DIR] [--quit-when-shown]";
+    "usage: quenth [--help] [--version] [--simulator[=STORE]] [--archive URL] [--workdir DIR] [--quit-when-shown] "
+    "[--quit-when-ready]";
 
 // What --help prints: the usage and one line per option.
 QString StartHelpText();

@@ -3,22 +3,13 @@
 #include "core/Messages.h"
 #include "core/Prompts.h"
 #include "core/WorkingFolder.h"
-#include "geo/PlaneCoordinates.h"
 #include "gui/ControlStates.h"
+#include "gui/GuiExtensions.h"
 #include "gui/MainWindow.h"
-#include "gui/MapScriptBridge.h"
-#include "gui/MapScriptWatch.h"
-#include "gui/MapView.h"
 #include "gui/OutlineView.h"
 #include "gui/RecordDetailsDialog.h"
 #include "gui/RecordListFill.h"
 #include "gui/RecordListView.h"
-#include "gui/TileSchemeHandler.h"
-#include "map/BaseMap.h"
-#include "map/Leaflet.h"
-#include "map/MapPage.h"
-#include "map/OfflineMapPage.h"
-#include "map/SelectionMapCalls.h"
 #include "records/RecordNaming.h"
 
 #include <QFile>
@@ -53,64 +44,19 @@ void BrowsingController::InitMap() {
     mapLatitude = QStringLiteral("39.915");
     mapLongitude = QStringLiteral("116.404");
     mapZoom = QStringLiteral("11");
-    MapView* view = window_.mapView();
-    view->WriteDocument(MapPageText(settings_));
-    // RuvoMap_Init runs once the engine reports the page loaded, so the
-    // window never waits on the map host.  Its result is ignored, so it is
-    // sent without waiting (a waiting call cannot be answered from here).
-    connect(
-        view, &QWebEngineView::loadFinished, this,
-        [view] {
-            MapScriptBridge bridge;
-            bridge.AttachDocument(view->Document());
-            bridge.PostScript(QStringLiteral("RuvoMap_Init"));
-        },
-        Qt::SingleShotConnection);
-    // Without the service's script the map area explains itself.
-    delete mapWatch_;
-    mapWatch_ = new MapScriptWatch(view, settings_.MapHost(), settings_.MapKey());
-    mapScriptMissing_ = false;
-    offlineMapShown_ = false;
-    offlineBase_.reset();
-    connect(mapWatch_, &MapScriptWatch::settled, this, [this](bool loaded) {
-        if (!loaded) OnMapScriptMissing();
-    });
+    mapInitAsked_ = true;
+    if (map_) map_->Init();
 }
 
-void BrowsingController::OnMapScriptMissing() {
-    mapScriptMissing_ = true;
-    // The settings stay as they were at start-up: the base map is chosen once.
-    offlineBase_ = ConfiguredBaseMap(settings_);
-    // A base map that was set but cannot be used says why, once.
-    if (!offlineBase_->problem.isEmpty()) emit mapProblem(offlineBase_->problem);
-    if (offlineBase_->kind == BaseMapSource::Kind::None || !LeafletInstalled()) return;
-    TileSchemeHandler* tiles = InstallTileScheme(window_.mapView()->page()->profile(), settings_);
-    connect(tiles, &TileSchemeHandler::problem, this, &BrowsingController::mapProblem);
-    // A record clicked while the page was still waiting.
-    if (selected_) ShowOfflineMap();
+void BrowsingController::SetMap(RecordMap* map) {
+    map_ = map;
+    if (!map_) return;
+    if (mapInitAsked_) map_->Init();
+    if (mapDrawPending_ && selected_) map_->DrawSelectedRecordWhenLoaded();
+    mapDrawPending_ = false;
 }
 
-bool BrowsingController::ShowOfflineMap() {
-    MapView* view = window_.mapView();
-    const auto kind = static_cast<RecordKind>(currentKind_);
-    const BaseMapSource base = offlineBase_.value_or(BaseMapSource());
-    const QList<PointPair> points =
-        SelectionPoints(*detail_, kind, PlanePointPosition(*detail_, kind, PlaneSettings::FromSettings(settings_)));
-    if (base.kind != BaseMapSource::Kind::None && !points.isEmpty() && LeafletInstalled() &&
-        BaseMapCovers(settings_, base, MiddleOf(points))) {
-        const MapScriptFailure failure = mapWatch_ ? mapWatch_->failure() : MapScriptFailure::NoAnswer;
-        view->WriteDocument(OfflineMapPage(base, kind, points, OfflineMapNote(failure)),
-                            QUrl::fromLocalFile(LeafletFolder() + QLatin1Char('/')));
-        offlineMapShown_ = true;
-        return true;
-    }
-    if (offlineMapShown_ && mapWatch_) {
-        view->WriteDocument(
-            MapMessagePage(mapWatch_->failure(), mapWatch_->httpStatus(), settings_.MapHost(), settings_.MapKey()));
-        offlineMapShown_ = false;
-    }
-    return false;
-}
+bool BrowsingController::mapCallFailed() const { return map_ && map_->CallFailed(); }
 
 void BrowsingController::UpdateMapCentre(bool saveAndValidate) {
     if (saveAndValidate) {
@@ -249,26 +195,16 @@ void BrowsingController::Show(const Record& record) {
     SetRecordButtonsEnabled(window_);
 }
 
-// Draws the selected record on the map page, all calls in one round trip; a
-// plane-coordinate point is drawn where [plane] in the settings puts it.
-// The first call that fails stops the rest and switches the map off for the
-// rest of the run.  Leaves the cursor at the last point of the record (0 when
-// it has none), as walking the points does.
+// Draws the selected record on the map (GuiExtensions.h), or has it drawn
+// once the map is there.  Leaves the cursor at the last point of the record
+// (0 when it has none), as walking the points does.
 void BrowsingController::DrawSelectedRecordOnMap() {
     RecordDetail& d = *detail_;
-    const auto kind = static_cast<RecordKind>(currentKind_);
-    if (mapScriptMissing_ && ShowOfflineMap()) {
-        d.cursor = kind == kPointRecord ? 0 : std::max(std::min(d.pointCount, kMaxRecordPoints) - 1, 0);
-        return;
-    }
-    MapScriptBridge bridge;
-    bridge.AttachDocument(window_.mapView()->Document());
-    if (!mapCallFailed_) {
-        const std::optional<PointPair> plane = PlanePointPosition(d, kind, PlaneSettings::FromSettings(settings_));
-        const QList<ScriptCall> calls = SelectionMapCalls(d, kind, plane);
-        if (bridge.CallScripts(calls) < calls.size()) mapCallFailed_ = true;
-    }
-    d.cursor = kind == kPointRecord ? 0 : std::max(std::min(d.pointCount, kMaxRecordPoints) - 1, 0);
+    if (map_)
+        map_->DrawSelectedRecord();
+    else
+        mapDrawPending_ = true;
+    d.cursor = currentKind_ == kPointRecord ? 0 : std::max(std::min(d.pointCount, kMaxRecordPoints) - 1, 0);
 }
 
 void BrowsingController::ShowRecordDetails() {

@@ -5,7 +5,6 @@
 // exports need of the selection.
 #include "core/Settings.h"
 #include "gui/RecordCounts.h"
-#include "map/BaseMap.h"
 #include "records/Record.h"
 #include "records/RecordDetail.h"
 #include "records/StoreImage.h"
@@ -22,7 +21,7 @@
 namespace quenth {
 
 class MainWindow;
-class MapScriptWatch;
+class RecordMap;
 
 class BrowsingController : public QObject {
     Q_OBJECT
@@ -50,12 +49,16 @@ public:
     // zoom; "39.915", "116.404" and "11" after start-up.
     QString mapLatitude, mapLongitude, mapZoom;
     // Set once a map call has failed: no further map call is made.
-    bool mapCallFailed() const { return mapCallFailed_; }
+    bool mapCallFailed() const;
 
-    // Writes the map page into the map view and calls its RuvoMap_Init once
-    // the page has loaded.  When the map service's script does not arrive,
-    // the map view says what is missing instead (MapScriptWatch).
+    // Sets the map centre texts and has the map write its page (RuvoMap_Init
+    // once the page has loaded); without a map yet, when it comes.
     void InitMap();
+    // The map of the map area (GuiExtensions.h), from the module; a record
+    // shown before it came is drawn once its page has loaded.
+    void SetMap(RecordMap* map);
+    RecordMap* map() const { return map_; }
+    MainWindow& window() const { return window_; }
     // Exchange of MapLatitudeEdit and MapLongitudeEdit with mapLatitude / mapLongitude: true
     // reads the edits into the texts, false writes the texts out.
     void UpdateMapCentre(bool saveAndValidate);
@@ -107,11 +110,6 @@ private:
     std::optional<Record> LoadRecord(RecordKind kind, const QString& path, QString* error) const;
     void Show(const Record& record);
     void DrawSelectedRecordOnMap();
-    // Without the service's script: the record over the base map of this
-    // computer when one is set and has the record's place.  False, and the
-    // message page back in the map area, otherwise.
-    bool ShowOfflineMap();
-    void OnMapScriptMissing();
 
     MainWindow& window_;
     const Settings settings_;
@@ -127,11 +125,9 @@ private:
     std::array<std::vector<Decoded>, 3> decoded_;  // by kind - 1, in number order
     QString selectedRecordPath_;
     QString selectedRecordName_;
-    bool mapCallFailed_ = false;
-    QPointer<MapScriptWatch> mapWatch_;
-    bool mapScriptMissing_ = false;
-    bool offlineMapShown_ = false;
-    std::optional<BaseMapSource> offlineBase_;  // once the service's script is known to be missing
+    RecordMap* map_ = nullptr;
+    bool mapInitAsked_ = false;
+    bool mapDrawPending_ = false;
 };
 
 }  // namespace quenth

@@ -1,20 +1,15 @@
 #include "gui/MainFrame.h"
 
-#include "archive/ParcelArchive.h"
 #include "core/BackgroundJob.h"
 #include "core/Prompts.h"
 #include "core/WorkingFolder.h"
 #include "device/HidTransport.h"
-#include "export/GisFile.h"
-#include "geo/GeodesicCheck.h"
-#include "gui/ArchiveController.h"
 #include "gui/BrowsingController.h"
 #include "gui/ControlStates.h"
+#include "gui/GuiExtensions.h"
 #include "gui/JobProgress.h"
-#include "gui/LedgerWindow.h"
 #include "gui/MainSession.h"
 #include "gui/MainWindow.h"
-#include "gui/MapView.h"
 #include "gui/ReadOutController.h"
 #include "gui/RecordListView.h"
 #include "gui/WindowState.h"
@@ -82,13 +77,6 @@ RecordCounts CountRecordFiles(const QString& tmpFolder) {
     return counts;
 }
 
-QString Figure(double value, int decimals) { return QString::number(value, 'f', decimals); }
-
-QString Difference(double instrument, double geodesic) {
-    const std::optional<double> d = PercentDifference(instrument, geodesic);
-    return d ? QStringLiteral("%1%").arg(Figure(*d, 3)) : QStringLiteral("-");
-}
-
 QIcon ToolIcon(const char* themeName, const char* fallback) {
     return QIcon::fromTheme(QString::fromLatin1(themeName),
                             QIcon(QStringLiteral(":/resources/icons/%1.png").arg(QString::fromLatin1(fallback))));
@@ -121,7 +109,7 @@ MainFrame::MainFrame(MainSession& session) : session_(session) {
     window.setFixedSize(window.size());
     setCentralWidget(&window);
     // A file dropped on the map would open in its browser instead.
-    window.mapView()->setAcceptDrops(false);
+    window.mapArea()->setAcceptDrops(false);
     setAcceptDrops(true);
     CreateMenus();
     CreateToolBar();
@@ -131,9 +119,9 @@ MainFrame::MainFrame(MainSession& session) : session_(session) {
     const std::unique_ptr<QSettings> state = WindowStateSettings();
     restoreGeometry(state->value(kGeometryKey).toByteArray());
     toolBar_->setVisible(state->value(kToolBarKey, true).toBool());
+    if (session_.extension()) AddModuleItems();
     UpdateItems();
     ProbeInstrument();
-    session_.archive().CountRecords();
 }
 
 MainFrame::~MainFrame() { probe_.waitForFinished(); }
@@ -216,20 +204,10 @@ void MainFrame::CreateMenus() {
     for (const auto& e : exports)
         file->addAction(
             ButtonItem(int(e.id), QString::fromUtf8(e.text), QString::fromLatin1(e.name), QString::fromUtf8(e.tip)));
-    // The context menu's GIS items and its submenu for the whole list.
-    for (QAction* action : window.menuActions()) {
-        if (action->menu()) {
-            action->setStatusTip(QStringLiteral("把列表中的全部记录导出为一个 GIS 文件"));
-            file->addAction(action);
-        } else if (action->objectName().startsWith(QStringLiteral("export"))) {
-            action->setStatusTip(QStringLiteral("把选中的记录导出为 GIS 文件"));
-            file->addAction(action);
-        }
-    }
-    file->addSeparator();
-    file->addAction(SharedItem(QStringLiteral("saveReport"), QStringLiteral("把选中记录的测量报告保存为 PDF")));
-    file->addAction(SharedItem(QStringLiteral("printReport"), QStringLiteral("预览并打印选中记录的测量报告")));
-    file->addSeparator();
+    // The context menu's GIS items and its submenu for the whole list, then
+    // the report's items, come with the module (AddModuleItems).
+    gisItemsAt_ = file->addSeparator();
+    reportItemsAt_ = file->addSeparator();
     QAction* quit =
         ButtonItem(int(ExitButton), QStringLiteral("退出(&X)"), QStringLiteral("menuQuit"), QStringLiteral("退出程序"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -254,38 +232,35 @@ void MainFrame::CreateMenus() {
     }
 
     QMenu* ledger = bar->addMenu(QStringLiteral("台账(&L)"));
-    ledger->addAction(SharedItem(QStringLiteral("ledgerAction"), QStringLiteral("打开作业档案的台账")));
-    ledger->addSeparator();
+    // The ledger's own item comes with the module.
+    ledgerItemsAt_ = ledger->addSeparator();
     // The ledger's own views and its statement, reached from here as from its window.
     const struct {
         const char* text;
         const char* name;
         const char* tip;
-        LedgerGrouping grouping;
+        LedgerView view;
     } sums[] = {
         {"按客户汇总(&C)", "menuSumByCustomer", "台账按客户汇总记录数、亩数、应收、已收和未收",
-         LedgerGrouping::Customer},
-        {"按月份汇总(&M)", "menuSumByMonth", "台账按月份汇总", LedgerGrouping::Month},
-        {"按作业类型汇总(&W)", "menuSumByWork", "台账按作业类型汇总", LedgerGrouping::WorkType},
+         LedgerView::SumByCustomer},
+        {"按月份汇总(&M)", "menuSumByMonth", "台账按月份汇总", LedgerView::SumByMonth},
+        {"按作业类型汇总(&W)", "menuSumByWork", "台账按作业类型汇总", LedgerView::SumByWorkType},
+    };
+    const auto openLedgerView = [this](LedgerView view) {
+        if (SessionExtension* extension = session_.RequireExtension()) extension->OpenLedgerView(view);
     };
     for (const auto& sum : sums) {
-        QAction* item = ledger->addAction(QString::fromUtf8(sum.text), this, [this, grouping = sum.grouping] {
-            session_.archive().OpenLedger();
-            if (LedgerWindow* shown = session_.archive().ledger()) shown->ShowSummary(grouping);
-        });
+        QAction* item = ledger->addAction(QString::fromUtf8(sum.text), this,
+                                          [openLedgerView, view = sum.view] { openLedgerView(view); });
         item->setObjectName(QString::fromLatin1(sum.name));
         item->setStatusTip(QString::fromUtf8(sum.tip));
     }
-    QAction* statement = ledger->addAction(QStringLiteral("结算单(&S)…"), this, [this] {
-        session_.archive().OpenLedger();
-        if (LedgerWindow* shown = session_.archive().ledger()) shown->StatementsOfSelected(false);
-    });
+    QAction* statement = ledger->addAction(QStringLiteral("结算单(&S)…"), this,
+                                           [openLedgerView] { openLedgerView(LedgerView::Statement); });
     statement->setObjectName(QStringLiteral("menuStatement"));
     statement->setStatusTip(QStringLiteral("为台账中选中记录的客户（或筛选的客户）生成结算单 PDF"));
-    QAction* overview = ledger->addAction(QStringLiteral("总览地图(&O)…"), this, [this] {
-        session_.archive().OpenLedger();
-        if (LedgerWindow* shown = session_.archive().ledger()) shown->OpenOverviewMap();
-    });
+    QAction* overview = ledger->addAction(QStringLiteral("总览地图(&O)…"), this,
+                                          [openLedgerView] { openLedgerView(LedgerView::OverviewMap); });
     overview->setObjectName(QStringLiteral("menuOverviewMap"));
     overview->setStatusTip(QStringLiteral("在一张地图上显示台账当前筛选的全部地块，按客户、收款或作业类型着色"));
 
@@ -320,39 +295,36 @@ void MainFrame::CreateToolBar() {
     toolBar_->addAction(Item(QStringLiteral("menuRead")));
 
     // A toolbar button of a shared item: its own icon (the context menu stays
-    // without), the item's text and state, and the item's action.
+    // without), the item's text and state, and the item's action (bound in
+    // BindToolProxy, the module's items once they come).
     const auto proxy = [this](const QString& name, const QString& text, const QIcon& icon) {
-        QAction* shared = Item(name);
         auto* button = new QAction(icon, text, this);
         button->setObjectName(QStringLiteral("tool_") + name);
-        button->setStatusTip(shared->statusTip());
-        button->setEnabled(shared->isEnabled());
-        connect(button, &QAction::triggered, shared, &QAction::trigger);
-        connect(shared, &QAction::changed, button, [button, shared] { button->setEnabled(shared->isEnabled()); });
+        button->setEnabled(false);
+        toolProxies_.insert(name, button);
         toolBar_->addAction(button);
         return button;
     };
 
-    auto* exportMenu = new QMenu(this);
+    exportMenu_ = new QMenu(this);
     for (const char* name : {"menuExportText", "menuExportBitmap", "menuExportGpx", "menuExportDxf"})
-        exportMenu->addAction(Item(QString::fromLatin1(name)));
-    exportMenu->addSeparator();
-    for (QAction* action : session_.window().menuActions())
-        if (action->menu() || action->objectName().startsWith(QStringLiteral("export"))) exportMenu->addAction(action);
-    connect(exportMenu, &QMenu::aboutToShow, this, &MainFrame::UpdateItems);
+        exportMenu_->addAction(Item(QString::fromLatin1(name)));
+    exportMenu_->addSeparator();
+    connect(exportMenu_, &QMenu::aboutToShow, this, &MainFrame::UpdateItems);
     auto* exportButton = new QToolButton(toolBar_);
     exportButton->setObjectName(QStringLiteral("tool_export"));
     exportButton->setText(QStringLiteral("导出"));
     exportButton->setIcon(ToolIcon("document-export", "export"));
     exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     exportButton->setPopupMode(QToolButton::InstantPopup);
-    exportButton->setMenu(exportMenu);
+    exportButton->setMenu(exportMenu_);
     exportButton->setStatusTip(QStringLiteral("导出选中的记录或整个列表"));
     toolBar_->addWidget(exportButton);
 
     proxy(QStringLiteral("saveReport"), QStringLiteral("报告"), ToolIcon("x-office-document", "report"));
     proxy(QStringLiteral("ledgerAction"), QStringLiteral("台账"), ToolIcon("x-office-spreadsheet", "ledger"));
     proxy(QStringLiteral("openSettings"), QStringLiteral("设置"), ToolIcon("preferences-system", "settings"));
+    BindToolProxy(toolProxies_.take(QStringLiteral("openSettings")), Item(QStringLiteral("openSettings")));
 
     QAction* shown = toolBar_->toggleViewAction();
     shown->setText(QStringLiteral("显示工具栏(&B)"));
@@ -385,15 +357,8 @@ void MainFrame::CreateStatusBar() {
     connect(&session_.browsing(), &BrowsingController::mapProblem, bar,
             [bar](const QString& text) { bar->showMessage(text, 15000); });
 
-    ArchiveController& archive = session_.archive();
-    if (archive.location().isEmpty()) {
-        archiveLabel_->setText(QStringLiteral("档案：未启用"));
-        archiveLabel_->setToolTip(archive.whyOff());
-    } else {
-        archiveLabel_->setText(QStringLiteral("档案：%1").arg(ArchiveDisplayName(archive.location())));
-    }
-    connect(&archive, &ArchiveController::recordCount, this, &MainFrame::ShowArchiveCount);
-    connect(&archive, &ArchiveController::archived, &archive, &ArchiveController::CountRecords);
+    // The archive's word comes with the module (SessionExtension::ConnectFrame).
+    archiveLabel_->setText(QStringLiteral("档案：正在打开…"));
 
     connect(&probe_, &QFutureWatcher<InstrumentState>::finished, this, [this] {
         SetInstrumentState(probe_.result());
@@ -462,15 +427,9 @@ void MainFrame::SetInstrumentState(InstrumentState state) {
     instrumentLabel_->setStatusTip(tip);
 }
 
-void MainFrame::ShowArchiveCount(int count, const QString& error) {
-    const QString name = ArchiveDisplayName(session_.archive().location());
-    if (count < 0) {
-        archiveLabel_->setText(QStringLiteral("档案：%1（无法读取）").arg(name));
-        archiveLabel_->setToolTip(error);
-    } else {
-        archiveLabel_->setText(QStringLiteral("档案：%1，%2 条记录").arg(name).arg(count));
-        archiveLabel_->setToolTip(name);
-    }
+void MainFrame::SetArchiveText(const QString& text, const QString& tip) {
+    archiveLabel_->setText(text);
+    archiveLabel_->setToolTip(tip);
 }
 
 void MainFrame::SetReadOutRunning(bool running) {
@@ -579,43 +538,42 @@ void MainFrame::dropEvent(QDropEvent* event) {
 }
 
 void MainFrame::CheckSelectedRecord() {
-    const Record* record = session_.browsing().selectedRecord();
-    if (!record) {
-        ShowMessage(QStringLiteral("请先在记录列表中选择一条记录。"));
-        return;
+    if (SessionExtension* extension = session_.RequireExtension()) extension->CheckSelectedRecord();
+}
+
+void MainFrame::AddModuleItems() {
+    if (moduleItemsAdded_) return;
+    moduleItemsAdded_ = true;
+    QMenu* file = qobject_cast<QMenu*>(gisItemsAt_->parent());
+    // The context menu's GIS items and its submenu for the whole list.
+    for (QAction* action : session_.window().menuActions()) {
+        if (action->menu()) {
+            action->setStatusTip(QStringLiteral("把列表中的全部记录导出为一个 GIS 文件"));
+            file->insertAction(gisItemsAt_, action);
+            exportMenu_->addAction(action);
+        } else if (action->objectName().startsWith(QStringLiteral("export"))) {
+            action->setStatusTip(QStringLiteral("把选中的记录导出为 GIS 文件"));
+            file->insertAction(gisItemsAt_, action);
+            exportMenu_->addAction(action);
+        }
     }
-    if (const QString refused = UnmeasurableRecordMessage(*record); !refused.isEmpty()) {
-        ShowMessage(refused);
-        return;
-    }
-    const QString name = session_.browsing().selectedRecordName();
-    if (record->kind == kPointRecord) {
-        ShowMessage(QStringLiteral("%1 是点记录，没有面积或长度可检查。").arg(name));
-        return;
-    }
-    const std::optional<GeodesicFigures> g = RecordGeodesic(*record);
-    if (!g) {
-        ShowMessage(QStringLiteral("%1 的点太少，无法检查。").arg(name));
-        return;
-    }
-    QStringList lines{QStringLiteral("%1（%2）在 WGS84 椭球面上重新量算：").arg(name, record->MeasureTime())};
-    if (record->kind == kLineRecord) {
-        lines << QStringLiteral("长度：采集仪 %1 米，椭球面 %2 米，相差 %3")
-                     .arg(Figure(record->TrackLengthMetres(), 1), Figure(g->lengthMetres, 2),
-                          Difference(record->TrackLengthMetres(), g->lengthMetres));
-    } else {
-        if (g->selfCrossing)
-            lines << QStringLiteral("面积：采集仪 %1 平方米，椭球面 -（边界自相交）")
-                         .arg(Figure(record->AreaSquareMetres(), 1));
-        else
-            lines << QStringLiteral("面积：采集仪 %1 平方米，椭球面 %2 平方米，相差 %3")
-                         .arg(Figure(record->AreaSquareMetres(), 1), Figure(g->areaSquareMetres, 2),
-                              Difference(record->AreaSquareMetres(), g->areaSquareMetres));
-        lines << QStringLiteral("周长：采集仪 %1 米，椭球面 %2 米，相差 %3")
-                     .arg(Figure(record->PerimeterMetres(), 1), Figure(g->lengthMetres, 2),
-                          Difference(record->PerimeterMetres(), g->lengthMetres));
-    }
-    ShowMessage(lines.join(QLatin1Char('\n')));
+    for (const auto& [name, tip] : {std::pair{"saveReport", "把选中记录的测量报告保存为 PDF"},
+                                    std::pair{"printReport", "预览并打印选中记录的测量报告"}})
+        if (QAction* item = SharedItem(QString::fromLatin1(name), QString::fromUtf8(tip)))
+            file->insertAction(reportItemsAt_, item);
+    if (QAction* item = SharedItem(QStringLiteral("ledgerAction"), QStringLiteral("打开作业档案的台账")))
+        qobject_cast<QMenu*>(ledgerItemsAt_->parent())->insertAction(ledgerItemsAt_, item);
+    for (auto it = toolProxies_.cbegin(); it != toolProxies_.cend(); ++it)
+        if (QAction* shared = Item(it.key())) BindToolProxy(it.value(), shared);
+    if (SessionExtension* extension = session_.extension()) extension->ConnectFrame(*this);
+    ScheduleUpdate();
+}
+
+void MainFrame::BindToolProxy(QAction* button, QAction* shared) {
+    button->setStatusTip(shared->statusTip());
+    button->setEnabled(shared->isEnabled());
+    connect(button, &QAction::triggered, shared, &QAction::trigger);
+    connect(shared, &QAction::changed, button, [button, shared] { button->setEnabled(shared->isEnabled()); });
 }
 
 void MainFrame::ShowHelp() {

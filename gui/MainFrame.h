@@ -46,6 +46,11 @@ public:
     bool ReadStoreFile(const QString& path);
     // Asks for the instrument's state on a worker; instrumentProbed follows.
     void ProbeInstrument();
+    // The items of the module's controllers (GIS exports, report, ledger)
+    // into the menus and the toolbar, once the session is extended.
+    void AddModuleItems();
+    // The status bar's word on the archive.
+    void SetArchiveText(const QString& text, const QString& tip);
 
 signals:
     void instrumentProbed(InstrumentState state);
@@ -70,9 +75,9 @@ private:
     void ScheduleUpdate();
     void AskRecordFolder();
     void CheckSelectedRecord();
+    void BindToolProxy(QAction* button, QAction* shared);
     void ShowHelp();
     void SetInstrumentState(InstrumentState state);
-    void ShowArchiveCount(int count, const QString& error);
     void SetReadOutRunning(bool running);
     void SaveState();
 
@@ -80,6 +85,14 @@ private:
     QHash<QPushButton*, QAction*> buttonItems_;
     QToolBar* toolBar_ = nullptr;
     QAction* checkArea_ = nullptr;
+    // Where the module's items go: before these, or into the export menu.
+    QAction* gisItemsAt_ = nullptr;
+    QAction* reportItemsAt_ = nullptr;
+    QAction* ledgerItemsAt_ = nullptr;
+    QMenu* exportMenu_ = nullptr;
+    // Toolbar buttons of the module's items, bound once they come.
+    QHash<QString, QAction*> toolProxies_;
+    bool moduleItemsAdded_ = false;
     QLabel* instrumentLabel_ = nullptr;
     QLabel* archiveLabel_ = nullptr;
     QLabel* readOutLabel_ = nullptr;

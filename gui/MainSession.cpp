@@ -1,14 +1,12 @@
 #include "gui/MainSession.h"
 
-#include "gui/ArchiveController.h"
+#include "core/Prompts.h"
 #include "gui/BrowsingController.h"
-#include "gui/ExportController.h"
+#include "gui/GuiExtensions.h"
 #include "gui/MainFrame.h"
 #include "gui/MainWindow.h"
 #include "gui/ReadOutController.h"
 #include "gui/RecordListView.h"
-#include "gui/ReportController.h"
-#include "gui/SettingsDialog.h"
 #include "gui/WaypointController.h"
 
 #include <QAction>
@@ -17,20 +15,18 @@
 namespace quenth {
 
 MainSession::MainSession(const Settings& settings)
-    : window_(std::make_unique<MainWindow>()),
+    : settings_(settings),
+      window_(std::make_unique<MainWindow>()),
       browsing_(std::make_unique<BrowsingController>(*window_, settings)),
       readOut_(std::make_unique<ReadOutController>(*window_, settings)),
-      exports_(std::make_unique<ExportController>(*window_, *browsing_, settings)),
-      waypoints_(std::make_unique<WaypointController>(*window_, *readOut_, *browsing_, settings)),
-      archive_(std::make_unique<ArchiveController>(*window_, *browsing_, settings)),
-      reports_(std::make_unique<ReportController>(*window_, *browsing_)) {
+      waypoints_(std::make_unique<WaypointController>(*window_, *readOut_, *browsing_, settings)) {
     RouteNotifications();
+    if (InstalledGuiExtensions()) Extend();
     // "设置…" after the other items of the context menu.
     auto* settingsItem = new QAction(QStringLiteral("设置…"), window_.get());
     settingsItem->setObjectName(QStringLiteral("openSettings"));
     QObject::connect(settingsItem, &QAction::triggered, window_.get(), [this] {
-        SettingsDialog dialog(CurrentSettings(), UserSettingsPath(), window_.get());
-        dialog.exec();
+        if (SessionExtension* extension = RequireExtension()) extension->OpenSettings(window_.get());
     });
     window_->AddMenuAction(settingsItem, MainWindow::MenuGroup::Settings);
     browsing_->UpdateMapCentre(false);
@@ -38,10 +34,8 @@ MainSession::MainSession(const Settings& settings)
 }
 
 MainSession::~MainSession() {
-    reports_.reset();
-    archive_.reset();
+    extension_.reset();
     waypoints_.reset();
-    exports_.reset();
     readOut_.reset();
     browsing_.reset();
     // The frame holds the dialog area as its central widget: the area goes
@@ -55,29 +49,53 @@ MainFrame& MainSession::frame() {
     return *frame_;
 }
 
+bool MainSession::Extend(QString* error) {
+    if (extension_) return true;
+    if (!LoadGuiExtensions(error)) return false;
+    extension_ = InstalledGuiExtensions()->Extend(*this, settings_);
+    if (frame_) frame_->AddModuleItems();
+    return true;
+}
+
+SessionExtension* MainSession::RequireExtension() {
+    QString error;
+    if (!Extend(&error) && !extensionMissingTold_) {
+        extensionMissingTold_ = true;
+        ShowMessage(error);
+    }
+    return extension_.get();
+}
+
+void MainSession::SetModuleControllers(ExportController* exports, ArchiveController* archive,
+                                       ReportController* reports) {
+    exports_ = exports;
+    archive_ = archive;
+    reports_ = reports;
+}
+
 void MainSession::RouteNotifications() {
     using enum ControlId;
     MainWindow& w = *window_;
     const auto onClick = [&w](ControlId id, QObject* receiver, auto slot) {
         QObject::connect(w.Button(id), &QPushButton::clicked, receiver, slot);
     };
-    onClick(ReadButton, readOut_.get(), [this] { readOut_->ReadInstrument(); });
+    // A read-out is archived: the module is in place before it starts.
+    onClick(ReadButton, readOut_.get(), [this] {
+        RequireExtension();
+        readOut_->ReadInstrument();
+    });
     onClick(SwitchCentreButton, &w, [] {});
     onClick(ConnectButton, &w, [] {});
-    onClick(ExportTextButton, exports_.get(), [this] { exports_->ExportText(); });
     onClick(AreaListButton, browsing_.get(), [this] { browsing_->FillRecordList(kAreaRecord); });
     onClick(LineListButton, browsing_.get(), [this] { browsing_->FillRecordList(kLineRecord); });
     onClick(PointListButton, browsing_.get(), [this] { browsing_->FillRecordList(kPointRecord); });
     onClick(NewWaypointButton, waypoints_.get(), [this] { waypoints_->NewWaypoint(); });
     onClick(DeleteWaypointButton, waypoints_.get(), [this] { waypoints_->DeleteWaypoint(); });
-    onClick(ExportBitmapButton, exports_.get(), [this] { exports_->ExportBitmap(); });
-    onClick(ExportGpxButton, exports_.get(), [this] { exports_->ExportGpx(); });
     onClick(DetailsButton, browsing_.get(), [this] { browsing_->ShowRecordDetails(); });
-    onClick(ExportAllPointsButton, exports_.get(), [this] { exports_->ExportAllPoints(); });
-    onClick(ExportDxfButton, exports_.get(), [this] { exports_->ExportDxf(); });
     // "退出" and the hidden cancel button end the modal run like Escape and the close box.
     onClick(ExitButton, &w, [&w] { w.accept(); });
     onClick(CancelButton, &w, [&w] { w.reject(); });
+    // The export buttons are the module's (its Extend routes them).
 
     QObject::connect(w.recordList(), &RecordListView::itemClick, browsing_.get(),
                      [this](int index) { browsing_->ShowSelectedRecord(index); });
@@ -88,8 +106,6 @@ void MainSession::RouteNotifications() {
                      &BrowsingController::SetCounts);
     QObject::connect(readOut_.get(), &ReadOutController::recordsDecodedFully, browsing_.get(),
                      &BrowsingController::SetDecodedRecords);
-    QObject::connect(readOut_.get(), &ReadOutController::recordsDecodedFully, archive_.get(),
-                     &ArchiveController::ArchiveReadOut);
     QObject::connect(readOut_.get(), &ReadOutController::kindReset, browsing_.get(),
                      &BrowsingController::SetCurrentKind);
 }

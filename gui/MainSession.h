@@ -2,7 +2,13 @@
 // One run of the main window: the window with its widgets, the controllers
 // of its jobs, and the routing of every control notification to them.  The
 // program makes one; tests make one per case.
+//
+// The controllers of the map, the exports, the archive and the report are
+// the map module's (gui/GuiExtensions.h): they come with the session when
+// the module is in place, or when Extend brings it.
 #include "core/Settings.h"
+
+#include <QString>
 
 #include <memory>
 
@@ -15,6 +21,7 @@ class MainFrame;
 class MainWindow;
 class ReadOutController;
 class ReportController;
+class SessionExtension;
 class WaypointController;
 
 class MainSession {
@@ -33,21 +40,36 @@ public:
     MainFrame& frame();
     ReadOutController& readOut() { return *readOut_; }
     BrowsingController& browsing() { return *browsing_; }
-    ExportController& exports() { return *exports_; }
     WaypointController& waypoints() { return *waypoints_; }
+    // The module's controllers, once the session is extended.
+    ExportController& exports() { return *exports_; }
     ArchiveController& archive() { return *archive_; }
     ReportController& reports() { return *reports_; }
+
+    // The module's part of the session; null before it is extended.
+    SessionExtension* extension() const { return extension_.get(); }
+    // Extends the session with the module's part, loading the module when
+    // it is not in place yet.  False and why when it cannot be loaded.
+    bool Extend(QString* error = nullptr);
+    // The module's part, extending the session first when needed; null,
+    // with the reason told once, when the module cannot be loaded.
+    SessionExtension* RequireExtension();
+    // Called by the module's part as it is made.
+    void SetModuleControllers(ExportController* exports, ArchiveController* archive, ReportController* reports);
 
 private:
     void RouteNotifications();
 
+    const Settings settings_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<BrowsingController> browsing_;
     std::unique_ptr<ReadOutController> readOut_;
-    std::unique_ptr<ExportController> exports_;
     std::unique_ptr<WaypointController> waypoints_;
-    std::unique_ptr<ArchiveController> archive_;
-    std::unique_ptr<ReportController> reports_;
+    std::unique_ptr<SessionExtension> extension_;
+    ExportController* exports_ = nullptr;
+    ArchiveController* archive_ = nullptr;
+    ReportController* reports_ = nullptr;
+    bool extensionMissingTold_ = false;
     std::unique_ptr<MainFrame> frame_;
 };
 

@@ -5,7 +5,7 @@
 #include "gui/ControlStates.h"
 #include "gui/ControlTable.h"
 #include "gui/DialogUnits.h"
-#include "gui/MapView.h"
+#include "gui/GuiExtensions.h"
 #include "gui/OutlineView.h"
 #include "gui/RecordListView.h"
 #include "records/ImageLayout.h"
@@ -30,6 +30,21 @@ QString ControlObjectName(ControlId id) {
     const ControlSpec* spec = FindMainControl(id);
     return spec ? QString::fromLatin1(spec->name) : QString();
 }
+
+// The map area until the map module has come: white, as the map view is
+// before its page, with a word on what is coming.
+class MapPlaceholder : public QWidget {
+public:
+    explicit MapPlaceholder(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setPen(QColor(128, 128, 128));
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("地图加载中…"));
+    }
+};
 
 }  // namespace
 
@@ -104,8 +119,11 @@ void MainWindow::CreateControls() {
             break;
         }
         case ControlKind::WebBrowser:
-            mapView_ = new MapView(this);
-            w = mapView_;
+            if (GuiExtensions* extensions = InstalledGuiExtensions())
+                w = extensions->MakeMapView(*this);
+            else
+                w = new MapPlaceholder(this);
+            mapArea_ = w;
             break;
         case ControlKind::GroupBox: break;
         }
@@ -137,6 +155,25 @@ QWidget* MainWindow::Control(ControlId id) const {
     const QString name = ControlObjectName(id);
     if (name.isEmpty()) return nullptr;
     return findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void MainWindow::PlaceMapView(QWidget* view) {
+    QWidget* placeholder = mapArea_;
+    if (!placeholder || placeholder == view) return;
+    view->setParent(this);
+    for (const char* name : {"ctrlId", "groupId"}) view->setProperty(name, placeholder->property(name));
+    view->setObjectName(placeholder->objectName());
+    view->setGeometry(placeholder->geometry());
+    view->setEnabled(placeholder->isEnabled());
+    view->setAcceptDrops(placeholder->acceptDrops());
+    view->stackUnder(placeholder);
+    // In the tab order after the last control before it that takes focus.
+    QWidget* before = placeholder->previousInFocusChain();
+    while (before != this && before->focusPolicy() == Qt::NoFocus) before = before->previousInFocusChain();
+    if (before != this) QWidget::setTabOrder(before, view);
+    view->setVisible(placeholder->isVisibleTo(this));
+    mapArea_ = view;
+    delete placeholder;
 }
 
 QPushButton* MainWindow::Button(ControlId id) const { return ControlAs<QPushButton>(id); }

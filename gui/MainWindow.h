@@ -44,7 +44,15 @@ public:
 
     RecordListView* recordList() const { return recordList_; }
     OutlineView* outlineView() const { return outlineView_; }
-    MapView* mapView() const { return mapView_; }
+    // The map area: the map view, or its placeholder until the map module
+    // has come (gui/GuiExtensions.h).
+    QWidget* mapArea() const { return mapArea_; }
+    // The map view, null while the placeholder stands; defined beside the
+    // map view, in the map module.
+    MapView* mapView() const;
+    // Puts view in the map area's place (geometry, name, stacking, tab order)
+    // and deletes the placeholder.
+    void PlaceMapView(QWidget* view);
     QProgressBar* progressBar() const { return progressBar_; }
 
     // The window's About item: the About box, modally.
@@ -79,7 +87,7 @@ private:
     QIcon icon_;
     RecordListView* recordList_ = nullptr;
     OutlineView* outlineView_ = nullptr;
-    MapView* mapView_ = nullptr;
+    QWidget* mapArea_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     bool closing_ = false;
     QList<QPair<MenuGroup, QAction*>> menuActions_;

@@ -1,8 +1,13 @@
 #include "gui/MapView.h"
 
 #include "core/Prompts.h"
+#include "gui/MainWindow.h"
 
 namespace quenth {
+
+// The window's own code knows its map area only as a widget; the map view
+// is the module's.
+MapView* MainWindow::mapView() const { return qobject_cast<MapView*>(mapArea_); }
 
 MapWebPage::MapWebPage(QObject* parent) : QWebEnginePage(parent) {}
 

@@ -43,17 +43,16 @@ std::optional<QByteArray> LoadStoreFile(const QString& path, QString* error) {
 
 bool UseInstrument(const InstrumentChoice& choice, QString* error) {
     if (!choice.simulator) return true;  // the real instrument, hidapi unless a test put another in
-    QByteArray store;
-    if (choice.storePath.isEmpty()) {
-        store = DemoStore();
-    } else {
-        std::optional<QByteArray> loaded = LoadStoreFile(choice.storePath, error);
-        if (!loaded) return false;
-        store = *loaded;
-    }
     SimulatorOptions options;
     options.pacePerReport = kFullSpeedPace;
-    UseSimulatedInstrument(std::make_shared<SimulatedInstrument>(store, options));
+    if (choice.storePath.isEmpty()) {
+        // Built when the first command reaches the instrument.
+        UseSimulatedInstrument(std::make_shared<SimulatedInstrument>(std::function<QByteArray()>(&DemoStore), options));
+        return true;
+    }
+    std::optional<QByteArray> loaded = LoadStoreFile(choice.storePath, error);
+    if (!loaded) return false;
+    UseSimulatedInstrument(std::make_shared<SimulatedInstrument>(std::move(*loaded), options));
     return true;
 }
 

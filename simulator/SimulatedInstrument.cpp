@@ -42,14 +42,26 @@ void SetU32(QByteArray& s, std::size_t at, std::uint32_t v) {
 
 SimulatedInstrument::SimulatedInstrument(QByteArray store, SimulatorOptions options)
     : store_(std::move(store)), options_(options) {
+    StoreLocked();
+}
+
+SimulatedInstrument::SimulatedInstrument(std::function<QByteArray()> makeStore, SimulatorOptions options)
+    : makeStore_(std::move(makeStore)), options_(options) {}
+
+QByteArray& SimulatedInstrument::StoreLocked() const {
+    if (makeStore_) {
+        store_ = makeStore_();
+        makeStore_ = nullptr;
+    }
     // A shorter store reads as zeros beyond its end.
     if (static_cast<std::size_t>(store_.size()) < kSimulatedStoreSize)
         store_.append(Q(kSimulatedStoreSize) - store_.size(), '\0');
+    return store_;
 }
 
 QByteArray SimulatedInstrument::Store() const {
     std::lock_guard lock(mutex_);
-    return store_;
+    return StoreLocked();
 }
 
 void SimulatedInstrument::SetFaults(const SimulatorFaults& faults) {
@@ -110,6 +122,7 @@ void SimulatedInstrument::Close() {
 
 bool SimulatedInstrument::Receive(const std::uint8_t (&report)[kReportSize]) {
     std::lock_guard lock(mutex_);
+    StoreLocked();
     if (!open_ || Vanished() || options_.faults.refuseFrames) return false;
     CommandFrame frame;
     std::memcpy(frame.data(), report + 1, kFrameSize);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -55,6 +56,9 @@ struct ReceivedFrame {
 class SimulatedInstrument {
 public:
     explicit SimulatedInstrument(QByteArray store = {}, SimulatorOptions options = {});
+    // A store made when it is first read or asked for (the demo store takes
+    // a moment to build and need not hold up the program's start).
+    SimulatedInstrument(std::function<QByteArray()> makeStore, SimulatorOptions options);
 
     // The store as it stands (waypoint commands change it).
     QByteArray Store() const;
@@ -89,8 +93,12 @@ private:
     void DeleteWaypoint(std::uint16_t index);
     bool Vanished() const;
 
+    // The store, made and padded to its size on first use; with mutex_ held.
+    QByteArray& StoreLocked() const;
+
     mutable std::mutex mutex_;
-    QByteArray store_;
+    mutable QByteArray store_;
+    mutable std::function<QByteArray()> makeStore_;
     SimulatorOptions options_;
     bool open_ = false;
     std::deque<Pending> pending_;

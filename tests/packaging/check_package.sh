@@ -41,7 +41,7 @@ mapfile -t files < <(dpkg -L quenth | while read -r f; do [ -f "$f" ] && echo "$
 
 desktop-file-validate /usr/share/applications/quenth.desktop
 appstreamcli validate --no-net /usr/share/metainfo/io.quenth.Quenth.metainfo.xml >/dev/null
-for binary in /usr/bin/quenth /usr/bin/quenth-cli /usr/lib/quenth/quenth-cli-gis.so; do
+for binary in /usr/bin/quenth /usr/bin/quenth-cli /usr/lib/quenth/quenth-cli-gis.so /usr/lib/quenth/quenth-gui-ext.so; do
   if readelf -d "$binary" | grep -qE 'RPATH|RUNPATH'; then echo "$binary carries a library path"; exit 1; fi
   if ldd "$binary" | grep -q "$build"; then echo "$binary uses the build tree"; exit 1; fi
 done
@@ -60,6 +60,13 @@ ls "$work/out/tmp/A1.tmp" >/dev/null
 [ -s "$XDG_DATA_HOME/quenth/archive.gpkg" ]
 QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=offscreen timeout 120 /usr/bin/quenth --simulator --quit-when-shown \
   2>/dev/null | grep -q 'window shown'
+# The window's start loads neither the web engine nor the GIS libraries; its
+# module brings them after the first paint.
+if ldd /usr/bin/quenth | grep -qE 'libgdal|libgeos|libproj|libQt6WebEngine|libQt6PrintSupport'; then
+  echo "quenth links the map or GIS side"; exit 1
+fi
+QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=offscreen timeout 120 /usr/bin/quenth --simulator --quit-when-ready \
+  2>/dev/null | grep -q 'map and GIS module loaded'
 # The installed program works in the user's folder.
 [ -d "$XDG_DATA_HOME/quenth" ]
 [ ! -e /usr/bin/tmp ]
