@@ -1,9 +1,10 @@
 // A click on a 10,000-point area record, in its parts and whole: loading the
 // record file, the click as the user makes it (load, value panel, graph
-// paint, map drawing with the map stand-in), the map drawing alone and the
-// graph paint alone.  Each reports its share of
-// its goal (150 ms for the click, 10 ms for the paint) as of_goal, so the
-// figures of one run compare directly.
+// paint, the map handed its calls for the map stand-in), the map drawing
+// alone and the graph paint alone.  Each reports its share of its goal (one
+// frame, 16 ms, for the click; 10 ms for the paint) as of_goal, so the
+// figures of one run compare directly.  The clicks also report
+// until_map_answered: the click and the page's answer to its calls.
 #include "support/BrowsingFixture.h"
 #include "support/MapStandIn.h"
 
@@ -34,7 +35,7 @@ using namespace quenth;
 
 namespace {
 
-constexpr double kClickGoalMs = 150.0;
+constexpr double kClickGoalMs = 16.0;
 constexpr double kPaintGoalMs = 10.0;
 
 class QuietPrompts final : public IPrompts {
@@ -95,6 +96,28 @@ void Timed(benchmark::State& state, double goalMs, Fn&& fn) {
     if (goalMs > 0) state.counters["of_goal"] = ms / goalMs;
 }
 
+// The click alone (timed), then the wait for the map page's answer (timed
+// apart, so that no click waits for the one before).
+template <class Click>
+void TimedClick(benchmark::State& state, Click&& click) {
+    Scene& s = TheScene();
+    double clickMs = 0, answeredMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        click();
+        clickMs += double(t.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        if (s.window->browsing().mapCallFailed()) std::abort();
+        answeredMs += double(t.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["ms"] = clickMs / n;
+    state.counters["of_goal"] = clickMs / n / kClickGoalMs;
+    state.counters["until_map_answered_ms"] = answeredMs / n;
+}
+
 void BM_LoadRecordFile(benchmark::State& state) {
     Scene& s = TheScene();
     const QString path = RecordFilePath(s.folder.path(), kAreaRecord, 1);
@@ -105,9 +128,10 @@ BENCHMARK(BM_LoadRecordFile)->Unit(benchmark::kMillisecond);
 
 void BM_ClickOnLargeArea(benchmark::State& state) {
     Scene& s = TheScene();
-    Timed(state, kClickGoalMs, [&] {
+    TimedClick(state, [&] {
         s.window->browsing().ShowSelectedRecord(0);
-        s.window->window().repaint();  // the repaint the click asked for, graph included
+        // The paint of whatever the click left to paint.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     });
     // A failed map call would leave later clicks without map drawing.
     if (s.window->browsing().detail().pointCount != 10'000 || s.window->browsing().mapCallFailed()) std::abort();
@@ -119,9 +143,9 @@ BENCHMARK(BM_ClickOnLargeArea)->Unit(benchmark::kMillisecond);
 void BM_ClickOnDecodedLargeArea(benchmark::State& state) {
     Scene& s = TheScene();
     s.window->browsing().SetDecodedRecords(s.decoded);
-    Timed(state, kClickGoalMs, [&] {
+    TimedClick(state, [&] {
         s.window->browsing().ShowSelectedRecord(0);
-        s.window->window().repaint();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     });
     s.window->browsing().SetDecodedRecords({});
     if (s.window->browsing().detail().pointCount != 10'000 || s.window->browsing().mapCallFailed()) std::abort();

@@ -186,10 +186,15 @@ void BrowsingController::Show(const Record& record) {
     SetRecordShownStates(window_, kind, d);
 
     window_.outlineView()->SetDrawOutline(true);
-    window_.update();
-    window_.outlineView()->update();
     UpdateMapCentre(true);
 
+    // The graph is drawn (with the panel's fields) before the map is handed
+    // its calls: drawing walks the points, and the map's walk leaves the
+    // cursor at the last one.
+    if (window_.outlineView()->isVisible())
+        window_.outlineView()->repaint();
+    else
+        window_.outlineView()->update();
     DrawSelectedRecordOnMap();
 
     SetRecordButtonsEnabled(window_);

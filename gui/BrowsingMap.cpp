@@ -101,7 +101,19 @@ bool BrowsingMap::ShowOfflineMap() {
     return false;
 }
 
+bool BrowsingMap::CallFailed() {
+    SettleCalls();
+    return callFailed_;
+}
+
+void BrowsingMap::SettleCalls() {
+    if (!pendingCalls_) return;
+    const std::shared_ptr<MapScriptBridge::Reply> reply = std::move(pendingCalls_);
+    if (MapScriptBridge::Wait(*reply) < reply->expected) callFailed_ = true;
+}
+
 void BrowsingMap::DrawSelectedRecord() {
+    SettleCalls();
     if (scriptMissing_ && ShowOfflineMap()) return;
     MapScriptBridge bridge;
     bridge.AttachDocument(browsing_.window().mapView()->Document());
@@ -109,8 +121,9 @@ void BrowsingMap::DrawSelectedRecord() {
     const RecordDetail& detail = browsing_.detail();
     const auto kind = static_cast<RecordKind>(browsing_.currentKind());
     const std::optional<PointPair> plane = PlanePointPosition(detail, kind, PlaneSettings::FromSettings(settings_));
-    const QList<ScriptCall> calls = SelectionMapCalls(detail, kind, plane);
-    if (bridge.CallScripts(calls) < calls.size()) callFailed_ = true;
+    const SelectionScript script = SelectionMapScript(detail, kind, plane);
+    pendingCalls_ = bridge.SendBatchedScript(script.text, script.calls);
+    if (!pendingCalls_) callFailed_ = true;
 }
 
 }  // namespace quenth

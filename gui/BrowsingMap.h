@@ -5,11 +5,13 @@
 // area or the record shown over the base map of this computer.
 #include "core/Settings.h"
 #include "gui/GuiExtensions.h"
+#include "gui/MapScriptBridge.h"
 #include "map/BaseMap.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 namespace quenth {
@@ -29,7 +31,7 @@ public:
     // for the rest of the run.
     void DrawSelectedRecord() override;
     void DrawSelectedRecordWhenLoaded() override;
-    bool CallFailed() const override { return callFailed_; }
+    bool CallFailed() override;
 
 private:
     // Without the service's script: the record over the base map of this
@@ -37,10 +39,13 @@ private:
     // message page back in the map area, otherwise.
     bool ShowOfflineMap();
     void OnMapScriptMissing();
+    // Waits for the answer to the calls handed over last, if any.
+    void SettleCalls();
 
     BrowsingController& browsing_;
     const Settings settings_;
     bool callFailed_ = false;
+    std::shared_ptr<MapScriptBridge::Reply> pendingCalls_;
     bool pageLoaded_ = false;
     bool drawWhenLoaded_ = false;
     QPointer<MapScriptWatch> watch_;

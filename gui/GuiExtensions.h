@@ -29,14 +29,16 @@ public:
     // Writes the map page into the map view; RuvoMap_Init runs once it has
     // loaded.
     virtual void Init() = 0;
-    // Draws the browsing's selected record on the map page, every call in
-    // one round trip.
+    // Hands the map page the calls that draw the browsing's selected record,
+    // all in one, and returns before the page has run them; the page's
+    // answer is waited for by the next drawing or CallFailed.
     virtual void DrawSelectedRecord() = 0;
     // Draws the selected record once the page written by Init has loaded
     // (a record clicked before the map was there).
     virtual void DrawSelectedRecordWhenLoaded() = 0;
-    // Set once a map call has failed: no further map call is made.
-    virtual bool CallFailed() const = 0;
+    // Set once a map call has failed: no further map call is made.  Waits
+    // for the answer to calls handed over before.
+    virtual bool CallFailed() = 0;
 };
 
 // The ledger's views that the menu bar opens.

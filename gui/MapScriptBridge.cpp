@@ -52,30 +52,38 @@ bool MapScriptBridge::PostScript(const QString& name, const QStringList& argumen
     return true;
 }
 
-int MapScriptBridge::CallScripts(const QList<ScriptCall>& calls) {
+std::shared_ptr<MapScriptBridge::Reply> MapScriptBridge::SendScripts(const QList<ScriptCall>& calls) {
+    return SendBatchedScript(calls.isEmpty() ? QString() : BatchedCallScript(calls), calls.size());
+}
+
+std::shared_ptr<MapScriptBridge::Reply> MapScriptBridge::SendBatchedScript(const QString& script, qsizetype calls) {
     QWebEnginePage* page = htmlDocument.data();
     if (!page) {
         lastError = QStringLiteral("Cannot GetScript");
-        return 0;
+        return nullptr;
     }
-    if (calls.isEmpty()) return 0;
-
-    // The reply may outlive this call (after a timeout), so its state is shared.
-    struct Reply {
-        bool done = false;
-        int succeeded = 0;
-        QEventLoop* loop = nullptr;
-    };
+    // The reply may outlive the caller's wait (after a timeout), so its
+    // state is shared with the engine's callback.
     auto reply = std::make_shared<Reply>();
-    page->runJavaScript(BatchedCallScript(calls), [reply](const QVariant& result) {
+    reply->expected = calls;
+    reply->page = page;
+    if (calls == 0) {
+        reply->done = true;
+        return reply;
+    }
+    page->runJavaScript(script, [reply](const QVariant& result) {
         reply->done = true;
         reply->succeeded = result.isValid() ? result.toInt() : 0;
         if (reply->loop) reply->loop->quit();
     });
+    return reply;
+}
 
-    if (!reply->done) {
+int MapScriptBridge::Wait(Reply& reply) {
+    if (!reply.done && reply.page) {
+        QWebEnginePage* page = reply.page.data();
         QEventLoop loop;
-        reply->loop = &loop;
+        reply.loop = &loop;
         QObject::connect(page, &QObject::destroyed, &loop, &QEventLoop::quit);
         QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
         QTimer timeout;
@@ -88,10 +96,16 @@ int MapScriptBridge::CallScripts(const QList<ScriptCall>& calls) {
         // Callers are handlers: user input waits until the call is over, so
         // no second handler runs inside this one.
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-        reply->loop = nullptr;
+        reply.loop = nullptr;
     }
-    if (!reply->done) return 0;
-    return qBound(0, reply->succeeded, static_cast<int>(calls.size()));
+    if (!reply.done) return 0;
+    return qBound(0, reply.succeeded, static_cast<int>(reply.expected));
+}
+
+int MapScriptBridge::CallScripts(const QList<ScriptCall>& calls) {
+    const std::shared_ptr<Reply> reply = SendScripts(calls);
+    if (!reply || calls.isEmpty()) return 0;
+    return Wait(*reply);
 }
 
 }  // namespace quenth

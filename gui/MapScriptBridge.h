@@ -14,6 +14,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
+class QEventLoop;
 class QWebEnginePage;
 
 namespace quenth {
@@ -46,6 +49,24 @@ public:
     // fails; returns how many succeeded (calls.size() when all did).  The
     // page sees exactly what CallScript one by one would do.
     int CallScripts(const QList<ScriptCall>& calls);
+
+    // The same in two steps: SendScripts hands the page the calls and returns
+    // at once (null without an attached page, lastError "Cannot GetScript");
+    // Wait waits for the page's answer, as CallScripts does, and returns how
+    // many succeeded.  The answer is kept once it has come.
+    class Reply {
+    public:
+        bool done = false;
+        int succeeded = 0;
+        qsizetype expected = 0;
+        QEventLoop* loop = nullptr;
+        QPointer<QWebEnginePage> page;
+    };
+    std::shared_ptr<Reply> SendScripts(const QList<ScriptCall>& calls);
+    // The same for a script that BatchedCallScript wrote (or one written to
+    // the same character) of that many calls.
+    std::shared_ptr<Reply> SendBatchedScript(const QString& script, qsizetype calls);
+    static int Wait(Reply& reply);
 
     // Text of the last failure; empty at construction.
     QString lastError;

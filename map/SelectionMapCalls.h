@@ -19,4 +19,14 @@ namespace quenth {
 QList<ScriptCall> SelectionMapCalls(const RecordDetail& detail, RecordKind kind,
                                     const std::optional<PointPair>& planePosition = std::nullopt);
 
+// The same calls as one script, BatchedCallScript(SelectionMapCalls(...))
+// to the character, written directly (a click on a large area hands it
+// over within a frame); with the number of calls in it.
+struct SelectionScript {
+    QString text;
+    qsizetype calls = 0;
+};
+SelectionScript SelectionMapScript(const RecordDetail& detail, RecordKind kind,
+                                   const std::optional<PointPair>& planePosition = std::nullopt);
+
 }  // namespace quenth

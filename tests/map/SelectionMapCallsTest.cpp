@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace quenth {
@@ -58,6 +60,59 @@ TEST(SelectionMapCalls, RecordsWithTheirOwnPointsIgnoreAPosition) {
         const QStringList calls = Texts(SelectionMapCalls(*area, kind, elsewhere));
         EXPECT_EQ(calls, Texts(SelectionMapCalls(*area, kind))) << kind;
         EXPECT_EQ(calls.size(), 5) << kind;
+    }
+}
+
+// The coordinates are written as QString::asprintf's "%f" writes them,
+// rounding and oddities included (no sign on -0 and on a NaN).
+TEST(SelectionMapCalls, CoordinatesAreWrittenAsPrintfWritesThem) {
+    const double values[] = {
+        0.0,        -0.0,  22.5406905, 113.9809855, 0.0000005,  0.0000015,    -0.0000005,    1e-7,
+        123456.789, 1e300, -1e300,     1.0 / 0.0,   -1.0 / 0.0, std::nan(""), -std::nan(""), 89.99999950000001,
+        -1e-7,      -4e-7, -5e-7};
+    auto line = std::make_unique<RecordDetail>();
+    line->pointCount = int(std::size(values));
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        line->points[i] = {values[i], values[std::size(values) - 1 - i]};
+    const QList<ScriptCall> calls = SelectionMapCalls(*line, kLineRecord);
+    ASSERT_EQ(calls.size(), qsizetype(std::size(values)) + 2);
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        const QStringList expected = {QString::asprintf("%f", values[i]),
+                                      QString::asprintf("%f", values[std::size(values) - 1 - i])};
+        EXPECT_EQ(calls[qsizetype(i) + 1].arguments, expected) << i;
+    }
+}
+
+// The script written directly is the batched script of the calls, to the
+// character, for every shape of selection.
+TEST(SelectionMapCalls, DirectScriptIsTheBatchedScriptOfTheCalls) {
+    auto area = std::make_unique<RecordDetail>();
+    area->pointCount = kMaxRecordPoints;
+    for (int i = 0; i < kMaxRecordPoints; ++i) area->points[i] = {22.5 + i * 1e-7, -113.9 - i * 3e-7};
+    auto empty = std::make_unique<RecordDetail>();
+    auto twoPointWgs84 = Point(kWgs84, {1.5, 2.5});
+    twoPointWgs84->pointCount = 2;
+    const auto wgs84 = Point(kWgs84, {22.540691, 113.980986});
+    const auto plane = Point(kBeijing54, {});
+    const struct {
+        const char* what;
+        const RecordDetail& detail;
+        RecordKind kind;
+        std::optional<PointPair> position;
+    } cases[] = {
+        {"area of the most points", *area, kAreaRecord, std::nullopt},
+        {"line", *area, kLineRecord, std::nullopt},
+        {"area without points", *empty, kAreaRecord, std::nullopt},
+        {"WGS84 point", *wgs84, kPointRecord, std::nullopt},
+        {"WGS84 point record of two points", *twoPointWgs84, kPointRecord, std::nullopt},
+        {"plane point placed", *plane, kPointRecord, PointPair{31.2, 117.1}},
+        {"plane point not placed", *plane, kPointRecord, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const QList<ScriptCall> calls = SelectionMapCalls(c.detail, c.kind, c.position);
+        const SelectionScript script = SelectionMapScript(c.detail, c.kind, c.position);
+        EXPECT_EQ(script.text, BatchedCallScript(calls)) << c.what;
+        EXPECT_EQ(script.calls, calls.size()) << c.what;
     }
 }
 
