@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Compares two builds side by side, alternately, on this machine: the start
 # of the window (quenth --simulator --quit-when-shown, milliseconds from
-# process start to the shown window), the read-out at full speed and the
-# archiving of a read-out.  Prints medians and the ratio new/old.
+# process start to the shown window), the read-out at full speed, the
+# archiving of a read-out, the decode of a large store, the DXF, KML and
+# GeoPackage exports of a 10,000-point area and a click on one.  Prints
+# medians and the ratio new/old.
 #
 #   bench/compare-builds.sh OLD_BIN NEW_BIN [RUNS]
 set -euo pipefail
@@ -18,10 +20,11 @@ start_ms() { (cd "$work" && "$1/quenth" --simulator --quit-when-shown 2>/dev/nul
 # Real time of one benchmark (the mean of its repetitions, if any), in milliseconds.
 bench_ms() {
   "$1/$2" --benchmark_filter="^$3" --benchmark_format=csv 2>/dev/null |
-    awk -F, -v n="$3" 'index($1, n) && ($1 ~ /_mean"$/ || $1 !~ /repeats/) {v = $3} END {print v}'
+    awk -F, -v n="${3%\$}" 'index($1, n) && ($1 ~ /_mean"$/ || $1 !~ /repeats/) {v = $3} END {print v}'
 }
 
-for what in start readout archive; do
+whats="start readout archive decode dxf kml gpkg click"
+for what in $whats; do
   : >"$work/$what.old"; : >"$work/$what.new"
 done
 for ((i = 0; i < runs; i++)); do
@@ -30,10 +33,15 @@ for ((i = 0; i < runs; i++)); do
     start_ms "$bin" >>"$work/start.$side"
     bench_ms "$bin" device_readout_bench BM_ReadOutAtFullSpeed >>"$work/readout.$side" || true
     bench_ms "$bin" archive_bench BM_ArchiveReadOut100x1000 >>"$work/archive.$side" || true
+    bench_ms "$bin" records_bench BM_DecodeLargeStore >>"$work/decode.$side" || true
+    bench_ms "$bin" export_bench 'BM_DxfExport10k$' >>"$work/dxf.$side" || true
+    bench_ms "$bin" export_bench BM_KmlExport10k >>"$work/kml.$side" || true
+    bench_ms "$bin" export_bench BM_GeoPackageExport10k >>"$work/gpkg.$side" || true
+    bench_ms "$bin" gui_browsing_bench BM_ClickOnDecodedLargeArea >>"$work/click.$side" || true
   done
 done
 printf '%-10s %12s %12s %8s\n' what old_ms new_ms new/old
-for what in start readout archive; do
+for what in $whats; do
   o=$(median <"$work/$what.old") n=$(median <"$work/$what.new")
   printf '%-10s %12s %12s %8s\n' "$what" "$o" "$n" "$(awk -v o="$o" -v n="$n" 'BEGIN {if (o > 0) printf "%.2f", n / o; else print "-"}')"
 done
