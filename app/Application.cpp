@@ -24,7 +24,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 namespace quenth {
@@ -207,8 +209,13 @@ int Application::Run(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
     if (const std::optional<StartOptions> early = ParseStartOptions(rawArguments); early && PrintedAndDone(*early))
         return 0;
-    // The embedded browser of the map module shares GL contexts with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The system's font configuration takes as long to read as the rest of
+    // the toolkit's start: it is read meanwhile, before the first label
+    // needs a font (the toolkit's own reading then finds it done).
+    std::jthread fontConfiguration([] { FcInit(); });
+    // The map module's browser shares a GL context with the widgets; it is
+    // made when the module loads (LoadGuiExtensions), not at start, where it
+    // would cost more than the whole window.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quenth"));
     QApplication::setApplicationVersion(QStringLiteral(QUENTH_VERSION));

@@ -1,9 +1,10 @@
 // Start-up beside the toolkit's floor, each pair started alternately in one
 // run: quenth-cli (decode of a store image, version) beside a bare QtCore
-// program that starts and ends; quenth's window (--simulator
+// program, from the start to the end; quenth's window (--simulator
 // --quit-when-shown) beside a bare Qt Widgets program that shows a window
-// of the same size.  Medians of the rounds, their ratio and the peak memory
-// of each (the programs end as soon as they are shown).  With caches
+// of the same size, from the start to the line each prints once its window
+// is shown.  Medians of the rounds, their ratio and the peak memory of each
+// (the programs end as soon as they are shown).  With caches
 // dropped before every start as well, where the machine lets this process
 // write /proc/sys/vm/drop_caches.
 //
@@ -75,15 +76,16 @@ bool DropCaches() {
 }
 
 // Starts program with args and waits for its end: the time from the start
-// to the end, its peak resident memory and what it printed.
-Start Run(const QString& program, const QStringList& args) {
+// to the end (or, untilFirstLine, to its first line of output: a window's
+// "shown"), its peak resident memory and what it printed.
+Start Run(const QString& program, const QStringList& args, bool untilFirstLine = false) {
     Start s;
-    char outName[] = "/tmp/quenth-startup-XXXXXX";
-    const int out = ::mkstemp(outName);
-    if (out < 0) return s;
+    int out[2];
+    if (::pipe(out) != 0) return s;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<QByteArray> storage = {QFile::encodeName(program)};
     for (const QString& a : args) storage.push_back(a.toLocal8Bit());
@@ -94,19 +96,25 @@ Start Run(const QString& program, const QStringList& args) {
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
     if (spawned == 0) {
+        // What it prints, to its end; the moment its first line is complete.
+        std::optional<std::chrono::steady_clock::time_point> firstLine;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+            s.out.append(buffer, n);
+            if (!firstLine && s.out.contains('\n')) firstLine = std::chrono::steady_clock::now();
+        }
         int status = 0;
         rusage usage{};
         if (::wait4(pid, &status, 0, &usage) == pid) {
-            s.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+            const auto end = untilFirstLine && firstLine ? *firstLine : std::chrono::steady_clock::now();
+            s.ms = std::chrono::duration<double, std::milli>(end - begin).count();
             s.peakMiB = double(usage.ru_maxrss) / 1024.0;
-            s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && (!untilFirstLine || firstLine);
         }
     }
-    ::close(out);
-    QFile printed(QString::fromLocal8Bit(outName));
-    if (printed.open(QIODevice::ReadOnly)) s.out = printed.readAll();
-    ::unlink(outName);
+    ::close(out[0]);
     return s;
 }
 
@@ -121,6 +129,7 @@ struct Pair {
     QByteArray expect;  // what the program prints when it did its work
     QString bare;
     QStringList bareArgs;
+    bool untilFirstLine = false;  // timed to the first line printed, not to the end
 };
 
 // Both programs alternately, Rounds() times each; medians and ratio as counters.
@@ -137,7 +146,8 @@ void SideBySide(benchmark::State& state, const Pair& pair, bool cold) {
             // Each first in turn, so that neither always finds the caches the other warmed.
             for (int which : round % 2 == 0 ? std::vector{0, 1} : std::vector{1, 0}) {
                 if (cold) DropCaches();
-                const Start s = which == 0 ? Run(pair.program, pair.args) : Run(pair.bare, pair.bareArgs);
+                const Start s = which == 0 ? Run(pair.program, pair.args, pair.untilFirstLine)
+                                           : Run(pair.bare, pair.bareArgs, pair.untilFirstLine);
                 if (!s.ok || (which == 0 && !s.out.contains(pair.expect))) {
                     state.SkipWithError(
                         QStringLiteral("%1 failed").arg(which == 0 ? pair.program : pair.bare).toStdString().c_str());
@@ -200,7 +210,9 @@ int main(int argc, char** argv) {
         const QList<QByteArray> wh = probe.out.mid(comma + 2).trimmed().split('x');
         if (wh.size() == 2) size = {QString::fromLatin1(wh[0]), QString::fromLatin1(wh[1])};
     }
-    const Pair window{programs + "/quenth", windowArgs, "window shown", here + "/bare_window", size};
+    // Both windows are timed to their line "window shown", not to the end of
+    // their programs: the window is what the user waits for.
+    const Pair window{programs + "/quenth", windowArgs, "window shown", here + "/bare_window", size, true};
 
     for (const auto& [name, pair] :
          {std::pair{"cli_decode", &decode}, std::pair{"cli_version", &version}, std::pair{"window", &window}}) {

@@ -28,9 +28,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -77,9 +79,35 @@ RecordCounts CountRecordFiles(const QString& tmpFolder) {
     return counts;
 }
 
+// The program's own icon of a toolbar item, read from the resources when it
+// is first drawn rather than when the toolbar is made.
+class ResourceIconEngine : public QIconEngine {
+public:
+    explicit ResourceIconEngine(QString path) : path_(std::move(path)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Loaded().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Loaded().actualSize(size, mode, state);
+    }
+    QIconEngine* clone() const override { return new ResourceIconEngine(path_); }
+
+private:
+    const QIcon& Loaded() {
+        if (icon_.isNull()) icon_ = QIcon(path_);
+        return icon_;
+    }
+    QString path_;
+    QIcon icon_;
+};
+
 QIcon ToolIcon(const char* themeName, const char* fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(themeName),
-                            QIcon(QStringLiteral(":/resources/icons/%1.png").arg(QString::fromLatin1(fallback))));
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(themeName));
+    if (!themed.isNull()) return themed;
+    return QIcon(new ResourceIconEngine(QStringLiteral(":/resources/icons/%1.png").arg(QString::fromLatin1(fallback))));
 }
 
 }  // namespace
@@ -330,7 +358,8 @@ void MainFrame::CreateToolBar() {
     shown->setText(QStringLiteral("显示工具栏(&B)"));
     shown->setObjectName(QStringLiteral("menuShowToolBar"));
     shown->setStatusTip(QStringLiteral("显示或隐藏工具栏"));
-    connect(shown, &QAction::toggled, this, [](bool on) { WindowStateSettings()->setValue(kToolBarKey, on); });
+    // Kept as the user sets it (the start's restoring writes nothing).
+    connect(shown, &QAction::triggered, this, [](bool on) { WindowStateSettings()->setValue(kToolBarKey, on); });
     if (QMenu* tools = menuBar()->findChild<QMenu*>(QStringLiteral("toolsMenu"))) tools->addAction(shown);
 }
 
