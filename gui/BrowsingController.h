@@ -10,7 +10,6 @@
 #include "records/StoreImage.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <array>
