@@ -6,11 +6,11 @@
 #include "core/Prompts.h"
 #include "core/Settings.h"
 #include "core/WorkingFolder.h"
-#include "gui/GuiExtensions.h"
-#include "gui/MainFrame.h"
-#include "gui/MainSession.h"
-#include "gui/MainWindow.h"
-#include "gui/QtPrompts.h"
+#include "gui/shell/GuiModule.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/MainSession.h"
+#include "gui/shell/DialogArea.h"
+#include "gui/shell/QtPrompts.h"
 #include "simulator/InstrumentChoice.h"
 
 #include <QApplication>
@@ -214,7 +214,7 @@ int Application::Run(int argc, char** argv) {
     // needs a font (the toolkit's own reading then finds it done).
     std::jthread fontConfiguration([] { FcInit(); });
     // The map module's browser shares a GL context with the widgets; it is
-    // made when the module loads (LoadGuiExtensions), not at start, where it
+    // made when the module loads (LoadGuiModule), not at start, where it
     // would cost more than the whole window.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quenth"));
@@ -257,8 +257,8 @@ int Application::Run(int argc, char** argv) {
 
     // One main window for the whole run, with the controllers of its jobs.
     auto session = std::make_unique<MainSession>(CurrentSettings());
-    MainWindow& window = session->window();
-    MainFrame& frame = session->frame();
+    DialogArea& window = session->window();
+    MainWindow& frame = session->frame();
     QtPrompts prompts(&frame);
     IPrompts* previous = SetPrompts(&prompts);
     if (options.quitWhenShown) {

@@ -10,7 +10,7 @@
 
 namespace quenth {
 
-class MainWindow;
+class DialogArea;
 
 struct StartOptions {
     bool help = false;               // --help: list the options and leave

@@ -7,7 +7,7 @@
 // SQL with new keys and varied billing values) and kept under the build
 // folder for the next run.
 #include "archive/ParcelArchive.h"
-#include "gui/LedgerWindow.h"
+#include "gui/ledger/LedgerWindow.h"
 #include "support/LargeReadOut.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // (one round trip) against one round trip per call, side by side in one run.
 // Run with QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1.
 #include "core/Settings.h"
-#include "gui/MapScriptBridge.h"
-#include "gui/MapView.h"
+#include "gui/maps/MapScriptBridge.h"
+#include "gui/maps/MapView.h"
 #include "map/MapPage.h"
 #include "support/MapStandIn.h"
 

@@ -8,7 +8,7 @@
 // LedgerBench's archive of 100,000 records is there (or QUENTH_OVERVIEW_GPKG
 // names one), every feature of it read through ParcelArchive::LedgerFeatures.
 #include "archive/ParcelArchive.h"
-#include "gui/OverviewMapWindow.h"
+#include "gui/maps/OverviewMapWindow.h"
 #include "map/OverviewPage.h"
 
 #include <QApplication>

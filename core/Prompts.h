@@ -8,7 +8,7 @@
 namespace quenth {
 
 // Who owns a message box: the main window, or nobody (a free-standing box).
-enum class PromptOwner { MainWindow, None };
+enum class PromptOwner { DialogArea, None };
 
 struct SaveRequest {
     QString defaultExtension;  // "txt", appended when the typed name has none
@@ -48,7 +48,7 @@ IPrompts* SetPrompts(IPrompts* p);
 
 // Message with the usual caption "提示" owned by the main window.
 void ShowMessage(const QString& text, const QString& caption = QStringLiteral("提示"),
-                 PromptOwner owner = PromptOwner::MainWindow);
+                 PromptOwner owner = PromptOwner::DialogArea);
 
 // Parses "描述|*.ext||" into its description and pattern; false when malformed.
 bool ParseFilter(const QString& filter, QString* description, QString* pattern);

@@ -1,0 +1,200 @@
+#pragma once
+// The work ledger ("作业台账"): whose field each archived record is, what
+// work was done, at what price and whether it was paid.  The archive
+// filters, sorts, pages and sums (LedgerModel, archive/LedgerQuery.h), so the
+// window stays quick on a cooperative's million records.  Billing cells edit
+// in place, several rows at once through a form, and 收款 pays them; a
+// second tab sums by customer, month or work type; 结算单 prints or saves
+// a customer's statement.  A row opens the record in the main window;
+// selected rows can be removed; the rows that pass the filters export to
+// CSV, XLSX, GeoPackage and GIS files.  The window's archive is used on a
+// thread of its own (ArchiveJobs): the window never waits on it.
+#include "archive/ParcelArchive.h"
+#include "export/GisFile.h"
+#include "gui/ledger/ArchiveJobs.h"
+#include "gui/ledger/LedgerModel.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QProgressDialog;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class QTabWidget;
+
+namespace quenth {
+
+struct CustomerStatement;
+class OverviewMapWindow;
+
+// "共 3 条　面积 1234.5 平方米 = 1.85 亩　应收 370.00　已收 100.00　未收 270.00"
+// (预收 when more was paid than is due).
+QString LedgerTotalsText(const LedgerTotals& totals);
+
+// The fields the form "批量设置…" changes on every selected row; unset: left as each row has it.
+struct LedgerBatch {
+    std::optional<QString> customer, workType;
+    std::optional<Fen> pricePerMu, paid;
+};
+
+class LedgerWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Opens the archive at location (with settings' connect timeout and
+    // password) and shows its rows once they are read ("正在读取档案…" until
+    // then); archiveUnavailable when it cannot be opened.  plane places
+    // plane-coordinate points in the GIS exports.  The columns shown and
+    // their widths come from [ledger] of the user's settings file.
+    explicit LedgerWindow(const QString& location, const Settings& settings = Settings(),
+                          const PlaneSettings& plane = {}, QWidget* parent = nullptr);
+    // Lets the archive work already asked for end; keeps the column layout.
+    ~LedgerWindow() override;
+
+    // Asks the archive again, from the first page, for the rows, totals and
+    // sums that pass the filters, after the archive work already asked for;
+    // an older reload's answers that come back later are dropped.
+    void Reload();
+    // Archive work asked for has not come back yet, or a typed search is
+    // about to restart the query; idle() when the work has come back.
+    bool busy() const { return jobs_.pending() > 0 || searchLater_.isActive() || checkingOverlaps_; }
+
+    // The rows fetched so far, in the table's order.
+    std::vector<ArchiveRow> ShownRows() const { return model_->rows(); }
+    QString TotalsText() const;
+    QTableView* table() const { return table_; }
+    LedgerModel* model() const { return model_; }
+    // The sums tab: one row per group (名称, 记录数, 亩, 应收, 已收, 未收).
+    QTableWidget* summary() const { return summary_; }
+
+    // Filters, as the widgets hold them.
+    void SetDateRange(std::optional<QDate> from, std::optional<QDate> to);
+    void SetKindFilter(std::optional<RecordKind> kind);
+    void SetCustomerFilter(const std::optional<QString>& customer);
+    void SetUnpaidOnly(bool unpaid);
+    // 有重叠: only the areas that overlap another, as the archive's last check found them.
+    void SetOverlappingOnly(bool overlapping);
+    // Types into the search box: the query restarts shortly after.
+    void SetSearchText(const QString& text);
+    // Shows the sums tab, grouped so.
+    void ShowSummary(LedgerGrouping grouping);
+
+    // The buttons' work on the selected rows / the rows that pass the
+    // filters.  Removal, the exports and the statements keep the window from
+    // input until they end, with a busy box after a second.
+    void OpenSelected();
+    void RemoveSelected();
+    void ExportShown(ParcelArchive::ExportFormat format);
+    // The rows that pass the filters as a GIS file, from the record files the archive keeps.
+    void ExportShownGis(GisFormat format);
+    // The report of the selected rows (or of every row fetched when none is
+    // selected), to a PDF file or to the printer.
+    void ReportSelected(bool print);
+    // The form's fields on every selected row, each edit with the row's own before-values.
+    void SetSelectedBilling(const LedgerBatch& batch);
+    // 收款: every selected row paid what is due.
+    void PaySelected();
+    // The statements of the customers of the selected rows (or of the
+    // customer filter) over the date filter's range: to a PDF file, or to a
+    // print preview.
+    void StatementsOfSelected(bool print);
+    // 总览地图: the fields of the rows that pass the filters on a map of
+    // their own; a click on a field selects its row here.
+    OverviewMapWindow* OpenOverviewMap();
+    // Selects the record's row when it is among the rows fetched; false when it is not.
+    bool SelectRecord(RecordKind kind, const QString& key);
+
+signals:
+    // A row to open: the record as it was read (named by its time), and its
+    // time.
+    void openRecord(const Record& record, const QString& time);
+    // The archive could not be opened: the message saying why.
+    void archiveUnavailable(const QString& message);
+    // The results of all archive work asked for have come back.
+    void idle();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    LedgerFilter Filter() const;
+    std::vector<ArchiveRow> SelectedRows() const;
+    void UpdateButtons();
+    void RefreshTotals();
+    void RefreshSummary();
+    void RefreshUsedValues();
+    // Checks the archive's overlaps again, on a connection of its own, when
+    // the pairs kept no longer fit its areas or the threshold; the rows
+    // follow once it is done.
+    void CheckOverlapsWhenStale();
+    void AskBatch();
+    // Runs job(archive, rows) on the archive's thread with every row that
+    // passes the filters (those fetched when they are all).
+    template <typename Job, typename Done>
+    void RunOnAllRows(const QString& text, Job job, Done done);
+    // Runs a button's archive work with the window kept from input.
+    template <typename Work, typename Done>
+    void RunBusy(const QString& text, Work work, Done done) {
+        BeginBusy(text);
+        jobs_.Run(this, std::move(work), [this, done = std::move(done)](auto result) {
+            EndBusy();
+            done(std::move(result));
+        });
+    }
+    void BeginBusy(const QString& text);
+    void EndBusy();
+    void ShowStatements(const std::vector<CustomerStatement>& statements, bool print);
+    // The column layout: read from / written to [ledger] of the user's settings file.
+    void RestoreColumns();
+    void SaveColumns();
+    QString ColumnsSetting() const;
+    QString WidthsSetting() const;
+
+    const PlaneSettings plane_;
+    const QString location_;  // the archive, for the overview map's own connection
+    const Settings settings_;
+    // The numbers of the latest asks for the totals and the sums: a late answer to an older one is dropped.
+    quint64 latestTotals_ = 0, latestSummary_ = 0;
+    int busyJobs_ = 0;
+    QString busyText_;
+    QTimer busyBoxLater_;
+    QTimer searchLater_;
+    QPointer<QProgressDialog> busyBox_;
+    LedgerModel* model_ = nullptr;
+    QTableView* table_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QComboBox* grouping_ = nullptr;
+    QTableWidget* summary_ = nullptr;
+    QCheckBox* fromCheck_ = nullptr;
+    QCheckBox* toCheck_ = nullptr;
+    QDateEdit* fromEdit_ = nullptr;
+    QDateEdit* toEdit_ = nullptr;
+    QComboBox* kindCombo_ = nullptr;
+    QComboBox* customerCombo_ = nullptr;
+    QComboBox* workCombo_ = nullptr;
+    QComboBox* placeCombo_ = nullptr;
+    QCheckBox* unpaid_ = nullptr;
+    QCheckBox* overlapping_ = nullptr;
+    bool checkingOverlaps_ = false;
+    QLineEdit* search_ = nullptr;
+    QLabel* totals_ = nullptr;
+    QPushButton* openButton_ = nullptr;
+    QPushButton* removeButton_ = nullptr;
+    QPushButton* batchButton_ = nullptr;
+    QPushButton* payButton_ = nullptr;
+    // The layout as read, so that only a changed one is written.
+    QString savedColumns_, savedWidths_;
+    // Last, so that it is gone (its jobs ended) before the rest.
+    ArchiveJobs jobs_;
+};
+
+}  // namespace quenth

@@ -1,0 +1,135 @@
+#include "gui/output/ReportController.h"
+
+#include "core/Messages.h"
+#include "core/Prompts.h"
+#include "gui/browsing/BrowsingController.h"
+#include "gui/shell/JobProgress.h"
+#include "gui/shell/DialogArea.h"
+#include "report/ParcelReport.h"
+#include "report/ReportJob.h"
+#include "report/Statement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace quenth {
+namespace {
+
+// The pages paint draws, on A4, in a print preview with the printer's dialog.
+void ShowPrintPreview(const QString& documentName, QWidget* parent,
+                      const std::function<void(QPainter&, QPrinter&)>& paint) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFullPage(true);
+    printer.setDocName(documentName);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&paint](QPrinter* target) {
+        QPainter painter(target);
+        if (painter.isActive()) paint(painter, *target);
+    });
+    preview.exec();
+}
+
+}  // namespace
+
+ReportController::ReportController(DialogArea& window, BrowsingController& browsing, QObject* parent)
+    : QObject(parent), window_(window), browsing_(browsing) {
+    save_ = new QAction(QStringLiteral("生成报告(PDF)…"), &window);
+    save_->setObjectName(QStringLiteral("saveReport"));
+    connect(save_, &QAction::triggered, this, &ReportController::SaveReport);
+    window.AddMenuAction(save_, DialogArea::MenuGroup::Report);
+    print_ = new QAction(QStringLiteral("打印报告…"), &window);
+    print_->setObjectName(QStringLiteral("printReport"));
+    print_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(print_, &QAction::triggered, this, &ReportController::PrintReport);
+    window.AddMenuAction(print_, DialogArea::MenuGroup::Report);
+    connect(&window, &DialogArea::contextMenuShowing, this, &ReportController::UpdateMenuItems);
+    UpdateMenuItems();
+}
+
+void ReportController::UpdateMenuItems() {
+    const bool selected = QFileInfo(browsing_.selectedRecordPath()).isFile();
+    save_->setEnabled(selected);
+    // "打印报告…" stays enabled for its shortcut; without a record it says so.
+}
+
+std::vector<Record> ReportController::SelectedRecords() const {
+    const QString path = browsing_.selectedRecordPath();
+    if (path.isEmpty()) {
+        ShowMessage(QStringLiteral("请先在记录列表中选择一条记录。"));
+        return {};
+    }
+    QString error;
+    std::optional<Record> r;
+    // The record on show, when it is the list's record of the file; the
+    // file otherwise (a record the ledger opened is read as its name says).
+    if (const Record* shown = browsing_.selectedRecord(); shown && KindOfRecordFile(path) == shown->kind) {
+        error = WhyNotReportable(*shown, path);
+        if (error.isEmpty()) r = *shown;
+    } else {
+        r = ReadRecordForReport(path, &error);
+    }
+    if (!r) {
+        ShowMessage(error);
+        return {};
+    }
+    // An archived record opened from the ledger is named as the list names it.
+    if (!r->Number().contains(QRegularExpression(QStringLiteral("^[ALP][0-9]+$"))))
+        r->fileName = browsing_.selectedRecordName() + QStringLiteral(".tmp");
+    return {std::move(*r)};
+}
+
+void ReportController::SaveReport() {
+    const std::vector<Record> records = SelectedRecords();
+    if (!records.empty()) SaveReportAs(records, browsing_.selectedRecordName(), {browsing_.selectedRecordPath()});
+}
+
+void ReportController::PrintReport() {
+    const std::vector<Record> records = SelectedRecords();
+    if (!records.empty()) PrintReportWithPreview(records, &window_);
+}
+
+void SaveReportAs(const std::vector<Record>& records, const QString& initialName, const QStringList& inputs) {
+    // The ledger's records come here unchecked; a file of the list was checked when read.
+    if (const QString refused = UnmeasurableReportMessage(records); !refused.isEmpty()) {
+        ShowMessage(refused);
+        return;
+    }
+    const std::optional<QString> path =
+        Prompts().SaveFile({QStringLiteral("pdf"), initialName, QStringLiteral("PDF 文件(*.pdf)|*.pdf||")});
+    if (!path) return;
+    const auto job = MakeReportPdfJob(records, *path, inputs);
+    // Owned by the active window, as the message after it.
+    RunShowingProgress(*job, QApplication::activeWindow(), [&job] { job->Start(); });
+    const ReportPdfResult& result = *job->result();
+    ShowMessage(result.ok ? messages::ExportedFiles({result.writtenPath}) : result.error);
+}
+
+void PrintReportWithPreview(const std::vector<Record>& records, QWidget* parent) {
+    if (const QString refused = UnmeasurableReportMessage(records); !refused.isEmpty()) {
+        ShowMessage(refused);
+        return;
+    }
+    ShowPrintPreview(QStringLiteral("地块测量报告"), parent,
+                     [&records](QPainter& painter, QPrinter& printer) { PaintReport(painter, printer, records); });
+}
+
+void PrintStatementsWithPreview(const std::vector<CustomerStatement>& statements, QWidget* parent) {
+    if (statements.empty()) {
+        ShowMessage(QStringLiteral("没有要打印的结算单。"));
+        return;
+    }
+    ShowPrintPreview(QStringLiteral("结算单"), parent, [&statements](QPainter& painter, QPrinter& printer) {
+        PaintStatements(painter, printer, statements);
+    });
+}
+
+}  // namespace quenth

@@ -1,0 +1,639 @@
+#include "gui/shell/MainWindow.h"
+
+#include "core/BackgroundJob.h"
+#include "core/Prompts.h"
+#include "core/WorkingFolder.h"
+#include "device/HidTransport.h"
+#include "gui/browsing/BrowsingController.h"
+#include "gui/shell/ControlStates.h"
+#include "gui/shell/GuiModule.h"
+#include "gui/shell/JobProgress.h"
+#include "gui/shell/MainSession.h"
+#include "gui/shell/DialogArea.h"
+#include "gui/readout/ReadOutController.h"
+#include "gui/browsing/RecordListView.h"
+#include "gui/shell/WindowState.h"
+#include "records/RecordPaths.h"
+#include "simulator/InstrumentChoice.h"
+#include "simulator/SimulatedInstrument.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIconEngine>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace quenth {
+namespace {
+
+using enum ControlId;
+
+const QString kGeometryKey = QStringLiteral("frame/geometry");
+const QString kToolBarKey = QStringLiteral("frame/toolBar");
+const QString kRecordFolderKey = QStringLiteral("folders/records");
+
+// Opens the instrument the way a read-out would and closes it again: cheap,
+// and never while a read-out runs (the frame asks at start and after each).
+InstrumentState ProbeInstrumentNow() {
+    std::unique_ptr<IHidTransport> transport = MakeHidTransport();
+    if (dynamic_cast<SimulatedTransport*>(transport.get())) return InstrumentState::Simulated;
+    if (transport->OpenInstrument() != 1) return InstrumentState::Missing;
+    const bool refused = transport->Refusal().has_value();
+    transport->CloseInstrument();
+    return refused ? InstrumentState::NoPermission : InstrumentState::Connected;
+}
+
+// The record files of a read-out in folder: n of a kind when 1..n are there.
+RecordCounts CountRecordFiles(const QString& tmpFolder) {
+    RecordCounts counts;
+    for (RecordKind kind : {kAreaRecord, kLineRecord, kPointRecord}) {
+        std::int32_t n = 0;
+        while (QFileInfo::exists(
+            QStringLiteral("%1/%2%3.tmp").arg(tmpFolder, QString(QLatin1Char("ALP"[kind - 1]))).arg(n + 1)))
+            ++n;
+        (kind == kAreaRecord ? counts.areas : kind == kLineRecord ? counts.lines : counts.points) = n;
+    }
+    return counts;
+}
+
+// The program's own icon of a toolbar item, read from the resources when it
+// is first drawn rather than when the toolbar is made.
+class ResourceIconEngine : public QIconEngine {
+public:
+    explicit ResourceIconEngine(QString path) : path_(std::move(path)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Loaded().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Loaded().actualSize(size, mode, state);
+    }
+    QIconEngine* clone() const override { return new ResourceIconEngine(path_); }
+
+private:
+    const QIcon& Loaded() {
+        if (icon_.isNull()) icon_ = QIcon(path_);
+        return icon_;
+    }
+    QString path_;
+    QIcon icon_;
+};
+
+QIcon ToolIcon(const char* themeName, const char* fallback) {
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(themeName));
+    if (!themed.isNull()) return themed;
+    return QIcon(new ResourceIconEngine(QStringLiteral(":/resources/icons/%1.png").arg(QString::fromLatin1(fallback))));
+}
+
+}  // namespace
+
+QString UserGuideMarkdown() {
+    QFile file(QStringLiteral(":/README.md"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    // From the instrument to the browsing: what a user of the window needs;
+    // building and the source folders are for developers.
+    qsizetype from = text.indexOf(QStringLiteral("\n## The instrument"));
+    qsizetype to = text.indexOf(QStringLiteral("\n## Folders"));
+    if (from < 0) from = 0;
+    if (to < from) to = text.size();
+    QStringList lines = text.mid(from, to - from).split(QLatin1Char('\n'));
+    // The screenshots are files of the source tree, not of the program.
+    lines.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("![")); });
+    return lines.join(QLatin1Char('\n'));
+}
+
+MainWindow::MainWindow(MainSession& session) : session_(session) {
+    DialogArea& window = session_.window();
+    defaultWorkingFolder_ = WorkingFolder();
+    setWindowTitle(window.windowTitle());
+    setWindowIcon(window.windowIcon());
+    // The dialog area keeps its size: the frame grows around it.
+    window.setFixedSize(window.size());
+    setCentralWidget(&window);
+    // A file dropped on the map would open in its browser instead.
+    window.mapArea()->setAcceptDrops(false);
+    setAcceptDrops(true);
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    // 退出, Escape and the close box end the dialog area, and the frame with it.
+    connect(&window, &QDialog::finished, this, &QWidget::close);
+    const std::unique_ptr<QSettings> state = WindowStateSettings();
+    restoreGeometry(state->value(kGeometryKey).toByteArray());
+    toolBar_->setVisible(state->value(kToolBarKey, true).toBool());
+    if (session_.extension()) AddModuleItems();
+    UpdateItems();
+    ProbeInstrument();
+}
+
+MainWindow::~MainWindow() { probe_.waitForFinished(); }
+
+QAction* MainWindow::ButtonItem(int controlId, const QString& text, const QString& name, const QString& tip) {
+    QPushButton* button = session_.window().Button(static_cast<ControlId>(controlId));
+    auto* item = new QAction(text, this);
+    item->setObjectName(name);
+    item->setStatusTip(tip);
+    item->setEnabled(button->isEnabled());
+    connect(item, &QAction::triggered, button, &QPushButton::click);
+    button->installEventFilter(this);
+    buttonItems_.insert(button, item);
+    return item;
+}
+
+QAction* MainWindow::SharedItem(const QString& name, const QString& tip) {
+    for (QAction* action : session_.window().menuActions()) {
+        if (action->objectName() == name) {
+            action->setStatusTip(tip);
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // ControlStates enables the buttons; their items and the record's items follow.
+    if (event->type() == QEvent::EnabledChange) {
+        if (QAction* item = buttonItems_.value(qobject_cast<QPushButton*>(watched))) {
+            item->setEnabled(static_cast<QWidget*>(watched)->isEnabled());
+            ScheduleUpdate();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ScheduleUpdate() {
+    if (updateScheduled_) return;
+    updateScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        updateScheduled_ = false;
+        UpdateItems();
+    });
+}
+
+void MainWindow::UpdateItems() {
+    // The controllers set their items' states before the context menu shows.
+    emit session_.window().contextMenuShowing();
+    const Record* shown = session_.browsing().selectedRecord();
+    checkArea_->setEnabled(shown && shown->kind != kPointRecord &&
+                           session_.window().Button(DetailsButton)->isEnabled());
+}
+
+void MainWindow::CreateMenus() {
+    DialogArea& window = session_.window();
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
+    QAction* read = ButtonItem(int(ReadButton), QStringLiteral("读取采集仪数据(&R)"), QStringLiteral("menuRead"),
+                               QStringLiteral("从采集仪读取全部记录"));
+    read->setShortcut(QKeySequence(Qt::Key_F5));
+    read->setIcon(ToolIcon("document-import", "read"));
+    read->setIconText(QStringLiteral("读取"));
+    file->addAction(read);
+    QAction* open = file->addAction(QStringLiteral("打开记录文件夹(&O)…"), this, &MainWindow::AskRecordFolder);
+    open->setObjectName(QStringLiteral("menuOpenFolder"));
+    open->setShortcut(QKeySequence::Open);
+    open->setStatusTip(QStringLiteral("浏览以前读取的记录文件（A*.tmp、L*.tmp、P*.tmp）"));
+    file->addSeparator();
+    const struct {
+        ControlId id;
+        const char *text, *name, *tip;
+    } exports[] = {
+        {ExportTextButton, "导出到TXT…", "menuExportText", "把选中的记录文件另存为文本"},
+        {ExportBitmapButton, "导出到BMP…", "menuExportBitmap", "把窗口的对话区保存为 BMP 截图"},
+        {ExportGpxButton, "导出到GPX…", "menuExportGpx", "把选中的记录转换为 GPX 文件"},
+        {ExportDxfButton, "导出到DXF…", "menuExportDxf", "把选中的面记录导出为 CAD 图形"},
+    };
+    for (const auto& e : exports)
+        file->addAction(
+            ButtonItem(int(e.id), QString::fromUtf8(e.text), QString::fromLatin1(e.name), QString::fromUtf8(e.tip)));
+    // The context menu's GIS items and its submenu for the whole list, then
+    // the report's items, come with the module (AddModuleItems).
+    gisItemsAt_ = file->addSeparator();
+    reportItemsAt_ = file->addSeparator();
+    QAction* quit =
+        ButtonItem(int(ExitButton), QStringLiteral("退出(&X)"), QStringLiteral("menuQuit"), QStringLiteral("退出程序"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    file->addAction(quit);
+
+    QMenu* records = bar->addMenu(QStringLiteral("记录(&R)"));
+    const struct {
+        ControlId id;
+        const char *text, *name, *tip;
+    } recordItems[] = {
+        {AreaListButton, "面记录(&A)", "menuAreas", "列出读取的面记录"},
+        {LineListButton, "线记录(&L)", "menuLines", "列出读取的线记录"},
+        {PointListButton, "点记录(&P)", "menuPoints", "列出读取的点记录"},
+        {NewWaypointButton, "新建航点(&N)…", "menuNewWaypoint", "在采集仪上新建一个航点"},
+        {DeleteWaypointButton, "删除航点(&D)", "menuDeleteWaypoint", "从采集仪删除选中的航点"},
+        {DetailsButton, "记录详情(&I)…", "menuDetails", "查看选中记录的全部数据"},
+    };
+    for (const auto& r : recordItems) {
+        if (r.id == NewWaypointButton || r.id == DetailsButton) records->addSeparator();
+        records->addAction(
+            ButtonItem(int(r.id), QString::fromUtf8(r.text), QString::fromLatin1(r.name), QString::fromUtf8(r.tip)));
+    }
+
+    QMenu* ledger = bar->addMenu(QStringLiteral("台账(&L)"));
+    // The ledger's own item comes with the module.
+    ledgerItemsAt_ = ledger->addSeparator();
+    // The ledger's own views and its statement, reached from here as from its window.
+    const struct {
+        const char* text;
+        const char* name;
+        const char* tip;
+        LedgerView view;
+    } sums[] = {
+        {"按客户汇总(&C)", "menuSumByCustomer", "台账按客户汇总记录数、亩数、应收、已收和未收",
+         LedgerView::SumByCustomer},
+        {"按月份汇总(&M)", "menuSumByMonth", "台账按月份汇总", LedgerView::SumByMonth},
+        {"按作业类型汇总(&W)", "menuSumByWork", "台账按作业类型汇总", LedgerView::SumByWorkType},
+    };
+    const auto openLedgerView = [this](LedgerView view) {
+        if (GuiModuleSession* extension = session_.RequireExtension()) extension->OpenLedgerView(view);
+    };
+    for (const auto& sum : sums) {
+        QAction* item = ledger->addAction(QString::fromUtf8(sum.text), this,
+                                          [openLedgerView, view = sum.view] { openLedgerView(view); });
+        item->setObjectName(QString::fromLatin1(sum.name));
+        item->setStatusTip(QString::fromUtf8(sum.tip));
+    }
+    QAction* statement = ledger->addAction(QStringLiteral("结算单(&S)…"), this,
+                                           [openLedgerView] { openLedgerView(LedgerView::Statement); });
+    statement->setObjectName(QStringLiteral("menuStatement"));
+    statement->setStatusTip(QStringLiteral("为台账中选中记录的客户（或筛选的客户）生成结算单 PDF"));
+    QAction* overview = ledger->addAction(QStringLiteral("总览地图(&O)…"), this,
+                                          [openLedgerView] { openLedgerView(LedgerView::OverviewMap); });
+    overview->setObjectName(QStringLiteral("menuOverviewMap"));
+    overview->setStatusTip(QStringLiteral("在一张地图上显示台账当前筛选的全部地块，按客户、收款或作业类型着色"));
+
+    QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
+    tools->addAction(SharedItem(QStringLiteral("openSettings"), QStringLiteral("修改程序的设置")));
+    checkArea_ = tools->addAction(QStringLiteral("检查面积(&C)"), this, &MainWindow::CheckSelectedRecord);
+    checkArea_->setObjectName(QStringLiteral("menuCheckArea"));
+    checkArea_->setStatusTip(QStringLiteral("在 WGS84 椭球面上重新量算选中记录的面积和周长"));
+    tools->addSeparator();
+    // The toolbar's own item comes in CreateToolBar.
+    tools->setObjectName(QStringLiteral("toolsMenu"));
+
+    QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
+    QAction* guide = help->addAction(QStringLiteral("使用说明(&U)"), this, &MainWindow::ShowHelp);
+    guide->setObjectName(QStringLiteral("menuHelp"));
+    guide->setShortcut(QKeySequence::HelpContents);
+    guide->setStatusTip(QStringLiteral("显示程序的使用说明"));
+    QAction* about = help->addAction(QStringLiteral("关于 Quenth_Proj(&A)…"), &window, &DialogArea::ShowAbout);
+    about->setObjectName(QStringLiteral("menuAbout"));
+    about->setStatusTip(QStringLiteral("程序的版本和版权"));
+
+    for (QMenu* menu : {file, records, ledger, tools, help})
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateItems);
+}
+
+void MainWindow::CreateToolBar() {
+    toolBar_ = addToolBar(QStringLiteral("工具栏"));
+    toolBar_->setObjectName(QStringLiteral("mainToolBar"));
+    toolBar_->setMovable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolBar_->setIconSize(QSize(24, 24));
+    toolBar_->addAction(Item(QStringLiteral("menuRead")));
+
+    // A toolbar button of a shared item: its own icon (the context menu stays
+    // without), the item's text and state, and the item's action (bound in
+    // BindToolProxy, the module's items once they come).
+    const auto proxy = [this](const QString& name, const QString& text, const QIcon& icon) {
+        auto* button = new QAction(icon, text, this);
+        button->setObjectName(QStringLiteral("tool_") + name);
+        button->setEnabled(false);
+        toolProxies_.insert(name, button);
+        toolBar_->addAction(button);
+        return button;
+    };
+
+    exportMenu_ = new QMenu(this);
+    for (const char* name : {"menuExportText", "menuExportBitmap", "menuExportGpx", "menuExportDxf"})
+        exportMenu_->addAction(Item(QString::fromLatin1(name)));
+    exportMenu_->addSeparator();
+    connect(exportMenu_, &QMenu::aboutToShow, this, &MainWindow::UpdateItems);
+    auto* exportButton = new QToolButton(toolBar_);
+    exportButton->setObjectName(QStringLiteral("tool_export"));
+    exportButton->setText(QStringLiteral("导出"));
+    exportButton->setIcon(ToolIcon("document-export", "export"));
+    exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    exportButton->setMenu(exportMenu_);
+    exportButton->setStatusTip(QStringLiteral("导出选中的记录或整个列表"));
+    toolBar_->addWidget(exportButton);
+
+    proxy(QStringLiteral("saveReport"), QStringLiteral("报告"), ToolIcon("x-office-document", "report"));
+    proxy(QStringLiteral("ledgerAction"), QStringLiteral("台账"), ToolIcon("x-office-spreadsheet", "ledger"));
+    proxy(QStringLiteral("openSettings"), QStringLiteral("设置"), ToolIcon("preferences-system", "settings"));
+    BindToolProxy(toolProxies_.take(QStringLiteral("openSettings")), Item(QStringLiteral("openSettings")));
+
+    QAction* shown = toolBar_->toggleViewAction();
+    shown->setText(QStringLiteral("显示工具栏(&B)"));
+    shown->setObjectName(QStringLiteral("menuShowToolBar"));
+    shown->setStatusTip(QStringLiteral("显示或隐藏工具栏"));
+    // Kept as the user sets it (the start's restoring writes nothing).
+    connect(shown, &QAction::triggered, this, [](bool on) { WindowStateSettings()->setValue(kToolBarKey, on); });
+    if (QMenu* tools = menuBar()->findChild<QMenu*>(QStringLiteral("toolsMenu"))) tools->addAction(shown);
+}
+
+void MainWindow::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    // The frame takes the dialog area's fixed size: nothing to drag.
+    bar->setSizeGripEnabled(false);
+    instrumentLabel_ = new QLabel(this);
+    archiveLabel_ = new QLabel(this);
+    readOutLabel_ = new QLabel(QStringLiteral("尚未读取"), this);
+    jobLabel_ = new QLabel(this);
+    jobBar_ = new QProgressBar(this);
+    jobBar_->setMaximumWidth(160);
+    jobBar_->setTextVisible(false);
+    for (QLabel* label : {instrumentLabel_, archiveLabel_, readOutLabel_}) {
+        label->setContentsMargins(4, 0, 12, 0);
+        bar->addWidget(label);
+    }
+    bar->addPermanentWidget(jobLabel_);
+    bar->addPermanentWidget(jobBar_);
+    jobLabel_->hide();
+    jobBar_->hide();
+    instrumentLabel_->setText(QStringLiteral("仪器：正在检查…"));
+    connect(&session_.browsing(), &BrowsingController::mapProblem, bar,
+            [bar](const QString& text) { bar->showMessage(text, 15000); });
+
+    // The archive's word comes with the module (GuiModuleSession::ConnectFrame).
+    archiveLabel_->setText(QStringLiteral("档案：正在打开…"));
+
+    connect(&probe_, &QFutureWatcher<InstrumentState>::finished, this, [this] {
+        SetInstrumentState(probe_.result());
+        emit instrumentProbed(probe_.result());
+    });
+    ReadOutController& readOut = session_.readOut();
+    connect(&readOut, &ReadOutController::readOutRunning, this, &MainWindow::SetReadOutRunning);
+    connect(&readOut, &ReadOutController::recordsDecoded, this, [this](const RecordCounts& c) {
+        readOutLabel_->setText(QStringLiteral("上次读取 %1：面 %2、线 %3、点 %4")
+                                   .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")))
+                                   .arg(c.areas)
+                                   .arg(c.lines)
+                                   .arg(c.points));
+    });
+
+    connect(&JobEventsOfProgram(), &JobEvents::started, this, [this](BackgroundJob* job) {
+        jobLabel_->setText(job->title());
+        jobBar_->setRange(0, 0);
+        jobLabel_->show();
+        jobBar_->show();
+        connect(job, &BackgroundJob::progressChanged, jobBar_, [this](int done, int total) {
+            jobBar_->setRange(0, total);
+            jobBar_->setValue(done);
+        });
+    });
+    connect(&JobEventsOfProgram(), &JobEvents::ended, this, [this](BackgroundJob* job) {
+        disconnect(job, nullptr, jobBar_, nullptr);
+        jobLabel_->hide();
+        jobBar_->hide();
+    });
+}
+
+QAction* MainWindow::Item(const QString& objectName) const { return findChild<QAction*>(objectName); }
+
+QString MainWindow::InstrumentText() const { return instrumentLabel_->text(); }
+QString MainWindow::ArchiveText() const { return archiveLabel_->text(); }
+QString MainWindow::ReadOutText() const { return readOutLabel_->text(); }
+
+void MainWindow::ProbeInstrument() {
+    if (probe_.isRunning()) return;
+    probe_.setFuture(QtConcurrent::run(&ProbeInstrumentNow));
+}
+
+void MainWindow::SetInstrumentState(InstrumentState state) {
+    QString text, tip;
+    switch (state) {
+    case InstrumentState::Missing:
+        text = QStringLiteral("仪器：未连接");
+        tip = QStringLiteral("用 USB 线连接采集仪，在采集仪上进入数据导出模式，再读取。");
+        break;
+    case InstrumentState::Connected:
+        text = QStringLiteral("仪器：已连接");
+        tip = QStringLiteral("可以读取采集仪数据（F5）。");
+        break;
+    case InstrumentState::Simulated:
+        text = QStringLiteral("仪器：模拟仪器");
+        tip = QStringLiteral("读取的是模拟仪器的记录，不是真实的采集仪。");
+        break;
+    case InstrumentState::NoPermission:
+        text = QStringLiteral("仪器：无权限");
+        tip = QStringLiteral("采集仪已插上，但没有读写权限：安装程序的 udev 规则后重新插入采集仪（见使用说明）。");
+        break;
+    }
+    instrumentLabel_->setText(text);
+    instrumentLabel_->setToolTip(tip);
+    instrumentLabel_->setStatusTip(tip);
+}
+
+void MainWindow::SetArchiveText(const QString& text, const QString& tip) {
+    archiveLabel_->setText(text);
+    archiveLabel_->setToolTip(tip);
+}
+
+void MainWindow::SetReadOutRunning(bool running) {
+    // The wait dialog holds the window meanwhile; the bars say so too.
+    menuBar()->setEnabled(!running);
+    toolBar_->setEnabled(!running);
+    if (running) {
+        readOutLabel_->setText(QStringLiteral("正在读取…"));
+    } else {
+        ProbeInstrument();
+        ScheduleUpdate();
+    }
+}
+
+void MainWindow::AskRecordFolder() {
+    const std::unique_ptr<QSettings> state = WindowStateSettings();
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("打开记录文件夹"),
+                                                             state->value(kRecordFolderKey).toString());
+    if (folder.isEmpty()) return;
+    state->setValue(kRecordFolderKey, folder);
+    OpenRecordFolder(folder);
+}
+
+bool MainWindow::OpenRecordFolder(const QString& folder) {
+    const auto hasRecords = [](const QString& dir) {
+        return !QDir(dir).entryList({QStringLiteral("[ALP]*.tmp")}, QDir::Files).isEmpty();
+    };
+    QString source = folder + QStringLiteral("/tmp");
+    if (!hasRecords(source)) source = folder;
+    if (!hasRecords(source)) {
+        ShowMessage(
+            QStringLiteral("%1 中没有记录文件（A*.tmp、L*.tmp、P*.tmp）。").arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    // The window deletes its working folder's record files when it ends and
+    // a read-out writes over them: it works on a copy.
+    auto copy = std::make_unique<QTemporaryDir>();
+    const QString tmp = copy->path() + QStringLiteral("/tmp");
+    if (!copy->isValid() || !QDir().mkpath(tmp)) {
+        ShowMessage(QStringLiteral("无法打开 %1。").arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    const QStringList files =
+        QDir(source).entryList({QStringLiteral("[ALP]*.tmp"), QStringLiteral("*.poi")}, QDir::Files);
+    for (const QString& name : files) QFile::copy(source + QLatin1Char('/') + name, tmp + QLatin1Char('/') + name);
+    SetWorkingFolderOverride(copy->path());
+    openedFolder_ = std::move(copy);
+
+    const RecordCounts counts = CountRecordFiles(tmp);
+    BrowsingController& browsing = session_.browsing();
+    browsing.SetDecodedRecords({});
+    browsing.SetSelection(kAreaRecord, QString(), QString());
+    browsing.SetCounts(counts);
+    session_.window().recordList()->DeleteAllItems();
+    SetReadOutStates(session_.window());
+    const int kind = counts.areas > 0 ? kAreaRecord : counts.lines > 0 ? kLineRecord : kPointRecord;
+    browsing.FillRecordList(kind);
+    readOutLabel_->setText(QStringLiteral("记录文件夹 %1：面 %2、线 %3、点 %4")
+                               .arg(QDir::toNativeSeparators(folder))
+                               .arg(counts.areas)
+                               .arg(counts.lines)
+                               .arg(counts.points));
+    ScheduleUpdate();
+    return true;
+}
+
+bool MainWindow::ReadStoreFile(const QString& path) {
+    QString error;
+    if (!UseInstrument({true, path}, &error)) {
+        ShowMessage(error);
+        return false;
+    }
+    ProbeInstrument();
+    // A read-out goes to the program's own working folder again.
+    if (openedFolder_) {
+        SetWorkingFolderOverride(defaultWorkingFolder_);
+        openedFolder_.reset();
+    }
+    session_.window().Button(ReadButton)->click();
+    return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        const QFileInfo info(url.toLocalFile());
+        if (url.isLocalFile() &&
+            (info.isDir() || info.suffix().compare(QStringLiteral("store"), Qt::CaseInsensitive) == 0)) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile()) return;
+    const QString path = urls.constFirst().toLocalFile();
+    event->acceptProposedAction();
+    // The read-out's dialogs must not run inside the drop.
+    QTimer::singleShot(0, this, [this, path] {
+        if (QFileInfo(path).isDir())
+            OpenRecordFolder(path);
+        else
+            ReadStoreFile(path);
+    });
+}
+
+void MainWindow::CheckSelectedRecord() {
+    if (GuiModuleSession* extension = session_.RequireExtension()) extension->CheckSelectedRecord();
+}
+
+void MainWindow::AddModuleItems() {
+    if (moduleItemsAdded_) return;
+    moduleItemsAdded_ = true;
+    QMenu* file = qobject_cast<QMenu*>(gisItemsAt_->parent());
+    // The context menu's GIS items and its submenu for the whole list.
+    for (QAction* action : session_.window().menuActions()) {
+        if (action->menu()) {
+            action->setStatusTip(QStringLiteral("把列表中的全部记录导出为一个 GIS 文件"));
+            file->insertAction(gisItemsAt_, action);
+            exportMenu_->addAction(action);
+        } else if (action->objectName().startsWith(QStringLiteral("export"))) {
+            action->setStatusTip(QStringLiteral("把选中的记录导出为 GIS 文件"));
+            file->insertAction(gisItemsAt_, action);
+            exportMenu_->addAction(action);
+        }
+    }
+    for (const auto& [name, tip] : {std::pair{"saveReport", "把选中记录的测量报告保存为 PDF"},
+                                    std::pair{"printReport", "预览并打印选中记录的测量报告"}})
+        if (QAction* item = SharedItem(QString::fromLatin1(name), QString::fromUtf8(tip)))
+            file->insertAction(reportItemsAt_, item);
+    if (QAction* item = SharedItem(QStringLiteral("ledgerAction"), QStringLiteral("打开作业档案的台账")))
+        qobject_cast<QMenu*>(ledgerItemsAt_->parent())->insertAction(ledgerItemsAt_, item);
+    for (auto it = toolProxies_.cbegin(); it != toolProxies_.cend(); ++it)
+        if (QAction* shared = Item(it.key())) BindToolProxy(it.value(), shared);
+    if (GuiModuleSession* extension = session_.extension()) extension->ConnectFrame(*this);
+    ScheduleUpdate();
+}
+
+void MainWindow::BindToolProxy(QAction* button, QAction* shared) {
+    button->setStatusTip(shared->statusTip());
+    button->setEnabled(shared->isEnabled());
+    connect(button, &QAction::triggered, shared, &QAction::trigger);
+    connect(shared, &QAction::changed, button, [button, shared] { button->setEnabled(shared->isEnabled()); });
+}
+
+void MainWindow::ShowHelp() {
+    if (!help_) {
+        auto* dialog = new QDialog(this);
+        dialog->setObjectName(QStringLiteral("helpView"));
+        dialog->setWindowTitle(QStringLiteral("使用说明"));
+        auto* view = new QTextBrowser(dialog);
+        view->setOpenExternalLinks(true);
+        view->setMarkdown(UserGuideMarkdown());
+        auto* layout = new QVBoxLayout(dialog);
+        layout->addWidget(view);
+        dialog->resize(760, 640);
+        help_ = dialog;
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+void MainWindow::SaveState() {
+    const std::unique_ptr<QSettings> state = WindowStateSettings();
+    state->setValue(kGeometryKey, saveGeometry());
+    state->setValue(kToolBarKey, !toolBar_->isHidden());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The close box ends the dialog area as it always did.
+    if (!session_.window().IsClosing()) session_.window().reject();
+    SaveState();
+    event->accept();
+}
+
+}  // namespace quenth
