@@ -6,10 +6,10 @@
 #include "core/Prompts.h"
 #include "core/Settings.h"
 #include "core/WorkingFolder.h"
-#include "gui/shell/GuiModule.h"
-#include "gui/shell/MainWindow.h"
-#include "gui/shell/MainSession.h"
 #include "gui/shell/DialogArea.h"
+#include "gui/shell/GuiModule.h"
+#include "gui/shell/MainSession.h"
+#include "gui/shell/MainWindow.h"
 #include "gui/shell/QtPrompts.h"
 #include "simulator/InstrumentChoice.h"
 

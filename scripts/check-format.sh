@@ -5,5 +5,5 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 quenth_install_packages clang-format
 cd "$QUENTH_ROOT"
-find core records geo device simulator export map archive report gui app cli tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
+find core records geo device simulator export map archive report gui app cli tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
 echo "format: clean"

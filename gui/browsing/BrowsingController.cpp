@@ -3,13 +3,13 @@
 #include "core/Messages.h"
 #include "core/Prompts.h"
 #include "core/WorkingFolder.h"
-#include "gui/shell/ControlStates.h"
-#include "gui/shell/GuiModule.h"
-#include "gui/shell/DialogArea.h"
 #include "gui/browsing/OutlineView.h"
 #include "gui/browsing/RecordDetailsDialog.h"
 #include "gui/browsing/RecordListFill.h"
 #include "gui/browsing/RecordListView.h"
+#include "gui/shell/ControlStates.h"
+#include "gui/shell/DialogArea.h"
+#include "gui/shell/GuiModule.h"
 #include "records/RecordNaming.h"
 
 #include <QFile>

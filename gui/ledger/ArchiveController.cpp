@@ -6,9 +6,9 @@
 #include "core/Prompts.h"
 #include "core/WorkingFolder.h"
 #include "gui/browsing/BrowsingController.h"
+#include "gui/ledger/LedgerWindow.h"
 #include "gui/shell/ControlId.h"
 #include "gui/shell/ControlStates.h"
-#include "gui/ledger/LedgerWindow.h"
 #include "gui/shell/DialogArea.h"
 #include "records/RecordNaming.h"
 

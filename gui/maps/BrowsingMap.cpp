@@ -2,11 +2,11 @@
 
 #include "geo/PlaneCoordinates.h"
 #include "gui/browsing/BrowsingController.h"
-#include "gui/shell/DialogArea.h"
 #include "gui/maps/MapScriptBridge.h"
 #include "gui/maps/MapScriptWatch.h"
 #include "gui/maps/MapView.h"
 #include "gui/maps/TileSchemeHandler.h"
+#include "gui/shell/DialogArea.h"
 #include "map/Leaflet.h"
 #include "map/MapPage.h"
 #include "map/OfflineMapPage.h"

@@ -4,8 +4,8 @@
 // the map service's script does not arrive, what is missing said in the map
 // area or the record shown over the base map of this computer.
 #include "core/Settings.h"
-#include "gui/shell/GuiModule.h"
 #include "gui/maps/MapScriptBridge.h"
+#include "gui/shell/GuiModule.h"
 #include "map/BaseMap.h"
 
 #include <QObject>

@@ -10,9 +10,9 @@
 #include "export/ExportFiles.h"
 #include "export/GisExportJob.h"
 #include "gui/browsing/BrowsingController.h"
-#include "gui/shell/JobProgress.h"
-#include "gui/shell/DialogArea.h"
 #include "gui/browsing/RecordListView.h"
+#include "gui/shell/DialogArea.h"
+#include "gui/shell/JobProgress.h"
 #include "records/RecordNaming.h"
 #include "records/RecordPaths.h"
 

@@ -1,13 +1,13 @@
 #include "gui/shell/DialogArea.h"
 
 #include "core/WorkingFolder.h"
+#include "gui/browsing/OutlineView.h"
+#include "gui/browsing/RecordListView.h"
 #include "gui/shell/AboutDialog.h"
 #include "gui/shell/ControlStates.h"
 #include "gui/shell/ControlTable.h"
 #include "gui/shell/DialogUnits.h"
 #include "gui/shell/GuiModule.h"
-#include "gui/browsing/OutlineView.h"
-#include "gui/browsing/RecordListView.h"
 #include "records/ImageLayout.h"
 
 #include <QContextMenuEvent>

@@ -2,11 +2,11 @@
 
 #include "core/Prompts.h"
 #include "gui/browsing/BrowsingController.h"
+#include "gui/browsing/RecordListView.h"
+#include "gui/readout/ReadOutController.h"
+#include "gui/shell/DialogArea.h"
 #include "gui/shell/GuiModule.h"
 #include "gui/shell/MainWindow.h"
-#include "gui/shell/DialogArea.h"
-#include "gui/readout/ReadOutController.h"
-#include "gui/browsing/RecordListView.h"
 #include "gui/waypoints/WaypointController.h"
 
 #include <QAction>

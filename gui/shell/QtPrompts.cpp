@@ -1,8 +1,8 @@
 #include "gui/shell/QtPrompts.h"
 
 #include "core/WorkingFolder.h"
-#include "gui/waypoints/NewWaypointDialog.h"
 #include "gui/shell/WindowState.h"
+#include "gui/waypoints/NewWaypointDialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>

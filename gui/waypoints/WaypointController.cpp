@@ -6,9 +6,9 @@
 #include "device/InstrumentCommands.h"
 #include "device/WaypointInput.h"
 #include "gui/browsing/BrowsingController.h"
-#include "gui/shell/DialogArea.h"
-#include "gui/readout/ReadOutController.h"
 #include "gui/browsing/RecordListView.h"
+#include "gui/readout/ReadOutController.h"
+#include "gui/shell/DialogArea.h"
 #include "records/RecordDetail.h"
 
 #include <QCoreApplication>

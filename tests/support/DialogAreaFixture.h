@@ -4,11 +4,11 @@
 // NewSession), messages recorded, the settings in force (CurrentSettings)
 // passed in as the program passes its own.
 #include "gui/browsing/BrowsingController.h"
-#include "gui/output/ExportController.h"
-#include "gui/shell/MainSession.h"
-#include "gui/shell/DialogArea.h"
-#include "gui/readout/ReadOutController.h"
 #include "gui/browsing/RecordListView.h"
+#include "gui/output/ExportController.h"
+#include "gui/readout/ReadOutController.h"
+#include "gui/shell/DialogArea.h"
+#include "gui/shell/MainSession.h"
 #include "gui/waypoints/WaypointController.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScopedGuards.h"

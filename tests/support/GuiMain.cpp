@@ -1,7 +1,7 @@
 // main() of GUI test programs: a QApplication (offscreen unless told
 // otherwise) around GoogleTest.
-#include "gui/shell/QtPrompts.h"
 #include "gui/maps/TileSchemeHandler.h"
+#include "gui/shell/QtPrompts.h"
 
 #include <QApplication>
 

@@ -2,10 +2,10 @@
 // reached, for the docs.  The map host is a name under .invalid, which never
 // resolves: what a computer without network sees.  Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" map_message_screenshot out.png
-#include "gui/shell/MainSession.h"
-#include "gui/shell/DialogArea.h"
 #include "gui/maps/MapScriptWatch.h"
 #include "gui/maps/MapView.h"
+#include "gui/shell/DialogArea.h"
+#include "gui/shell/MainSession.h"
 #include "support/MapStandIn.h"
 #include "support/RecordingPrompts.h"
 

@@ -2,11 +2,11 @@
 // outline, for the docs.  Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" map_screenshot out.png
 #include "gui/browsing/BrowsingController.h"
-#include "gui/shell/MainSession.h"
-#include "gui/shell/DialogArea.h"
 #include "gui/maps/MapScriptBridge.h"
 #include "gui/maps/MapView.h"
 #include "gui/readout/ReadOutController.h"
+#include "gui/shell/DialogArea.h"
+#include "gui/shell/MainSession.h"
 #include "gui/waypoints/WaypointController.h"
 #include "support/MapStandIn.h"
 #include "support/RecordingPrompts.h"

@@ -3,10 +3,10 @@
 #include "support/BrowsingFixture.h"
 
 #include "core/WorkingFolder.h"
-#include "gui/shell/DialogArea.h"
 #include "gui/browsing/OutlineView.h"
 #include "gui/browsing/RecordDetailsDialog.h"
 #include "gui/browsing/RecordListView.h"
+#include "gui/shell/DialogArea.h"
 #include "records/GbkTextFile.h"
 #include "support/DialogAreaFixture.h"
 #include "support/RecordingPrompts.h"

@@ -13,9 +13,9 @@
 #include "records/AreaUnits.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
+#include "support/DialogAreaFixture.h"
 #include "support/FieldArchive.h"
 #include "support/LargeReadOut.h"
-#include "support/DialogAreaFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,10 +5,10 @@
 #include "support/MapStandIn.h"
 
 #include "core/WorkingFolder.h"
-#include "gui/shell/DialogArea.h"
-#include "gui/maps/MapView.h"
 #include "gui/browsing/OutlineView.h"
 #include "gui/browsing/RecordListView.h"
+#include "gui/maps/MapView.h"
+#include "gui/shell/DialogArea.h"
 #include "support/DialogAreaFixture.h"
 #include "support/RecordingPrompts.h"
 

@@ -3,12 +3,12 @@
 // the map host.  When the map service's script does not arrive, the map
 // area says why and what to do.
 #include "gui/browsing/BrowsingController.h"
-#include "gui/shell/MainSession.h"
-#include "gui/shell/DialogArea.h"
 #include "gui/maps/MapScriptBridge.h"
 #include "gui/maps/MapScriptWatch.h"
 #include "gui/maps/MapView.h"
 #include "gui/readout/ReadOutController.h"
+#include "gui/shell/DialogArea.h"
+#include "gui/shell/MainSession.h"
 #include "gui/waypoints/WaypointController.h"
 #include "support/MapStandIn.h"
 #include "support/RecordingPrompts.h"

@@ -6,10 +6,10 @@
 #include "core/Settings.h"
 #include "gui/ledger/ArchiveController.h"
 #include "gui/ledger/LedgerWindow.h"
-#include "gui/shell/MainWindow.h"
 #include "gui/maps/OverviewMapWindow.h"
-#include "support/FieldArchive.h"
+#include "gui/shell/MainWindow.h"
 #include "support/DialogAreaFixture.h"
+#include "support/FieldArchive.h"
 #include "support/ScopedGuards.h"
 
 #include <QDir>

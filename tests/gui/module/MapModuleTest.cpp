@@ -6,9 +6,9 @@
 #include "support/DialogAreaFixture.h"
 #include "support/MapStandIn.h"
 
+#include "gui/maps/MapView.h"
 #include "gui/shell/GuiModule.h"
 #include "gui/shell/MainWindow.h"
-#include "gui/maps/MapView.h"
 
 #include <QMenu>
 #include <QMenuBar>

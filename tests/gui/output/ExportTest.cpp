@@ -1,11 +1,11 @@
 #include "core/WorkingFolder.h"
 #include "export/DxfFile.h"
 #include "geo/EllipsoidOffsets.h"
-#include "gui/shell/DialogArea.h"
 #include "gui/output/ReportController.h"
+#include "gui/shell/DialogArea.h"
 #include "report/ParcelReport.h"
-#include "support/ExportFixtures.h"
 #include "support/DialogAreaFixture.h"
+#include "support/ExportFixtures.h"
 #include "support/RecordingPrompts.h"
 
 #include <QAction>

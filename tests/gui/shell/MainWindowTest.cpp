@@ -3,13 +3,13 @@
 // the context menu item does; the status bar; earlier record folders.
 #include "core/BackgroundJob.h"
 #include "gui/ledger/ArchiveController.h"
+#include "gui/readout/ReadOutWaitDialog.h"
 #include "gui/shell/JobProgress.h"
 #include "gui/shell/MainWindow.h"
-#include "gui/readout/ReadOutWaitDialog.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
-#include "support/ExportFixtures.h"
 #include "support/DialogAreaFixture.h"
+#include "support/ExportFixtures.h"
 
 #include <QAction>
 #include <QApplication>

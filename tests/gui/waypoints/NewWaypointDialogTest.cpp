@@ -1,8 +1,8 @@
 // Dialog 103: its controls as laid out, the tab order and first focus, what
 // OK takes from the fields, and the program's prompts running it.
 #include "gui/shell/DialogUnits.h"
-#include "gui/waypoints/NewWaypointDialog.h"
 #include "gui/shell/QtPrompts.h"
+#include "gui/waypoints/NewWaypointDialog.h"
 
 #include <QApplication>
 #include <QLabel>
