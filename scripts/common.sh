@@ -2,6 +2,7 @@
 # and configures and builds it.  Source it; do not run it.
 
 QUENTH_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+QUENTH_BUILD_TARGETS=()
 
 # Packages for building and running the program.
 QUENTH_RUN_PACKAGES=(
@@ -35,6 +36,7 @@ quenth_install_packages() {
 }
 
 # quenth_build <build-dir> <build-type> [extra cmake args...]
+# Builds with every core; QUENTH_BUILD_TARGETS (an array) limits what is built.
 quenth_build() {
   local dir="$1" type="$2"
   shift 2
@@ -45,5 +47,5 @@ quenth_build() {
   else
     cmake -S "$QUENTH_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
   fi
-  cmake --build "$dir" -j2
+  cmake --build "$dir" -j"$(nproc)" "${QUENTH_BUILD_TARGETS[@]}"
 }

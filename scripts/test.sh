@@ -9,4 +9,4 @@ quenth_build "$QUENTH_ROOT/build" Release -DQUENTH_BUILD_TESTS=ON -DQUENTH_WERRO
 
 export QTWEBENGINE_DISABLE_SANDBOX=1
 cd "$QUENTH_ROOT/build"
-ctest --output-on-failure -j2 "$@"
+ctest --output-on-failure -j"$(nproc)" "$@"

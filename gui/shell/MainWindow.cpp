@@ -113,13 +113,13 @@ QIcon ToolIcon(const char* themeName, const char* fallback) {
 }  // namespace
 
 QString UserGuideMarkdown() {
-    QFile file(QStringLiteral(":/README.md"));
+    QFile file(QStringLiteral(":/docs/reference.md"));
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QString text = QString::fromUtf8(file.readAll());
     // From the instrument to the browsing: what a user of the window needs;
-    // building and the source folders are for developers.
+    // the settings files that follow it are for whoever sets it up.
     qsizetype from = text.indexOf(QStringLiteral("\n## The instrument"));
-    qsizetype to = text.indexOf(QStringLiteral("\n## Folders"));
+    qsizetype to = text.indexOf(QStringLiteral("\n## Settings"));
     if (from < 0) from = 0;
     if (to < from) to = text.size();
     QStringList lines = text.mid(from, to - from).split(QLatin1Char('\n'));

@@ -107,7 +107,7 @@ private:
     QString defaultWorkingFolder_;
 };
 
-// The README's part for users (from the instrument to the browsing), as Markdown.
+// docs/reference.md's part for users (from the instrument to the browsing), as Markdown.
 QString UserGuideMarkdown();
 
 }  // namespace quenth
