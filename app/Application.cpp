@@ -5,6 +5,7 @@
 #include "core/OutputFiles.h"
 #include "core/Prompts.h"
 #include "core/Settings.h"
+#include "core/SettingsTable.h"
 #include "core/WorkingFolder.h"
 #include "gui/shell/DialogArea.h"
 #include "gui/shell/GuiModule.h"
@@ -246,7 +247,7 @@ int Application::Run(int argc, char** argv) {
                 "pg_service.conf（见 README“你的数据和密码”）。\n",
                 stderr);
         Settings settings = CurrentSettings();
-        settings.SetValue(QStringLiteral("archive/url"), ArchiveLocationArgument(*options.archive));
+        settings.SetValue(setting::kArchiveUrl.Key(), ArchiveLocationArgument(*options.archive));
         SetCurrentSettings(settings);
     }
     QString instrumentError;

@@ -1,13 +1,13 @@
 #include "archive/ArchiveLocation.h"
 
+#include "core/SettingsTable.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QUrl>
 
 namespace quenth {
 namespace {
-
-constexpr int kDefaultConnectTimeoutSeconds = 10;
 
 bool IsUri(const QString& text) {
     return text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
@@ -60,24 +60,19 @@ QString ArchiveConnectionString(const QString& location, const Settings& setting
     if (!IsDatabaseLocation(location)) return location;
     QString connection = ConnectionText(location);
     if (!HasKeyword(connection, QStringLiteral("connect_timeout"))) {
-        const QString configured = settings.Value(QStringLiteral("archive/connect_timeout"));
-        bool ok = false;
-        const int seconds = configured.toInt(&ok);
         connection = WithParameter(connection, QStringLiteral("connect_timeout"),
-                                   QString::number(ok && seconds > 0 ? seconds : kDefaultConnectTimeoutSeconds));
+                                   QString::number(setting::kArchiveConnectTimeout.Integer(settings)));
     }
-    const QString password = settings.Value(QStringLiteral("archive/password"));
+    const QString password = setting::kArchivePassword.Value(settings);
     if (!password.isEmpty() && !LocationHasPassword(connection))
         connection = WithParameter(connection, QStringLiteral("password"), password);
     return QStringLiteral("PG:") + connection;
 }
 
 QString ConfiguredArchiveLocation(const Settings& settings, QString* whyOff) {
-    const QString key = QStringLiteral("archive/url");
+    const QString key = setting::kArchiveUrl.Key();
     if (settings.IsUnreadable(key)) {
-        if (whyOff)
-            *whyOff = QStringLiteral("设置中的档案位置无法读取（%1），本次运行不写入档案。")
-                          .arg(settings.UnreadableWhere(key));
+        if (whyOff) *whyOff = setting::kArchiveUrl.Message().arg(settings.UnreadableWhere(key));
         return {};
     }
     const QString configured = settings.Value(key).trimmed();

@@ -241,21 +241,27 @@ bool OverlapCounts(const OverlapThreshold& threshold, double overlapSquareMetres
 OverlapThreshold OverlapThresholdOf(const Settings& settings, QString* problem) {
     OverlapThreshold threshold;
     QStringList problems;
-    for (const auto& [key, target] : {std::pair{QStringLiteral("overlaps/min_percent"), &threshold.minPercent},
-                                      std::pair{QStringLiteral("overlaps/min_m2"), &threshold.minSquareMetres}}) {
+    for (const auto& [entry, target] : {std::pair{&setting::kOverlapsMinPercent, &threshold.minPercent},
+                                        std::pair{&setting::kOverlapsMinM2, &threshold.minSquareMetres}}) {
+        const QString key = entry->Key();
         if (settings.IsUnreadable(key)) {
             problems << QStringLiteral("[overlaps] %1 无法读取（%2），使用默认值 %3")
-                            .arg(key.section(QLatin1Char('/'), 1), settings.UnreadableWhere(key))
+                            .arg(entry->Name(), settings.UnreadableWhere(key))
                             .arg(*target);
             continue;
         }
         if (!settings.Has(key)) continue;
         const QString text = settings.Value(key);
-        if (const std::optional<double> value = NonNegative(text))
+        if (const std::optional<double> value = entry->Number(text))
             *target = *value;
+        else if (NonNegative(text))
+            // A number, but beyond what the setting can mean (a per cent above 100).
+            problems << QStringLiteral("[overlaps] %1 = %2：%3，使用默认值 %4")
+                            .arg(entry->Name(), text, entry->Message())
+                            .arg(*target);
         else
             problems << QStringLiteral("[overlaps] %1 = %2 不是不小于 0 的数，使用默认值 %3")
-                            .arg(key.section(QLatin1Char('/'), 1), text)
+                            .arg(entry->Name(), text)
                             .arg(*target);
     }
     if (problem) *problem = problems.join(QLatin1Char('\n'));

@@ -7,6 +7,7 @@
 // the geodesic check measures an outline.  ParcelArchive::Overlaps is the
 // front; this is the part that does the work.
 #include "core/Settings.h"
+#include "core/SettingsTable.h"
 
 #include <QHash>
 #include <QString>
@@ -26,15 +27,16 @@ namespace quenth {
 // overlap of nothing (outlines that only touch along an edge or at a corner)
 // never counts, whatever the figures.
 struct OverlapThreshold {
-    double minPercent = 1.0;
-    double minSquareMetres = 10.0;
+    double minPercent = setting::kOverlapsMinPercent.defaultNumber;
+    double minSquareMetres = setting::kOverlapsMinM2.defaultNumber;
 };
 
 // True when an overlap of these figures counts under threshold.
 bool OverlapCounts(const OverlapThreshold& threshold, double overlapSquareMetres, double areaA, double areaB);
 
 // [overlaps] min_percent and [overlaps] min_m2; a value that is not a number
-// of 0 or more keeps its default, and problem says which and why.
+// of 0 or more, or a per cent above 100, keeps its default, and problem says
+// which and why.
 OverlapThreshold OverlapThresholdOf(const Settings& settings, QString* problem);
 
 // One pair of areas, listed once: keyA < keyB.  Areas in m² on the ellipsoid

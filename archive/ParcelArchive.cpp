@@ -6,6 +6,7 @@
 #include "archive/LedgerTableExport.h"
 #include "archive/Overlaps.h"
 #include "core/OutputFiles.h"
+#include "core/SettingsTable.h"
 #include "geo/OgrSupport.h"
 
 #include <QCryptographicHash>
@@ -54,7 +55,7 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
     location_ = location;
     const bool postgres = IsDatabaseLocation(location);
     const QString connection = ArchiveConnectionString(location, settings);
-    secret_ = settings.Value(QStringLiteral("archive/password"));
+    secret_ = setting::kArchivePassword.Value(settings);
     sql_.reset();
     const auto fail = [&](const QString& what) {
         if (dataset_) GDALClose(dataset_);

@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 
 #include "core/OutputFiles.h"
+#include "core/SettingsTable.h"
 #include "core/WorkingFolder.h"
 
 #include <QDir>
@@ -28,19 +29,12 @@ QStringList g_problems;
 
 namespace {
 
-// Keys whose values are checked as they are read: a value that is not
+// The settings the table checks as they are read: a value that is not
 // valid makes its line unreadable, as a line without "=" is.
 std::optional<QString> ValueProblem(const QString& groupKey, const QString& value) {
-    if (groupKey == QLatin1String("device/guard1") || groupKey == QLatin1String("device/guard2")) {
-        QString what;
-        if (!ParseGuardWord(value, &what)) return what;
-    }
-    if (groupKey == QLatin1String("archive/connect_timeout")) {
-        bool ok = false;
-        const int seconds = value.toInt(&ok);
-        if (!ok || seconds < 1 || seconds > 3600) return QStringLiteral("连接超时应为 1 到 3600 之间的秒数");
-    }
-    return std::nullopt;
+    const SettingEntry* entry = FindSetting(groupKey);
+    if (!entry || !entry->checkedOnRead) return std::nullopt;
+    return entry->Problem(value);
 }
 
 // The key a line names, as far as it can be told: the text before "=", or
@@ -201,11 +195,9 @@ std::optional<std::uint32_t> ParseGuardWord(const QString& text, QString* error)
     return static_cast<std::uint32_t>(v);
 }
 
-QString Settings::MapHost() const { return Value(QStringLiteral("map/host"), QStringLiteral("api.tianditu.gov.cn")); }
-QString Settings::MapKey() const { return Value(QStringLiteral("map/key")); }
-QString Settings::ConverterProgram() const {
-    return Value(QStringLiteral("converter/program"), QStringLiteral("gpsbabel"));
-}
+QString Settings::MapHost() const { return setting::kMapHost.Value(*this); }
+QString Settings::MapKey() const { return setting::kMapKey.Value(*this); }
+QString Settings::ConverterProgram() const { return setting::kConverterProgram.Value(*this); }
 
 const Settings& CurrentSettings() { return g_current; }
 void SetCurrentSettings(const Settings& settings) { g_current = settings; }

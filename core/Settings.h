@@ -3,7 +3,8 @@
 // each overriding the one before: share/quenth/settings.ini of an installed
 // program, res/settings.ini beside the program, and the user's own
 // ~/.config/quenth/settings.ini (XDG_CONFIG_HOME respected), which the
-// settings dialog writes.
+// settings dialog writes.  Each setting's key, default and check are in
+// core/SettingsTable.h.
 #include <QHash>
 #include <QSet>
 #include <QString>

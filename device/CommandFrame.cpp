@@ -1,6 +1,7 @@
 #include "device/CommandFrame.h"
 
 #include "core/Settings.h"
+#include "core/SettingsTable.h"
 
 namespace quenth {
 namespace {
@@ -37,12 +38,15 @@ void PutGuards(CommandFrame& f, GuardWords guards) {
 
 }  // namespace
 
-GuardWords DefaultGuardWords() { return {0x0416A316u, 0x5AA55AA5u}; }
+GuardWords DefaultGuardWords() {
+    return {ParseGuardWord(setting::kDeviceGuard1.Default()).value_or(0),
+            ParseGuardWord(setting::kDeviceGuard2.Default()).value_or(0)};
+}
 
 GuardWords GuardWordsOf(const Settings& settings) {
     GuardWords g = DefaultGuardWords();
-    if (auto v = ParseGuardWord(settings.Value(QStringLiteral("device/guard1")))) g.first = *v;
-    if (auto v = ParseGuardWord(settings.Value(QStringLiteral("device/guard2")))) g.second = *v;
+    if (auto v = ParseGuardWord(settings.Value(setting::kDeviceGuard1.Key()))) g.first = *v;
+    if (auto v = ParseGuardWord(settings.Value(setting::kDeviceGuard2.Key()))) g.second = *v;
     return g;
 }
 

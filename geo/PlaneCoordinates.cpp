@@ -1,11 +1,10 @@
 #include "geo/PlaneCoordinates.h"
 
 #include "core/Settings.h"
+#include "core/SettingsTable.h"
 #include "records/ImageLayout.h"
 
 #include <proj.h>
-
-#include <QStringList>
 
 #include <charconv>
 #include <cmath>
@@ -152,33 +151,13 @@ std::optional<PointPair> Transform(const std::string& source, const std::string&
     return PointPair{lat, lon};
 }
 
-std::optional<double> ParseCentralMeridian(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v < -180.0 || v > 180.0) return std::nullopt;
-    return v;
-}
-
-std::optional<std::array<double, 7>> ParseToWgs84(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 3 && parts.size() != 7) return std::nullopt;
-    std::array<double, 7> values{};
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        bool ok = false;
-        const double v = parts[i].trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(v)) return std::nullopt;
-        values[std::size_t(i)] = v;
-    }
-    return values;
-}
-
 }  // namespace
 
 PlaneSettings PlaneSettings::FromSettings(const Settings& settings) {
     PlaneSettings p;
-    p.centralMeridian = ParseCentralMeridian(settings.Value(QStringLiteral("plane/central_meridian")));
-    p.beijing54ToWgs84 = ParseToWgs84(settings.Value(QStringLiteral("plane/beijing54_towgs84")));
-    p.xian80ToWgs84 = ParseToWgs84(settings.Value(QStringLiteral("plane/xian80_towgs84")));
+    p.centralMeridian = setting::kPlaneCentralMeridian.Number(settings);
+    p.beijing54ToWgs84 = ParseDatumShift(setting::kPlaneBeijing54ToWgs84.Value(settings));
+    p.xian80ToWgs84 = ParseDatumShift(setting::kPlaneXian80ToWgs84.Value(settings));
     return p;
 }
 

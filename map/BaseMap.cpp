@@ -1,6 +1,7 @@
 #include "map/BaseMap.h"
 
 #include "core/Settings.h"
+#include "core/SettingsTable.h"
 #include "map/MapPage.h"
 #include "map/MbTiles.h"
 #include "map/TileCache.h"
@@ -47,13 +48,11 @@ QString PlainText(const QString& text) {
 
 BaseMapSettings ReadBaseMapSettings(const Settings& settings) {
     BaseMapSettings s;
-    s.mbtiles = settings.PathValue(QStringLiteral("basemap/mbtiles"));
-    s.urlTemplate = settings.Value(QStringLiteral("basemap/url")).trimmed();
-    s.key = settings.Value(QStringLiteral("basemap/key")).trimmed();
-    s.attribution = settings.Value(QStringLiteral("basemap/attribution")).trimmed();
-    bool ok = false;
-    const int mb = settings.Value(QStringLiteral("basemap/cache_mb")).trimmed().toInt(&ok);
-    if (ok && mb >= 0) s.cacheMb = mb;
+    s.mbtiles = settings.PathValue(setting::kBaseMapMbTiles.Key());
+    s.urlTemplate = setting::kBaseMapUrl.Value(settings).trimmed();
+    s.key = setting::kBaseMapKey.Value(settings).trimmed();
+    s.attribution = setting::kBaseMapAttribution.Value(settings).trimmed();
+    s.cacheMb = setting::kBaseMapCacheMb.Integer(settings);
     s.cachePath = DefaultTileCachePath();
     return s;
 }

@@ -4,6 +4,8 @@
 // service whose tiles are kept in a cache.  The pages see one tile address,
 // our own scheme, whatever the source; the browser's scheme handler
 // (gui/TileSchemeHandler.h) answers it.
+#include "core/SettingsTable.h"
+
 #include <QRectF>
 #include <QString>
 
@@ -19,7 +21,7 @@ inline constexpr char kTileScheme[] = "quenth-tile";
 inline constexpr char kTileHost[] = "base";
 
 // Default size limit of the online service's tile cache.
-inline constexpr int kDefaultTileCacheMb = 200;
+inline constexpr int kDefaultTileCacheMb = static_cast<int>(setting::kBaseMapCacheMb.defaultNumber);
 
 // [basemap] as written, paths resolved and numbers checked.
 struct BaseMapSettings {

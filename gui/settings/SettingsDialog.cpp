@@ -1,6 +1,7 @@
 #include "gui/settings/SettingsDialog.h"
 
 #include "core/Prompts.h"
+#include "core/SettingsTable.h"
 #include "map/BaseMap.h"
 #include "map/MbTiles.h"
 
@@ -18,24 +19,8 @@
 #include <QVBoxLayout>
 
 #include <array>
-#include <cmath>
 
 namespace quenth {
-namespace {
-
-// Three or seven numbers separated by commas.
-bool IsShift(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 3 && parts.size() != 7) return false;
-    for (const QString& p : parts) {
-        bool ok = false;
-        p.trimmed().toDouble(&ok);
-        if (!ok) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile, QWidget* parent)
     : QDialog(parent), userFile_(userFile) {
@@ -46,29 +31,34 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
     // copied into the user's file.
     QString unreadable;
     const Settings user = Settings::Load(userFile_, &unreadable);
-    const auto field = [this, &user](const QString& key, const QString& shipped, const QString& placeholder = {}) {
+    // A secret's shipped value is never shown; a hidden one is hidden as typed too.
+    const auto field = [this, &user](const SettingEntry& entry, const QString& shipped,
+                                     const QString& placeholder = {}) {
+        const QString key = entry.Key();
         auto* edit = new QLineEdit(user.Value(key), this);
         edit->setObjectName(key);
-        edit->setPlaceholderText(!placeholder.isEmpty() ? placeholder
-                                 : shipped.isEmpty()    ? QString()
-                                                        : QStringLiteral("默认：%1").arg(shipped));
+        edit->setPlaceholderText(!placeholder.isEmpty()                  ? placeholder
+                                 : shipped.isEmpty() || entry.IsSecret() ? QString()
+                                                                         : QStringLiteral("默认：%1").arg(shipped));
+        if (entry.secrecy == Secrecy::Hidden) edit->setEchoMode(QLineEdit::Password);
         edit->setMinimumWidth(360);
         fields_.append({key, edit});
         initial_.insert(key, edit->text());
         return edit;
     };
-    const auto shipped = [&settings](const char* key) { return settings.Value(QString::fromLatin1(key)); };
+    // The settings in force, without the table's default.
+    const auto shipped = [&settings](const SettingEntry& entry) { return settings.Value(entry.Key()); };
 
     auto* map = new QGroupBox(QStringLiteral("在线地图"), this);
     auto* mapForm = new QFormLayout(map);
-    mapForm->addRow(QStringLiteral("地图密钥(&K)："),
-                    field(QStringLiteral("map/key"), {},
-                          settings.MapKey().isEmpty() ? QString() : QStringLiteral("使用随程序提供的密钥")));
-    mapForm->addRow(QStringLiteral("地图服务地址(&H)："), field(QStringLiteral("map/host"), settings.MapHost()));
+    mapForm->addRow(
+        QStringLiteral("地图密钥(&K)："),
+        field(setting::kMapKey, {}, settings.MapKey().isEmpty() ? QString() : QStringLiteral("使用随程序提供的密钥")));
+    mapForm->addRow(QStringLiteral("地图服务地址(&H)："), field(setting::kMapHost, settings.MapHost()));
 
     auto* converter = new QGroupBox(QStringLiteral("GPX 转换程序"), this);
     auto* converterForm = new QFormLayout(converter);
-    auto* program = field(QStringLiteral("converter/program"), settings.ConverterProgram());
+    auto* program = field(setting::kConverterProgram, settings.ConverterProgram());
     auto* check = new QPushButton(QStringLiteral("检查(&C)"), this);
     auto* programRow = new QHBoxLayout;
     programRow->addWidget(program, 1);
@@ -82,34 +72,33 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
 
     auto* archive = new QGroupBox(QStringLiteral("作业档案"), this);
     auto* archiveForm = new QFormLayout(archive);
-    archiveForm->addRow(QStringLiteral("档案位置(&A)："),
-                        field(QStringLiteral("archive/url"), {},
-                              QStringLiteral("留空：本机默认位置；团队数据库：PG:host=... dbname=...")));
+    archiveForm->addRow(
+        QStringLiteral("档案位置(&A)："),
+        field(setting::kArchiveUrl, {}, QStringLiteral("留空：本机默认位置；团队数据库：PG:host=... dbname=...")));
     // Hidden as typed; better still kept out of the settings (~/.pgpass,
     // pg_service.conf), as the README says.
-    auto* password = field(QStringLiteral("archive/password"), {}, QStringLiteral("建议留空，改用 ~/.pgpass"));
-    password->setEchoMode(QLineEdit::Password);
-    archiveForm->addRow(QStringLiteral("数据库密码(&W)："), password);
+    archiveForm->addRow(QStringLiteral("数据库密码(&W)："),
+                        field(setting::kArchivePassword, {}, QStringLiteral("建议留空，改用 ~/.pgpass")));
     archiveForm->addRow(QStringLiteral("连接超时(秒)："),
-                        field(QStringLiteral("archive/connect_timeout"), QStringLiteral("10")));
+                        field(setting::kArchiveConnectTimeout, setting::kArchiveConnectTimeout.Default()));
 
     auto* plane = new QGroupBox(QStringLiteral("平面坐标"), this);
     auto* planeForm = new QFormLayout(plane);
     planeForm->addRow(
         QStringLiteral("中央子午线(度)："),
-        field(QStringLiteral("plane/central_meridian"), shipped("plane/central_meridian"), QStringLiteral("例如 117")));
+        field(setting::kPlaneCentralMeridian, shipped(setting::kPlaneCentralMeridian), QStringLiteral("例如 117")));
     planeForm->addRow(QStringLiteral("北京54 七参数："),
-                      field(QStringLiteral("plane/beijing54_towgs84"), shipped("plane/beijing54_towgs84"),
+                      field(setting::kPlaneBeijing54ToWgs84, shipped(setting::kPlaneBeijing54ToWgs84),
                             QStringLiteral("dx,dy,dz,rx,ry,rz,ds")));
     planeForm->addRow(QStringLiteral("西安80 七参数："),
-                      field(QStringLiteral("plane/xian80_towgs84"), shipped("plane/xian80_towgs84"),
+                      field(setting::kPlaneXian80ToWgs84, shipped(setting::kPlaneXian80ToWgs84),
                             QStringLiteral("dx,dy,dz,rx,ry,rz,ds")));
 
     // The base map of the program's own maps: a file of this computer wins
     // over the online service; the service's key is kept hidden like a password.
     auto* baseMap = new QGroupBox(QStringLiteral("底图"), this);
     auto* baseMapForm = new QFormLayout(baseMap);
-    auto* mbtiles = field(QStringLiteral("basemap/mbtiles"), shipped("basemap/mbtiles"),
+    auto* mbtiles = field(setting::kBaseMapMbTiles, shipped(setting::kBaseMapMbTiles),
                           QStringLiteral("本机的 MBTiles 文件；设置后优先使用"));
     auto* browse = new QPushButton(QStringLiteral("浏览(&B)…"), this);
     auto* mbtilesRow = new QHBoxLayout;
@@ -124,24 +113,24 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
         if (!chosen.isEmpty()) mbtiles->setText(chosen);
     });
     baseMapForm->addRow(QStringLiteral("瓦片服务地址(&U)："),
-                        field(QStringLiteral("basemap/url"), shipped("basemap/url"),
+                        field(setting::kBaseMapUrl, shipped(setting::kBaseMapUrl),
                               QStringLiteral("https://.../{z}/{x}/{y}.png，密钥处写 {key}")));
-    auto* tileKey = field(QStringLiteral("basemap/key"), {},
-                          shipped("basemap/key").isEmpty() ? QString() : QStringLiteral("使用随程序提供的密钥"));
-    tileKey->setEchoMode(QLineEdit::Password);
-    baseMapForm->addRow(QStringLiteral("瓦片服务密钥："), tileKey);
+    baseMapForm->addRow(
+        QStringLiteral("瓦片服务密钥："),
+        field(setting::kBaseMapKey, {},
+              shipped(setting::kBaseMapKey).isEmpty() ? QString() : QStringLiteral("使用随程序提供的密钥")));
     baseMapForm->addRow(QStringLiteral("版权说明："),
-                        field(QStringLiteral("basemap/attribution"), shipped("basemap/attribution"),
+                        field(setting::kBaseMapAttribution, shipped(setting::kBaseMapAttribution),
                               QStringLiteral("地图上显示的数据来源")));
     baseMapForm->addRow(QStringLiteral("瓦片缓存上限(MB)："),
-                        field(QStringLiteral("basemap/cache_mb"), QString::number(kDefaultTileCacheMb)));
+                        field(setting::kBaseMapCacheMb, setting::kBaseMapCacheMb.Default()));
 
     auto* overlaps = new QGroupBox(QStringLiteral("地块重叠"), this);
     auto* overlapsForm = new QFormLayout(overlaps);
     overlapsForm->addRow(QStringLiteral("最小重叠比例(%)："),
-                         field(QStringLiteral("overlaps/min_percent"), QStringLiteral("1")));
+                         field(setting::kOverlapsMinPercent, setting::kOverlapsMinPercent.Default()));
     overlapsForm->addRow(QStringLiteral("最小重叠面积(平方米)："),
-                         field(QStringLiteral("overlaps/min_m2"), QStringLiteral("10")));
+                         field(setting::kOverlapsMinM2, setting::kOverlapsMinM2.Default()));
 
     advancedToggle_ = new QToolButton(this);
     advancedToggle_->setText(QStringLiteral("高级(&V)"));
@@ -150,10 +139,8 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
     advancedToggle_->setArrowType(Qt::RightArrow);
     advanced_ = new QGroupBox(QStringLiteral("设备校验字（一般无需更改）"), this);
     auto* advancedForm = new QFormLayout(advanced_);
-    advancedForm->addRow(QStringLiteral("校验字 1："),
-                         field(QStringLiteral("device/guard1"), shipped("device/guard1")));
-    advancedForm->addRow(QStringLiteral("校验字 2："),
-                         field(QStringLiteral("device/guard2"), shipped("device/guard2")));
+    advancedForm->addRow(QStringLiteral("校验字 1："), field(setting::kDeviceGuard1, shipped(setting::kDeviceGuard1)));
+    advancedForm->addRow(QStringLiteral("校验字 2："), field(setting::kDeviceGuard2, shipped(setting::kDeviceGuard2)));
     advanced_->setVisible(false);
     connect(advancedToggle_, &QToolButton::toggled, this, [this](bool open) {
         advanced_->setVisible(open);
@@ -188,7 +175,7 @@ QLineEdit* SettingsDialog::Field(const QString& key) const {
 }
 
 void SettingsDialog::CheckConverter() {
-    const QString program = Field(QStringLiteral("converter/program"))->text().trimmed();
+    const QString program = Field(setting::kConverterProgram.Key())->text().trimmed();
     QProcess p;
     p.start(program, {QStringLiteral("-V")});
     const bool started = !program.isEmpty() && p.waitForStarted(3000);
@@ -205,42 +192,32 @@ bool SettingsDialog::Save() {
         ShowMessage(what);
         return false;
     };
-    const QString meridian = Field(QStringLiteral("plane/central_meridian"))->text().trimmed();
-    bool ok = true;
-    if (!meridian.isEmpty() && (meridian.toDouble(&ok), !ok || std::abs(meridian.toDouble()) > 180))
-        return invalid(QStringLiteral("中央子午线应为 -180 到 180 之间的度数。"));
-    for (const char* key : {"plane/beijing54_towgs84", "plane/xian80_towgs84"}) {
-        const QString value = Field(QString::fromLatin1(key))->text().trimmed();
-        if (!value.isEmpty() && !IsShift(value))
-            return invalid(QStringLiteral("七参数应为以逗号分隔的 3 个或 7 个数。"));
-    }
-    for (const char* key : {"device/guard1", "device/guard2"}) {
-        const QString value = Field(QString::fromLatin1(key))->text().trimmed();
-        QString what;
-        if (!value.isEmpty() && !ParseGuardWord(value, &what)) return invalid(what + QStringLiteral("。"));
-    }
-    const QString timeout = Field(QStringLiteral("archive/connect_timeout"))->text().trimmed();
-    if (!timeout.isEmpty() && (timeout.toInt(&ok), !ok || timeout.toInt() < 1 || timeout.toInt() > 3600))
-        return invalid(QStringLiteral("连接超时应为 1 到 3600 之间的秒数。"));
-    const QString mbtilesPath = Field(QStringLiteral("basemap/mbtiles"))->text().trimmed();
+    const auto text = [this](const SettingEntry& entry) { return Field(entry.Key())->text().trimmed(); };
+    // Checked in this order, the first value that is not valid named.
+    const auto firstProblem = [&text](std::initializer_list<const SettingEntry*> entries) -> std::optional<QString> {
+        for (const SettingEntry* entry : entries) {
+            const QString value = text(*entry);
+            if (value.isEmpty()) continue;
+            if (const std::optional<QString> what = entry->Problem(value)) return *what + QStringLiteral("。");
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<QString> what = firstProblem(
+            {&setting::kPlaneCentralMeridian, &setting::kPlaneBeijing54ToWgs84, &setting::kPlaneXian80ToWgs84,
+             &setting::kDeviceGuard1, &setting::kDeviceGuard2, &setting::kArchiveConnectTimeout}))
+        return invalid(*what);
+    const QString mbtilesPath = text(setting::kBaseMapMbTiles);
     if (!mbtilesPath.isEmpty()) {
         QString problem;
         if (!MbTiles::Open(ExpandUserPath(mbtilesPath, QFileInfo(userFile_).absolutePath()), &problem))
             return invalid(problem);
     }
-    const QString tileUrl = Field(QStringLiteral("basemap/url"))->text().trimmed();
+    const QString tileUrl = text(setting::kBaseMapUrl);
     QString why;
     if (!tileUrl.isEmpty() && !IsUsableTileTemplate(tileUrl, &why)) return invalid(why);
-    const QString cacheMb = Field(QStringLiteral("basemap/cache_mb"))->text().trimmed();
-    if (!cacheMb.isEmpty() && (cacheMb.toInt(&ok), !ok || cacheMb.toInt() < 1 || cacheMb.toInt() > 100000))
-        return invalid(QStringLiteral("瓦片缓存上限应为 1 到 100000 之间的 MB 数。"));
-    const QString minPercent = Field(QStringLiteral("overlaps/min_percent"))->text().trimmed();
-    if (!minPercent.isEmpty() &&
-        (minPercent.toDouble(&ok), !ok || minPercent.toDouble() < 0 || minPercent.toDouble() > 100))
-        return invalid(QStringLiteral("最小重叠比例应为 0 到 100 之间的数。"));
-    const QString minArea = Field(QStringLiteral("overlaps/min_m2"))->text().trimmed();
-    if (!minArea.isEmpty() && (minArea.toDouble(&ok), !ok || minArea.toDouble() < 0))
-        return invalid(QStringLiteral("最小重叠面积应为不小于 0 的平方米数。"));
+    if (const std::optional<QString> what =
+            firstProblem({&setting::kBaseMapCacheMb, &setting::kOverlapsMinPercent, &setting::kOverlapsMinM2}))
+        return invalid(*what);
     // Only what the user changed is written; the rest of the file, comments
     // and lines it cannot read included, stays as it is.
     QHash<QString, std::optional<QString>> changes;

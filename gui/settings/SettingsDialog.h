@@ -20,7 +20,7 @@ public:
     // (the settings in force) as placeholders; saves what changed to userFile.
     SettingsDialog(const Settings& settings, const QString& userFile, QWidget* parent = nullptr);
 
-    // The fields, by their settings key ("map/key", ...).
+    // The fields, by their settings key (setting::kMapKey.Key(), ...).
     QLineEdit* Field(const QString& key) const;
     QLabel* converterState() const { return converterState_; }
     QWidget* advanced() const { return advanced_; }

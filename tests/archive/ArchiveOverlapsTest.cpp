@@ -270,5 +270,28 @@ TEST(OverlapThresholdTest, SettingsOrDefaultsWithTheProblem) {
     }
 }
 
+// A per cent of the smaller area above 100 could never be reached: it
+// keeps the default, as the dialog refuses it, and the problem says why.
+TEST(OverlapThresholdTest, APercentAboveAHundredKeepsTheDefault) {
+    const struct {
+        const char* text;
+        double percent;
+        const char* problem;
+    } cases[] = {
+        {"[overlaps]\nmin_percent=100\n", 100, ""},
+        {"[overlaps]\nmin_percent=150\n", 1,
+         "[overlaps] min_percent = 150：最小重叠比例应为 0 到 100 之间的数，使用默认值 1"},
+        {"[overlaps]\nmin_percent=-5\n", 1, "[overlaps] min_percent = -5 不是不小于 0 的数，使用默认值 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QString problem;
+        const OverlapThreshold t = OverlapThresholdOf(Settings::Parse(c.text, "settings.ini"), &problem);
+        EXPECT_EQ(t.minPercent, c.percent);
+        EXPECT_EQ(t.minSquareMetres, 10);
+        EXPECT_EQ(problem, QString::fromUtf8(c.problem));
+    }
+}
+
 }  // namespace
 }  // namespace quenth

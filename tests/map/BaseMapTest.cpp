@@ -177,6 +177,18 @@ TEST_F(BaseMapTest, TheFileWinsOverTheServiceAndTheKeyStaysSecret) {
     EXPECT_EQ(ConfiguredBaseMap(relative).kind, Kind::MbTiles);
 }
 
+// The cache's limit as the dialog takes it: a whole number of MB from 1 to
+// 100000; anything else keeps the default.
+TEST_F(BaseMapTest, TheCacheLimitOutsideItsRangeKeepsTheDefault) {
+    const std::pair<const char*, int> cases[] = {
+        {"1", 1}, {"100000", 100000}, {" 50 ", 50}, {"0", 200}, {"100001", 200}, {"-3", 200}, {"big", 200},
+    };
+    for (const auto& [text, mb] : cases) {
+        EXPECT_EQ(ReadBaseMapSettings(With({{"basemap/cache_mb", text}})).cacheMb, mb) << text;
+    }
+    EXPECT_EQ(ReadBaseMapSettings(Settings()).cacheMb, 200);
+}
+
 TEST_F(BaseMapTest, ServiceAddressesAreFilledIn) {
     EXPECT_EQ(ServiceTileUrl("https://t.example.org/{z}/{x}/{y}.png?tk={key}", "a b&c", 3, 5, 2),
               "https://t.example.org/3/5/2.png?tk=a%20b%26c");

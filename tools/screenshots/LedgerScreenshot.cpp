@@ -4,6 +4,7 @@
 // (out-statement.png, through pdftoppm).  Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/gui_ledger_screenshot out.png
 #include "core/Settings.h"
+#include "core/SettingsTable.h"
 #include "core/WorkingFolder.h"
 #include "gui/ledger/ArchiveController.h"
 #include "gui/ledger/LedgerWindow.h"
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
     UseSimulatedInstrument(std::make_shared<SimulatedInstrument>(DemoStore()));
     Settings settings = CurrentSettings();
     const QString location = folder.path() + QStringLiteral("/archive.gpkg");
-    settings.SetValue(QStringLiteral("archive/url"), location);
+    settings.SetValue(setting::kArchiveUrl.Key(), location);
 
     auto session = std::make_unique<MainSession>(settings);
     session->window().show();

@@ -5,6 +5,7 @@
 // grid the map shows without a base map.  Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/gui_overview_map_screenshot docs/screenshots/overview-map.png
 #include "core/Settings.h"
+#include "core/SettingsTable.h"
 #include "gui/ledger/LedgerWindow.h"
 #include "gui/maps/OverviewMapWindow.h"
 #include "gui/maps/TileSchemeHandler.h"
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
     if (!WriteBaseMap(mbtiles) || test::WriteFieldArchive(location, dir.path() + "/work", Fields()).empty()) return 1;
 
     Settings settings;
-    if (!grid) settings.SetValue(QStringLiteral("basemap/mbtiles"), mbtiles);
+    if (!grid) settings.SetValue(setting::kBaseMapMbTiles.Key(), mbtiles);
     LedgerWindow ledger(location, settings);
     if (!QTest::qWaitFor([&] { return !ledger.busy(); }, 30000)) return 1;
     OverviewMapWindow* map = ledger.OpenOverviewMap();

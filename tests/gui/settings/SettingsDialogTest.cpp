@@ -124,6 +124,26 @@ TEST_F(SettingsDialogTest, ValuesThatAreNotValidAreRefused) {
     }
 }
 
+// A number that is not finite reads as no value wherever the setting is
+// read, so the dialog does not take it either.
+TEST_F(SettingsDialogTest, NumbersThatAreNotFiniteAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"plane/central_meridian", "nan"},
+        {"plane/beijing54_towgs84", "1,2,inf"},
+        {"overlaps/min_percent", "nan"},
+        {"overlaps/min_m2", "inf"},
+    };
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE(key);
+        prompts_.messages.clear();
+        SettingsDialog dialog(shown_, userFile_);
+        dialog.Field(key)->setText(value);
+        EXPECT_FALSE(dialog.Save());
+        EXPECT_EQ(prompts_.messages.size(), 1);
+        EXPECT_FALSE(QFile::exists(userFile_));
+    }
+}
+
 // The base map: a file that is one, a service's address and its key
 // (hidden as typed), and the overlap thresholds, written as entered.
 TEST_F(SettingsDialogTest, TheBaseMapAndOverlapFieldsAreSaved) {
