@@ -1,6 +1,7 @@
 #include "map/MapMessage.h"
 
 #include "map/MapPage.h"
+#include "map/PageFiles.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -8,31 +9,6 @@
 namespace quenth {
 
 namespace {
-
-// The page's frame; %1 is the message block.  Plain colours and the system's
-// CJK fonts: nothing is fetched, so the page shows without any network.
-constexpr char kFrame[] = R"(<!DOCTYPE html>
-<html lang="zh-CN">
-<head>
-<meta charset="utf-8">
-<style>
-html, body {width: 100%; height: 100%; margin: 0;}
-body {display: flex; background-color: #f0f0f0; color: #333333; font-size: 15px; line-height: 1.7;
-      font-family: "Noto Sans CJK SC", "WenQuanYi Micro Hei", sans-serif;}
-#MapMessage {margin: auto; max-width: 34em; padding: 18px 26px; background-color: #ffffff;
-             border: 1px solid #d6d6d6; border-left: 5px solid #d9822b; border-radius: 4px;}
-h1 {margin: 0 0 6px 0; font-size: 19px; color: #a23c12;}
-p {margin: 0 0 8px 0;}
-ol {margin: 0 0 10px 0; padding-left: 1.6em;}
-.note {margin: 0; color: #777777; font-size: 13px;}
-</style>
-</head>
-<body>
-<div id="MapMessage">
-%1</div>
-</body>
-</html>
-)";
 
 QString Cause(MapScriptFailure failure, int httpStatus, bool keyEmpty) {
     switch (failure) {
@@ -104,7 +80,10 @@ QString MapMessagePage(MapScriptFailure failure, int httpStatus, const QString& 
         block += QStringLiteral("<p>密钥无误时，可能是地图服务暂时出了故障，请稍后再试。</p>\n");
     block += QStringLiteral("<p class=\"note\">地图服务：%1<br>记录的数值、图形和导出不受影响。</p>\n")
                  .arg(askedHost.toHtmlEscaped());
-    return QString::fromUtf8(kFrame).arg(block);
+    // The frame (pages/message.html) has plain colours and the system's CJK
+    // fonts and loads nothing, so it shows without any network; it has no
+    // script, so the message goes into its text, in its one marked place.
+    return PageText(QStringLiteral("message.html")).replace(QLatin1String("{{message}}"), block);
 }
 
 }  // namespace quenth

@@ -22,8 +22,8 @@ bool IsPlainMapHost(const QString& host);
 // the script element's attribute.
 QString MapScriptUrl(const QString& host, const QString& key);
 
-// The whole page: 102 lines, each ending in CR LF, with the script element
-// of line 10 pointing at MapScriptUrl(host, key).
+// The whole page (map/pages/browsing.html): 102 lines, each ending in CR LF,
+// with the script element of line 10 pointing at MapScriptUrl(host, key).
 QString MapPageText(const QString& host, const QString& key);
 
 // MapPageText with the host and key of settings.

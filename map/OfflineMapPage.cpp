@@ -1,6 +1,6 @@
 #include "map/OfflineMapPage.h"
 
-#include "map/Leaflet.h"
+#include "map/PageFiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,60 +13,7 @@ namespace quenth {
 
 namespace {
 
-// %1 style, %2 script, %3 note, %4 the page's values as one JSON object.
-// The map code reads only those values; nothing else of the page is built
-// from data.
-constexpr char kPage[] = R"(<!DOCTYPE html>
-<html lang="zh-CN">
-<head>
-<meta charset="utf-8">
-<link rel="stylesheet" href="%1">
-<script src="%2"></script>
-<style>
-html, body {width: 100%; height: 100%; margin: 0;}
-body {font-family: "Noto Sans CJK SC", "WenQuanYi Micro Hei", sans-serif; background-color: #f0f0f0;}
-#OfflineMap {position: absolute; top: 0; left: 0; right: 0; bottom: 0;}
-#OfflineMark {position: absolute; z-index: 1000; top: 8px; right: 8px; padding: 2px 8px; font-size: 13px;
-              color: #ffffff; background-color: rgba(160, 60, 18, 0.85); border-radius: 3px;}
-#OfflineNote {position: absolute; z-index: 1000; left: 8px; bottom: 22px; max-width: 70%; padding: 2px 6px;
-              font-size: 12px; color: #333333; background-color: rgba(255, 255, 255, 0.85); border-radius: 3px;}
-</style>
-</head>
-<body>
-<div id="OfflineMap"></div>
-<div id="OfflineMark">离线地图</div>
-<div id="OfflineNote">%3</div>
-<script>
-var OfflineMap = null;
-(function () {
-  var page = %4;
-  if (typeof L !== 'object') return;
-  var map = L.map('OfflineMap', {minZoom: page.minZoom, maxZoom: page.maxZoom + 2, zoomControl: true});
-  map.attributionControl.setPrefix(false);
-  var tileOptions = {minZoom: page.minZoom, maxZoom: page.maxZoom + 2, maxNativeZoom: page.maxZoom,
-                     attribution: page.attribution.replace(/&/g, '&amp;').replace(/</g, '&lt;')};
-  if (page.bounds) tileOptions.bounds = L.latLngBounds([page.bounds[1], page.bounds[0]],
-                                                       [page.bounds[3], page.bounds[2]]);
-  L.tileLayer(page.tiles, tileOptions).addTo(map);
-  var shape = L.geoJSON(page.record, {
-    style: {color: '#e0301e', weight: 3, opacity: 0.9, fillColor: '#e0301e', fillOpacity: 0.25},
-    pointToLayer: function (feature, at) {
-      return L.circleMarker(at, {radius: 7, color: '#ffffff', weight: 2, fillColor: '#e0301e', fillOpacity: 1});
-    }
-  }).addTo(map);
-  var extent = shape.getBounds();
-  if (extent.isValid()) map.fitBounds(extent, {padding: [24, 24], maxZoom: page.maxZoom});
-  else map.setView([39.915, 116.404], page.minZoom);
-  OfflineMap = {map: map, shape: shape};
-})();
-</script>
-</body>
-</html>
-)";
-
 QJsonArray Position(const PointPair& p) { return {p.lon, p.lat}; }
-
-QString HtmlEscaped(const QString& text) { return text.toHtmlEscaped(); }
 
 }  // namespace
 
@@ -139,18 +86,13 @@ QString OfflineMapPage(const BaseMapSource& base, RecordKind kind, const QList<P
         {QStringLiteral("minZoom"), base.minZoom},
         {QStringLiteral("maxZoom"), base.maxZoom},
         {QStringLiteral("record"), QJsonDocument::fromJson(RecordGeoJson(kind, points)).object()},
+        {QStringLiteral("note"), note},
     };
     if (base.bounds) {
         const QRectF& b = *base.bounds;
         values.insert(QStringLiteral("bounds"), QJsonArray{b.left(), b.top(), b.right(), b.bottom()});
     }
-    // JSON inside a script element: no "<" at all, so that nothing in it can
-    // end the element or change how the browser reads it.  "<" occurs only
-    // within strings, where \u003c means the same.
-    QString json = QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
-    json.replace(QLatin1Char('<'), QLatin1String("\\u003c"));
-    return QString::fromUtf8(kPage).arg(LeafletStyleUrl().toString(QUrl::FullyEncoded),
-                                        LeafletScriptUrl().toString(QUrl::FullyEncoded), HtmlEscaped(note), json);
+    return PageWithData(QStringLiteral("offline.html"), values);
 }
 
 }  // namespace quenth

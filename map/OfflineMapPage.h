@@ -33,8 +33,9 @@ QByteArray RecordGeoJson(RecordKind kind, const QList<PointPair>& points);
 
 // The whole page, UTF-8 HTML: the base map's tiles, the record filled (an
 // area), stroked (a line) or marked (a point), the view fitted to it, the
-// mark "离线地图" and the note.  It loads Leaflet from its file:// address, so
-// the browser must be given a file:// base address.
+// mark "离线地图" and the note (map/pages/offline.*, given these as its one
+// JSON object).  It loads Leaflet by its files' names, so the browser must be
+// given Leaflet's folder (LeafletFolder()) as its file:// base address.
 QString OfflineMapPage(const BaseMapSource& base, RecordKind kind, const QList<PointPair>& points, const QString& note);
 
 }  // namespace quenth

@@ -50,8 +50,9 @@ inline constexpr int kOverviewLabelZoom = 15;
 inline constexpr int kOverviewBatch = 5000;
 inline constexpr char kOverviewMessagePrefix[] = "quenth-overview:";
 
-// The whole page; load it with OverviewBaseUrl() as its base, which lets it
-// read Leaflet's files.
+// The whole page (map/pages/overview.*, given its base map as its one JSON
+// object); load it with OverviewBaseUrl() as its base, which lets it read
+// Leaflet's files.
 QString OverviewPageHtml(const OverviewBase& base);
 QUrl OverviewBaseUrl();
 
