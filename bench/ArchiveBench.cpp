@@ -143,7 +143,7 @@ const QString& LedgerArchive() {
                          QStringLiteral(",10:%1:%2")
                              .arg(i % 100 / 60, 2, 10, QLatin1Char('0'))
                              .arg(i % 100 % 60, 2, 10, QLatin1Char('0'));
-            r.Text(RecordField::AreaSquareMetres) = QString::number(1000 + i);
+            r.SetText(RecordField::AreaSquareMetres, QString::number(1000 + i));
             if (r.kind == kPointRecord) {
                 r.modeCode = int(kWgs84);
                 r.vertices.resize(1);

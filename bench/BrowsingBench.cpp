@@ -121,8 +121,9 @@ void TimedClick(benchmark::State& state, Click&& click) {
 void BM_LoadRecordFile(benchmark::State& state) {
     Scene& s = TheScene();
     const QString path = RecordFilePath(s.folder.path(), kAreaRecord, 1);
-    Timed(state, 0, [&] { s.window->browsing().detail().LoadRecordFile(path, kAreaRecord); });
-    if (s.window->browsing().detail().pointCount != 10'000) std::abort();
+    std::optional<Record> record;
+    Timed(state, 0, [&] { record = ReadRecordFile(path, kAreaRecord); });
+    if (record->vertices.size() != 10'000) std::abort();
 }
 BENCHMARK(BM_LoadRecordFile)->Unit(benchmark::kMillisecond);
 
@@ -134,7 +135,7 @@ void BM_ClickOnLargeArea(benchmark::State& state) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     });
     // A failed map call would leave later clicks without map drawing.
-    if (s.window->browsing().detail().pointCount != 10'000 || s.window->browsing().mapCallFailed()) std::abort();
+    if (s.window->browsing().walk().pointCount() != 10'000 || s.window->browsing().mapCallFailed()) std::abort();
 }
 BENCHMARK(BM_ClickOnLargeArea)->Unit(benchmark::kMillisecond);
 
@@ -148,7 +149,7 @@ void BM_ClickOnDecodedLargeArea(benchmark::State& state) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     });
     s.window->browsing().SetDecodedRecords({});
-    if (s.window->browsing().detail().pointCount != 10'000 || s.window->browsing().mapCallFailed()) std::abort();
+    if (s.window->browsing().walk().pointCount() != 10'000 || s.window->browsing().mapCallFailed()) std::abort();
 }
 BENCHMARK(BM_ClickOnDecodedLargeArea)->Unit(benchmark::kMillisecond);
 
@@ -156,7 +157,7 @@ BENCHMARK(BM_ClickOnDecodedLargeArea)->Unit(benchmark::kMillisecond);
 void BM_MapDrawing(benchmark::State& state) {
     Scene& s = TheScene();
     s.window->browsing().ShowSelectedRecord(0);
-    const QList<ScriptCall> calls = SelectionMapCalls(s.window->browsing().detail(), kAreaRecord);
+    const QList<ScriptCall> calls = SelectionMapCalls(s.window->browsing().shownRecord());
     Timed(state, 0, [&] {
         MapScriptBridge bridge;
         bridge.AttachDocument(s.window->window().mapView()->Document());

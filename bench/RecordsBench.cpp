@@ -2,7 +2,7 @@
 // reading back a 10,000-point area file.  Compare the figures of one run.
 #include "core/Prompts.h"
 #include "records/GbkTextFile.h"
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 #include "records/StoreImage.h"
 #include "simulator/RecordStoreBuilder.h"
 
@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -123,13 +124,13 @@ void BM_LoadRecordFile10000Points(benchmark::State& state) {
     IPrompts* previous = SetPrompts(&prompts);
     data->DecodeAreaRecords(folder.Path()).Code();
     SetPrompts(previous);
-    auto detail = std::make_unique<RecordDetail>();
+    std::optional<Record> record;
     const QString path = RecordFilePath(folder.Path(), kAreaRecord, 1);
     for (auto _ : state) {
-        detail->LoadRecordFile(path, kAreaRecord);
-        benchmark::DoNotOptimize(detail->pointCount);
+        record = ReadRecordFile(path, kAreaRecord);
+        benchmark::DoNotOptimize(record->vertices.data());
     }
-    if (detail->pointCount != 10'000) std::abort();
+    if (record->vertices.size() != 10'000) std::abort();
 }
 BENCHMARK(BM_LoadRecordFile10000Points)->Unit(benchmark::kMillisecond);
 

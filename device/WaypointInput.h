@@ -1,6 +1,6 @@
 #pragma once
 // What the new-waypoint dialog's two fields turn into: degrees (parsed with
-// TextToDouble, the strtod-like reader of records/RecordDetail.h), then
+// TextToDouble, the strtod-like reader of records/Record.h), then
 // millionths of a degree for the add command, with the range the instrument
 // stores (east and north only).
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "export/ConverterCommand.h"
 
 #include "core/Settings.h"
-#include "records/RecordDetail.h"
+#include "records/RecordPaths.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -15,7 +15,7 @@ QString PointFileOf(const QString& recordPath) {
     return p.replace(QStringLiteral(".tmp"), QStringLiteral(".poi"), Qt::CaseSensitive);
 }
 
-QStringList ConverterArguments(int kind, const QString& pointFile, const QString& gpxFile) {
+QStringList ConverterArguments(RecordKind kind, const QString& pointFile, const QString& gpxFile) {
     // -p "" keeps any preferences file of the user out of the conversion.
     if (kind == kPointRecord) {
         return {QStringLiteral("-p"),

@@ -2,6 +2,8 @@
 // The external GPX converter (GPSBabel's command-line syntax): its argument
 // list and how it is run.  Paths travel as whole arguments of a process, never
 // through a shell, so no character of a path can change what is run.
+#include "records/RecordPaths.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +14,9 @@ class Settings;
 // The record file's point file: every ".tmp" of the path becomes ".poi".
 QString PointFileOf(const QString& recordPath);
 
-// Arguments for a record of the given kind (1 area, 2 line, 3 point): areas
-// and lines become one GPX track, a point a waypoint.
-QStringList ConverterArguments(int kind, const QString& pointFile, const QString& gpxFile);
+// Arguments for a record of the given kind: areas and lines become one GPX
+// track, a point a waypoint.
+QStringList ConverterArguments(RecordKind kind, const QString& pointFile, const QString& gpxFile);
 
 // programFolder/res/zh when that file exists, otherwise [converter] program
 // of the settings (gpsbabel by default, found on the search path).

@@ -2,7 +2,7 @@
 // The DXF drawing of a record's outline: a fixed skeleton of tables and blocks
 // (DXF version AC1015) and one LINE per point on the layer "mainlayer", in
 // metres on a local plane around the first point, which lands at (100, 100).
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 
 #include <QString>
 

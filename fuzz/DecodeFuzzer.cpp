@@ -5,7 +5,7 @@
 #include "FuzzSupport.h"
 #include "StoreLayout.h"
 #include "records/FileSink.h"
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 #include "records/RecordPaths.h"
 #include "records/StoreImage.h"
 
@@ -25,19 +25,20 @@ int FilesOfKind(const MemoryFileSink& sink, const QString& folder, RecordKind ki
 // A decoded area or line record holds its start point, its deltas and (an
 // area) the start point again; a point record one point.
 void CheckRecordFiles(const MemoryFileSink& sink, const QString& folder, const StoreImage& image, RecordKind kind,
-                      int count, RecordDetail& detail) {
+                      int count) {
     const ImageView view = image.View();
     // The first records and the last: the reader's paths, at a fuzzer's pace.
     for (int r = 1; r <= count; r = (r == 8 && count > 9) ? count : r + 1) {
         const auto it = sink.files.find(RecordFilePath(folder, kind, r));
         if (it == sink.files.end()) __builtin_trap();
-        detail.LoadRecordBytes(QByteArray::fromRawData(it->second.data(), qsizetype(it->second.size())), kind);
+        const Record read =
+            ReadRecordBytes(QByteArray::fromRawData(it->second.data(), qsizetype(it->second.size())), kind);
         int expected = 1;
         if (kind != kPointRecord) {
             const MeasureDirectory dir{view, kind == kAreaRecord ? kAreaDirectory : kLineDirectory};
             expected = std::min<int>(int(dir.DeltaCount(r - 1)) + (kind == kAreaRecord ? 2 : 1), kMaxRecordPoints);
         }
-        if (detail.pointCount != expected) __builtin_trap();
+        if (int(read.vertices.size()) != expected) __builtin_trap();
     }
 }
 
@@ -45,7 +46,6 @@ void CheckRecordFiles(const MemoryFileSink& sink, const QString& folder, const S
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static auto image = std::make_unique<StoreImage>();
-    static auto detail = std::make_unique<RecordDetail>();
     static auto dirty = [] {  // room for every write a 16 KiB input can ask for
         std::vector<std::pair<std::size_t, std::size_t>> v;
         v.reserve(1 << 13);
@@ -69,10 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!k.result.Ok()) continue;
         if (k.result.count < 0 || k.result.count > k.room) __builtin_trap();
         if (FilesOfKind(sink, folder, k.kind) != k.result.count) __builtin_trap();
-        CheckRecordFiles(sink, folder, *image, k.kind, k.result.count, *detail);
+        CheckRecordFiles(sink, folder, *image, k.kind, k.result.count);
     }
-    // Nothing an input allocated outlives it, so the fuzzer's leak check
-    // (a second run and a heap scan) is only asked for by a real leak.
-    detail->Clear();
     return 0;
 }

@@ -2,7 +2,6 @@
 // The outline of a record measured again on the WGS84 ellipsoid (geodesic
 // area and perimeter), to set beside the instrument's own figures.
 #include "records/Record.h"
-#include "records/RecordDetail.h"
 
 #include <QString>
 

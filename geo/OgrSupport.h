@@ -2,7 +2,7 @@
 // What the GDAL/OGR writers (the archive and the GIS exports) share: the
 // drivers registered once, GDAL's last message, the layer of each record kind
 // and a record's outline as an OGR geometry in longitude/latitude order.
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // Placement of a record's points in the outline graph: metres from the first
 // point, one scale for both axes so the outline keeps its shape, and the
 // graph's centre (100, 100) for the first point.
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 
 namespace quenth {
 

@@ -239,33 +239,17 @@ std::optional<PointPair> PlaneToWgs84(std::uint32_t system, double y, double x, 
     return PlacePlanePoint(system, y, x, plane).position;
 }
 
-namespace {
-
-// A point record's system code and its Y and X texts as read back.
-PlanePlacement PlaceRecordPoint(RecordKind kind, int mode, const QString& yText, const QString& xText,
-                                const PlaneSettings& plane) {
-    if (kind != kPointRecord || mode < 0 || !IsPlaneSystem(std::uint32_t(mode))) return {};
-    bool yOk = false;
-    bool xOk = false;
-    const double y = yText.trimmed().toDouble(&yOk);
-    const double x = xText.trimmed().toDouble(&xOk);
-    if (!yOk || !xOk) return {std::nullopt, QStringLiteral("Y 或 X 不是有效的数字")};
-    return PlacePlanePoint(std::uint32_t(mode), y, x, plane);
-}
-
-}  // namespace
-
 PlanePlacement PlacePlanePoint(const Record& record, const PlaneSettings& plane) {
-    return PlaceRecordPoint(record.kind, record.modeCode, record.Text(RecordField::LongitudeOrY),
-                            record.Text(RecordField::LatitudeOrX), plane);
+    const int mode = record.modeCode;
+    if (record.kind != kPointRecord || mode < 0 || !IsPlaneSystem(std::uint32_t(mode))) return {};
+    const std::optional<double> y = record.PlaneYMetres();
+    const std::optional<double> x = record.PlaneXMetres();
+    if (!y || !x) return {std::nullopt, QStringLiteral("Y 或 X 不是有效的数字")};
+    return PlacePlanePoint(std::uint32_t(mode), *y, *x, plane);
 }
 
-PlanePlacement PlacePlanePoint(const RecordDetail& detail, RecordKind kind, const PlaneSettings& plane) {
-    return PlaceRecordPoint(kind, detail.mode, detail.lonOrY, detail.latOrX, plane);
-}
-
-std::optional<PointPair> PlanePointPosition(const RecordDetail& detail, RecordKind kind, const PlaneSettings& plane) {
-    return PlacePlanePoint(detail, kind, plane).position;
+std::optional<PointPair> PlanePointPosition(const Record& record, const PlaneSettings& plane) {
+    return PlacePlanePoint(record, plane).position;
 }
 
 }  // namespace quenth

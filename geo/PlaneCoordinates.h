@@ -14,7 +14,7 @@
 // sit on their own datums, tens of metres off; only the seven parameters of
 // the region put them in the right place, so they are converted only when the
 // settings hold those parameters.
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 #include "records/RecordPaths.h"
 
 #include <QString>
@@ -64,13 +64,11 @@ struct PlanePlacement {
 PlanePlacement PlacePlanePoint(std::uint32_t system, double y, double x, const PlaneSettings& plane);
 
 // The same for a plane-coordinate point record (its mode code is the system,
-// its Y and X texts the coordinates).  No position and no note for areas,
-// lines and WGS84 points.
+// its Y and X the coordinates).  No position and no note for areas, lines
+// and WGS84 points.
 PlanePlacement PlacePlanePoint(const Record& record, const PlaneSettings& plane);
-// The same for the value panel's holder (mode, lonOrY and latOrX).
-PlanePlacement PlacePlanePoint(const RecordDetail& detail, RecordKind kind, const PlaneSettings& plane);
 
 // PlacePlanePoint's position alone.
-std::optional<PointPair> PlanePointPosition(const RecordDetail& detail, RecordKind kind, const PlaneSettings& plane);
+std::optional<PointPair> PlanePointPosition(const Record& record, const PlaneSettings& plane);
 
 }  // namespace quenth

@@ -17,15 +17,14 @@ QJsonArray Position(const PointPair& p) { return {p.lon, p.lat}; }
 
 }  // namespace
 
-QList<PointPair> SelectionPoints(const RecordDetail& detail, RecordKind kind,
-                                 const std::optional<PointPair>& planePosition) {
+QList<PointPair> SelectionPoints(const Record& record, const std::optional<PointPair>& planePosition) {
     QList<PointPair> points;
-    if (kind != kPointRecord) {
-        const int count = std::clamp(detail.pointCount, 0, kMaxRecordPoints);
-        points.reserve(count);
-        for (int i = 0; i < count; ++i) points.append(detail.points[i]);
-    } else if (detail.IsWgs84Point()) {
-        if (detail.pointCount == 1) points.append(detail.points[0]);
+    const std::span<const PointPair> browsed = record.BrowsedPoints();
+    if (record.kind != kPointRecord) {
+        points.reserve(qsizetype(browsed.size()));
+        for (const PointPair& p : browsed) points.append(p);
+    } else if (record.IsWgs84Point()) {
+        if (browsed.size() == 1) points.append(browsed[0]);
     } else if (planePosition) {
         points.append(*planePosition);
     }

@@ -5,7 +5,7 @@
 // from the system's package (map/Leaflet.h), marked as the offline map.
 #include "map/BaseMap.h"
 #include "map/MapMessage.h"
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 
 #include <QList>
 #include <QString>
@@ -18,8 +18,7 @@ namespace quenth {
 // them (map/SelectionMapCalls.h): an area's or a line's outline, a WGS84
 // point's position, a plane point's converted position; none for a plane
 // point that could not be converted.
-QList<PointPair> SelectionPoints(const RecordDetail& detail, RecordKind kind,
-                                 const std::optional<PointPair>& planePosition = std::nullopt);
+QList<PointPair> SelectionPoints(const Record& record, const std::optional<PointPair>& planePosition = std::nullopt);
 
 // The middle of the points' extent.
 PointPair MiddleOf(const QList<PointPair>& points);

@@ -1,9 +1,9 @@
 #include "map/SelectionMapCalls.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 namespace quenth {
@@ -30,21 +30,20 @@ struct DrawnPoints {
     const PointPair* points = nullptr;
     int count = 0;
 };
-std::optional<DrawnPoints> PointsDrawn(const RecordDetail& detail, RecordKind kind,
-                                       const std::optional<PointPair>& planePosition) {
-    if (kind != kPointRecord) return DrawnPoints{detail.points, std::clamp(detail.pointCount, 0, kMaxRecordPoints)};
-    if (detail.IsWgs84Point()) return DrawnPoints{detail.points, detail.pointCount == 1 ? 1 : 0};
+std::optional<DrawnPoints> PointsDrawn(const Record& record, const std::optional<PointPair>& planePosition) {
+    const std::span<const PointPair> points = record.BrowsedPoints();
+    if (record.kind != kPointRecord) return DrawnPoints{points.data(), int(points.size())};
+    if (record.IsWgs84Point()) return DrawnPoints{points.data(), points.size() == 1 ? 1 : 0};
     if (planePosition) return DrawnPoints{&*planePosition, 1};
     return std::nullopt;
 }
 
 }  // namespace
 
-QList<ScriptCall> SelectionMapCalls(const RecordDetail& detail, RecordKind kind,
-                                    const std::optional<PointPair>& planePosition) {
+QList<ScriptCall> SelectionMapCalls(const Record& record, const std::optional<PointPair>& planePosition) {
     QList<ScriptCall> calls;
     calls.append({QStringLiteral("RuvoMap_Rst"), {}});
-    const std::optional<DrawnPoints> drawn = PointsDrawn(detail, kind, planePosition);
+    const std::optional<DrawnPoints> drawn = PointsDrawn(record, planePosition);
     if (!drawn) return calls;
     const PointPair* points = drawn->points;
     const int count = drawn->count;
@@ -58,9 +57,8 @@ QList<ScriptCall> SelectionMapCalls(const RecordDetail& detail, RecordKind kind,
     return calls;
 }
 
-SelectionScript SelectionMapScript(const RecordDetail& detail, RecordKind kind,
-                                   const std::optional<PointPair>& planePosition) {
-    const std::optional<DrawnPoints> drawn = PointsDrawn(detail, kind, planePosition);
+SelectionScript SelectionMapScript(const Record& record, const std::optional<PointPair>& planePosition) {
+    const std::optional<DrawnPoints> drawn = PointsDrawn(record, planePosition);
     // The wrapper, the names and the calls of BatchedCallScript: each call
     // is its name's index, its argument count and its arguments, which are
     // plain ASCII numbers here and need no escaping.

@@ -85,6 +85,34 @@ int TextToInt(const QString& text) {
 
 double TextToDouble(const QString& text) { return ToDouble(text, 0, text.size()); }
 
+void Record::SetText(RecordField field, QString text) {
+    const auto i = std::size_t(field);
+    numbers_[i] = TextToDouble(text);
+    texts_[i] = std::move(text);
+    if (field == RecordField::UnitName) {
+        const QString name = Value(field);
+        unit_ = name == QStringLiteral("平方米") ? PriceUnit::SquareMetres
+                : name == QStringLiteral("亩")   ? PriceUnit::Mu
+                : name == QStringLiteral("大亩") ? PriceUnit::BigMu
+                : name == QStringLiteral("公顷") ? PriceUnit::Hectares
+                                                 : PriceUnit::Unknown;
+    } else if (field == RecordField::LongitudeOrY || field == RecordField::LatitudeOrX) {
+        // A plane point is placed only from a text that is a number as a whole.
+        bool ok = false;
+        const double v = texts_[i].trimmed().toDouble(&ok);
+        (field == RecordField::LongitudeOrY ? planeY_ : planeX_) = ok ? std::optional<double>(v) : std::nullopt;
+    }
+}
+
+void Record::SetBlankTexts() {
+    // What SetText would make of " " in every line.
+    texts_.fill(QStringLiteral(" "));
+    numbers_.fill(0.0);
+    unit_ = PriceUnit::Unknown;
+    planeY_.reset();
+    planeX_.reset();
+}
+
 QString Record::Value(RecordField field) const {
     QString v = Text(field);
     if (v.endsWith(QLatin1Char('\r'))) v.chop(1);
@@ -102,30 +130,6 @@ QString Record::MeasureTime() const {
     return t.trimmed().replace(QLatin1Char(','), QLatin1Char(' '));
 }
 
-PriceUnit Record::Unit() const {
-    const QString name = Value(RecordField::UnitName);
-    if (name == QStringLiteral("平方米")) return PriceUnit::SquareMetres;
-    if (name == QStringLiteral("亩")) return PriceUnit::Mu;
-    if (name == QStringLiteral("大亩")) return PriceUnit::BigMu;
-    if (name == QStringLiteral("公顷")) return PriceUnit::Hectares;
-    return PriceUnit::Unknown;
-}
-
-double Record::AreaSquareMetres() const { return TextToDouble(Text(RecordField::AreaSquareMetres)); }
-double Record::AreaMu() const { return TextToDouble(Text(RecordField::AreaMu)); }
-double Record::AreaBigMu() const { return TextToDouble(Text(RecordField::AreaBigMu)); }
-double Record::AreaHectares() const { return TextToDouble(Text(RecordField::AreaHectares)); }
-double Record::PerimeterMetres() const { return TextToDouble(Text(RecordField::Perimeter)); }
-double Record::TrackLengthMetres() const { return TextToDouble(Text(RecordField::TrackLength)); }
-double Record::StraightDistanceMetres() const { return TextToDouble(Text(RecordField::StraightDistance)); }
-double Record::LongSideMetres() const { return TextToDouble(Text(RecordField::LongSide)); }
-double Record::ShortSideMetres() const { return TextToDouble(Text(RecordField::ShortSide)); }
-double Record::UnitPriceYuan() const { return TextToDouble(Text(RecordField::UnitPrice)); }
-double Record::TotalPriceYuan() const { return TextToDouble(Text(RecordField::TotalPrice)); }
-double Record::AltitudeMetres() const { return TextToDouble(Text(RecordField::Altitude)); }
-double Record::PlaneYMetres() const { return TextToDouble(Text(RecordField::LongitudeOrY)); }
-double Record::PlaneXMetres() const { return TextToDouble(Text(RecordField::LatitudeOrX)); }
-
 QByteArray RecordFileBytes(const Record& record) {
     if (!record.fileBytes.isEmpty()) return record.fileBytes;
     RecordHeadValues head;
@@ -134,7 +138,7 @@ QByteArray RecordFileBytes(const Record& record) {
     head.header = WithoutReadBackCr(record.headerLine);
     head.time = WithoutReadBackCr(record.timeLine);
     for (int f = 0; f < kRecordFieldCount; ++f)
-        head.values[std::size_t(f)] = WithoutReadBackCr(record.values[std::size_t(f)]);
+        head.values[std::size_t(f)] = WithoutReadBackCr(record.Text(RecordField(f)));
     head.pointCount = record.kind == kPointRecord ? 1 : std::int64_t(record.vertices.size());
     std::string text = RecordHeadText(head);
     if (!record.IsPlanePoint()) {
@@ -160,7 +164,7 @@ Record ReadRecordBytes(const QByteArray& bytes, RecordKind kind, const QString& 
     r.kind = kind;
     r.fileName = fileName;
     r.fileBytes = bytes;
-    for (QString& v : r.values) v = QStringLiteral(" ");
+    r.SetBlankTexts();
     static const QRegularExpression numbered(QStringLiteral("^[ALP]([1-9][0-9]{0,8})\\.tmp$"));
     if (const auto m = numbered.match(QFileInfo(fileName).fileName()); m.hasMatch()) r.number = m.captured(1).toInt();
 
@@ -173,7 +177,7 @@ Record ReadRecordBytes(const QByteArray& bytes, RecordKind kind, const QString& 
         switch (head.role) {
         case HeadLineRole::Header: r.headerLine = line; break;
         case HeadLineRole::Time: r.timeLine = line; break;
-        case HeadLineRole::Value: r.Text(head.field) = line; break;
+        case HeadLineRole::Value: r.SetText(head.field, line); break;
         case HeadLineRole::PointCount: count = TextToInt(line); break;
         case HeadLineRole::Label: break;
         }

@@ -5,16 +5,19 @@
 //
 // The value texts are the lines of the record file as a text-mode read gives
 // them back (the text and the one CR left of its stored line end; empty past
-// the file's end), because that is what the value panel shows.  The typed
-// accessors read numbers out of them.
+// the file's end), because that is what the value panel shows and what a
+// decoded record's file is written from.  The numbers in them are read once,
+// when a text is set, and the typed accessors hand those back.
 #include "records/ImageLayout.h"
 #include "records/RecordPaths.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace quenth {
@@ -80,7 +83,6 @@ struct Record {
     // An area's or a line's measuring mode, or a point's coordinate system
     // code, as the first line names it (mode 2 when it names none).
     int modeCode = kAreaAutoTrack;
-    std::array<QString, kRecordFieldCount> values;  // " " for lines the kind does not have
     // The outline of an area (closed on its start point) or a line, or the
     // position of a WGS84 point.  A plane-coordinate point has no position
     // in latitude and longitude: its one vertex is whatever its file's last
@@ -90,8 +92,13 @@ struct Record {
     // it was decoded (RecordFileBytes writes them).
     QByteArray fileBytes;
 
-    const QString& Text(RecordField field) const { return values[std::size_t(field)]; }
-    QString& Text(RecordField field) { return values[std::size_t(field)]; }
+    // A value line's text; empty until set, " " for lines the kind does not have.
+    const QString& Text(RecordField field) const { return texts_[std::size_t(field)]; }
+    const std::array<QString, kRecordFieldCount>& Texts() const { return texts_; }
+    // Sets a value line's text and reads its numbers from it.
+    void SetText(RecordField field, QString text);
+    // Every value line one space, as the reader leaves the lines a kind does not have.
+    void SetBlankTexts();
     // A value's text without the line end and outer blanks.
     QString Value(RecordField field) const;
 
@@ -102,25 +109,43 @@ struct Record {
 
     MeasuringMode Mode() const { return static_cast<MeasuringMode>(modeCode); }
     PointSystem System() const { return static_cast<PointSystem>(modeCode); }
-    PriceUnit Unit() const;
+    PriceUnit Unit() const { return unit_; }
     bool IsLengthWidthArea() const { return kind == kAreaRecord && modeCode == kAreaLengthWidth; }
     bool IsWgs84Point() const { return kind == kPointRecord && modeCode == int(kWgs84); }
     bool IsPlanePoint() const { return kind == kPointRecord && !IsWgs84Point(); }
 
-    double AreaSquareMetres() const;
-    double AreaMu() const;
-    double AreaBigMu() const;
-    double AreaHectares() const;
-    double PerimeterMetres() const;
-    double TrackLengthMetres() const;
-    double StraightDistanceMetres() const;
-    double LongSideMetres() const;
-    double ShortSideMetres() const;
-    double UnitPriceYuan() const;
-    double TotalPriceYuan() const;
-    double AltitudeMetres() const;
-    double PlaneYMetres() const;  // a plane point's Y (easting)
-    double PlaneXMetres() const;  // and X (northing)
+    // Each value as TextToDouble reads its text.
+    double AreaSquareMetres() const { return NumberOf(RecordField::AreaSquareMetres); }
+    double AreaMu() const { return NumberOf(RecordField::AreaMu); }
+    double AreaBigMu() const { return NumberOf(RecordField::AreaBigMu); }
+    double AreaHectares() const { return NumberOf(RecordField::AreaHectares); }
+    double PerimeterMetres() const { return NumberOf(RecordField::Perimeter); }
+    double TrackLengthMetres() const { return NumberOf(RecordField::TrackLength); }
+    double StraightDistanceMetres() const { return NumberOf(RecordField::StraightDistance); }
+    double LongSideMetres() const { return NumberOf(RecordField::LongSide); }
+    double ShortSideMetres() const { return NumberOf(RecordField::ShortSide); }
+    double UnitPriceYuan() const { return NumberOf(RecordField::UnitPrice); }
+    double TotalPriceYuan() const { return NumberOf(RecordField::TotalPrice); }
+    double AltitudeMetres() const { return NumberOf(RecordField::Altitude); }
+    // A plane point's Y (easting) and X (northing), when the whole text,
+    // blanks aside, is one number; the map and the exports place nothing else.
+    std::optional<double> PlaneYMetres() const { return planeY_; }
+    std::optional<double> PlaneXMetres() const { return planeX_; }
+
+    // The points the outline graph, the map and the DXF drawing take: the
+    // vertices, at most kMaxRecordPoints of them, as many as a reader of the
+    // record's file would keep.
+    std::span<const PointPair> BrowsedPoints() const {
+        return std::span<const PointPair>(vertices).first(std::min(vertices.size(), std::size_t(kMaxRecordPoints)));
+    }
+
+private:
+    double NumberOf(RecordField field) const { return numbers_[std::size_t(field)]; }
+
+    std::array<QString, kRecordFieldCount> texts_;
+    std::array<double, kRecordFieldCount> numbers_{};
+    PriceUnit unit_ = PriceUnit::Unknown;
+    std::optional<double> planeY_, planeX_;
 };
 
 // The whole record file of a record read from one, or as the decoder writes

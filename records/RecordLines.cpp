@@ -339,9 +339,9 @@ Record RecordOfHead(const RecordHeadValues& v, int number) {
     r.headerLine = ReadBack(v.header);
     r.timeLine = ReadBack(v.time);
     r.modeCode = ModeOfHeaderLine(v.kind, r.headerLine);
-    for (QString& value : r.values) value = QStringLiteral(" ");
+    r.SetBlankTexts();
     for (const HeadLine& line : RecordHeadLines(v.kind))
-        if (line.role == Value) r.Text(line.field) = ReadBack(v.values[std::size_t(line.field)]);
+        if (line.role == Value) r.SetText(line.field, ReadBack(v.values[std::size_t(line.field)]));
     return r;
 }
 

@@ -25,19 +25,19 @@ namespace {
 
 using enum ControlId;
 
-ControlId KindButton(int kind) {
+ControlId KindButton(RecordKind kind) {
     return kind == kAreaRecord ? AreaListButton : kind == kLineRecord ? LineListButton : PointListButton;
 }
 
 }  // namespace
 
 BrowsingController::BrowsingController(DialogArea& window, const Settings& settings, QObject* parent)
-    : QObject(parent), window_(window), settings_(settings), detail_(std::make_unique<RecordDetail>()) {
-    window_.outlineView()->SetRecord(detail_.get());
+    : QObject(parent), window_(window), settings_(settings) {
+    window_.outlineView()->SetWalk(&walk_);
 }
 
 BrowsingController::~BrowsingController() {
-    if (window_.outlineView()) window_.outlineView()->SetRecord(nullptr);
+    if (window_.outlineView()) window_.outlineView()->SetWalk(nullptr);
 }
 
 void BrowsingController::InitMap() {
@@ -68,22 +68,21 @@ void BrowsingController::UpdateMapCentre(bool saveAndValidate) {
     }
 }
 
-void BrowsingController::FillRecordList(int kind) {
+void BrowsingController::FillRecordList(RecordKind kind) {
     if (kind < kAreaRecord || kind > kPointRecord) return;
-    const auto recordKind = static_cast<RecordKind>(kind);
     if (QWidget* button = window_.Control(KindButton(kind))) button->setFocus();
-    SetListFillingStates(window_, recordKind);
+    SetListFillingStates(window_, kind);
     currentKind_ = kind;
     window_.recordList()->DeleteAllItems();
-    const int count = counts_.Of(recordKind);
+    const int count = counts_.Of(kind);
     if (count <= 0) return;
-    if (!ListRecordFiles(*window_.recordList(), WorkingFolder(), recordKind, count)) return;
-    SetListFilledStates(window_, recordKind);
+    if (!ListRecordFiles(*window_.recordList(), WorkingFolder(), kind, count)) return;
+    SetListFilledStates(window_, kind);
 }
 
 void BrowsingController::ShowSelectedRecord(int index) {
     if (index < 0) return;
-    const auto kind = static_cast<RecordKind>(currentKind_);
+    const RecordKind kind = currentKind_;
     RecordListView& list = *window_.recordList();
     const QString number = list.ItemText(index, 0);
     const QString time = list.ItemText(index, 1);
@@ -125,7 +124,7 @@ std::optional<Record> BrowsingController::LoadRecord(RecordKind kind, const QStr
 }
 
 std::optional<Record> BrowsingController::RecordOfRow(int index, QString* error) const {
-    const auto kind = static_cast<RecordKind>(currentKind_);
+    const RecordKind kind = currentKind_;
     const QString number = window_.recordList()->ItemText(index, 0);
     return LoadRecord(kind, SelectedRecordPath(WorkingFolder(), kind, number), error);
 }
@@ -143,9 +142,9 @@ void BrowsingController::ShowRecord(RecordKind kind, const QString& recordPath, 
     // The panel then shows the empty holder; nothing is selected for the exports.
     Record empty;
     empty.kind = kind;
-    for (QString& v : empty.values) v = QStringLiteral(" ");
+    empty.SetBlankTexts();
     Show(empty);
-    selected_.reset();
+    selected_ = false;
 }
 
 void BrowsingController::ShowRecord(const Record& record, const QString& recordPath, const QString& recordName) {
@@ -157,10 +156,9 @@ void BrowsingController::ShowRecord(const Record& record, const QString& recordP
 
 void BrowsingController::Show(const Record& record) {
     const RecordKind kind = record.kind;
-    selected_ = record;
-    RecordDetail& d = *detail_;
-    d.Clear();
-    d.Assign(record);
+    shown_ = record;
+    selected_ = true;
+    walk_.Start(shown_.BrowsedPoints());
 
     // The panel's fields of each kind, with the record file line each shows.
     using F = RecordField;
@@ -182,8 +180,8 @@ void BrowsingController::Show(const Record& record) {
     const Fields fields = kind == kAreaRecord   ? Fields(kAreaFields)
                           : kind == kLineRecord ? Fields(kLineFields)
                                                 : Fields(kPointFields);
-    for (const auto& [id, field] : fields) window_.SetControlText(id, record.Text(field));
-    SetRecordShownStates(window_, kind, d);
+    for (const auto& [id, field] : fields) window_.SetControlText(id, shown_.Text(field));
+    SetRecordShownStates(window_, shown_);
 
     window_.outlineView()->SetDrawOutline(true);
     UpdateMapCentre(true);
@@ -204,12 +202,11 @@ void BrowsingController::Show(const Record& record) {
 // once the map is there.  Leaves the cursor at the last point of the record
 // (0 when it has none), as walking the points does.
 void BrowsingController::DrawSelectedRecordOnMap() {
-    RecordDetail& d = *detail_;
     if (map_)
         map_->DrawSelectedRecord();
     else
         mapDrawPending_ = true;
-    d.cursor = currentKind_ == kPointRecord ? 0 : std::max(std::min(d.pointCount, kMaxRecordPoints) - 1, 0);
+    walk_.cursor = currentKind_ == kPointRecord ? 0 : std::max(walk_.pointCount() - 1, 0);
 }
 
 void BrowsingController::ShowRecordDetails() {

@@ -4,9 +4,9 @@
 // details dialog shows its file.  It holds the record on show and what the
 // exports need of the selection.
 #include "core/Settings.h"
+#include "gui/browsing/PointWalk.h"
 #include "gui/shell/RecordCounts.h"
 #include "records/Record.h"
-#include "records/RecordDetail.h"
 #include "records/StoreImage.h"
 
 #include <QObject>
@@ -28,17 +28,22 @@ public:
     BrowsingController(DialogArea& window, const Settings& settings, QObject* parent = nullptr);
     ~BrowsingController() override;
 
-    // Which kind the list shows (a RecordKind value; area after start-up).
-    int currentKind() const { return currentKind_; }
+    // Which kind the list shows (area after start-up).
+    RecordKind currentKind() const { return currentKind_; }
     const RecordCounts& counts() const { return counts_; }
 
     // The record last clicked: its record file, the name the exports offer,
     // and the record as read from the file.
     const QString& selectedRecordPath() const { return selectedRecordPath_; }
     const QString& selectedRecordName() const { return selectedRecordName_; }
-    RecordDetail& detail() { return *detail_; }
+    // The record the value panel, the outline graph and the map show: the
+    // selected one, or the empty one of its kind a file that could not be
+    // opened leaves; an empty area before the first click.
+    const Record& shownRecord() const { return shown_; }
+    // The walk of the graph and the map through the shown record's points.
+    PointWalk& walk() { return walk_; }
     // The record on show; nothing before the first click.
-    const Record* selectedRecord() const { return selected_ ? &*selected_ : nullptr; }
+    const Record* selectedRecord() const { return selected_ ? &shown_ : nullptr; }
     // The record of the list's row index, as a click would show it: the
     // read-out's own when its file is unchanged, else read from the file;
     // nothing (and error) when the file cannot be opened.
@@ -69,7 +74,7 @@ signals:
 public slots:
     // A kind button: sets the panel and buttons for the kind and lists its
     // records from their files.
-    void FillRecordList(int kind);
+    void FillRecordList(RecordKind kind);
     // A click on row index (-1: no row hit, nothing happens).
     void ShowSelectedRecord(int index);
     // Shows the record file at recordPath in the value panel, the outline
@@ -83,7 +88,7 @@ public slots:
     void ShowRecordDetails();
     // The selection without a click: the kind, the record file and its
     // export name (what ShowSelectedRecord leaves behind before it reads).
-    void SetSelection(int kind, const QString& recordPath, const QString& recordName) {
+    void SetSelection(RecordKind kind, const QString& recordPath, const QString& recordName) {
         currentKind_ = kind;
         selectedRecordPath_ = recordPath;
         selectedRecordName_ = recordName;
@@ -93,7 +98,7 @@ public slots:
     // The records a read-out decoded: a click on one whose file is unchanged
     // since shows it without reading the file again.
     void SetDecodedRecords(const DecodedRecords& decoded);
-    void SetCurrentKind(int kind) { currentKind_ = kind; }
+    void SetCurrentKind(RecordKind kind) { currentKind_ = kind; }
 
 private:
     // A record file as it stood when the decoder wrote it.
@@ -112,10 +117,11 @@ private:
 
     DialogArea& window_;
     const Settings settings_;
-    int currentKind_ = kAreaRecord;
+    RecordKind currentKind_ = kAreaRecord;
     RecordCounts counts_;
-    std::unique_ptr<RecordDetail> detail_;
-    std::optional<Record> selected_;
+    Record shown_;
+    bool selected_ = false;
+    PointWalk walk_;
     struct Decoded {
         Record record;
         QString path;

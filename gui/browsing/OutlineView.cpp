@@ -1,12 +1,10 @@
 #include "gui/browsing/OutlineView.h"
 
 #include "geo/OutlineScaling.h"
-#include "records/RecordDetail.h"
+#include "gui/browsing/PointWalk.h"
 
 #include <QPainter>
 #include <QPolygon>
-
-#include <algorithm>
 
 namespace quenth {
 
@@ -27,9 +25,9 @@ void OutlineView::Draw(QPainter& painter) {
 
     painter.setPen(QPen(QColor(255, 0, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    if (drawOutline_ && record_) {
-        const int count = std::clamp(record_->pointCount, 0, kMaxRecordPoints);
-        const PointPair* points = record_->points;
+    if (drawOutline_ && walk_) {
+        const int count = walk_->pointCount();
+        const PointPair* points = walk_->points.data();
         const int scale = OutlineScale(points, count);
         // One polyline through the points; repeats of a pixel are left out,
         // since a line of length zero draws nothing.
@@ -44,7 +42,7 @@ void OutlineView::Draw(QPainter& painter) {
             last = px;
         }
         if (path.size() > 1) painter.drawPolyline(path);
-        record_->cursor = record_->pointCount;
+        walk_->cursor = count;
     }
     painter.restore();
 }

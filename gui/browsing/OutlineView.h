@@ -6,16 +6,16 @@
 
 namespace quenth {
 
-struct RecordDetail;
+struct PointWalk;
 
 class OutlineView : public QWidget {
     Q_OBJECT
 public:
     explicit OutlineView(QWidget* parent = nullptr);
 
-    // The record to draw (not owned; nullptr draws the empty square).
-    // Drawing walks its points and leaves its cursor at its point count.
-    void SetRecord(RecordDetail* record) { record_ = record; }
+    // The points to draw (not owned; nullptr draws the empty square).
+    // Drawing walks them and leaves the walk at their count.
+    void SetWalk(PointWalk* walk) { walk_ = walk; }
     // The outline is drawn only while this is on (on from start-up).
     void SetDrawOutline(bool draw) { drawOutline_ = draw; }
     bool DrawsOutline() const { return drawOutline_; }
@@ -27,7 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    RecordDetail* record_ = nullptr;
+    PointWalk* walk_ = nullptr;
     bool drawOutline_ = true;
 };
 

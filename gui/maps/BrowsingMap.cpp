@@ -80,11 +80,11 @@ void BrowsingMap::OnMapScriptMissing() {
 
 bool BrowsingMap::ShowOfflineMap() {
     MapView* view = browsing_.window().mapView();
-    const RecordDetail& detail = browsing_.detail();
-    const auto kind = static_cast<RecordKind>(browsing_.currentKind());
+    const Record& record = browsing_.shownRecord();
+    const RecordKind kind = record.kind;
     const BaseMapSource base = offlineBase_.value_or(BaseMapSource());
     const QList<PointPair> points =
-        SelectionPoints(detail, kind, PlanePointPosition(detail, kind, PlaneSettings::FromSettings(settings_)));
+        SelectionPoints(record, PlanePointPosition(record, PlaneSettings::FromSettings(settings_)));
     if (base.kind != BaseMapSource::Kind::None && !points.isEmpty() && LeafletInstalled() &&
         BaseMapCovers(settings_, base, MiddleOf(points))) {
         const MapScriptFailure failure = watch_ ? watch_->failure() : MapScriptFailure::NoAnswer;
@@ -118,10 +118,9 @@ void BrowsingMap::DrawSelectedRecord() {
     MapScriptBridge bridge;
     bridge.AttachDocument(browsing_.window().mapView()->Document());
     if (callFailed_) return;
-    const RecordDetail& detail = browsing_.detail();
-    const auto kind = static_cast<RecordKind>(browsing_.currentKind());
-    const std::optional<PointPair> plane = PlanePointPosition(detail, kind, PlaneSettings::FromSettings(settings_));
-    const SelectionScript script = SelectionMapScript(detail, kind, plane);
+    const Record& record = browsing_.shownRecord();
+    const std::optional<PointPair> plane = PlanePointPosition(record, PlaneSettings::FromSettings(settings_));
+    const SelectionScript script = SelectionMapScript(record, plane);
     pendingCalls_ = bridge.SendBatchedScript(script.text, script.calls);
     if (!pendingCalls_) callFailed_ = true;
 }

@@ -27,6 +27,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <span>
 
 namespace quenth {
 namespace {
@@ -74,7 +75,7 @@ void ExportController::UpdateMenuItems() {
 }
 
 void ExportController::ExportGis(GisFormat format, bool wholeList) {
-    const auto kind = static_cast<RecordKind>(browsing_.currentKind());
+    const RecordKind kind = browsing_.currentKind();
     std::vector<QString> files;
     if (wholeList) {
         RecordListView& list = *window_.recordList();
@@ -174,11 +175,11 @@ void ExportController::ExportDxf() {
     if (!ChooseExportPath(QStringLiteral("dxf"), browsing_.selectedRecordName(),
                           QStringLiteral("CAD文件(*.dxf)|*.dxf||")))
         return;
-    RecordDetail& detail = browsing_.detail();
-    const int count = std::clamp(detail.pointCount, 0, kMaxRecordPoints);
-    const bool written = WriteDxfFile(exportPath_, detail.points, count);
-    // The drawing walks every point with the cursor and leaves it past the end.
-    if (written) detail.cursor = count;
+    const std::span<const PointPair> points = browsing_.shownRecord().BrowsedPoints();
+    const int count = int(points.size());
+    const bool written = WriteDxfFile(exportPath_, points.data(), count);
+    // The drawing walks every point and leaves the walk past the end.
+    if (written) browsing_.walk().cursor = count;
 }
 
 }  // namespace quenth

@@ -56,7 +56,7 @@ signals:
     // The same read-out's records, decoded once for every view and the archive.
     void recordsDecodedFully(const DecodedRecords& decoded);
     // The read button sets the list to the area records.
-    void kindReset(int kind);
+    void kindReset(RecordKind kind);
     // The instrument is being read (true) or no longer (false).
     void readOutRunning(bool running);
 

@@ -1,7 +1,7 @@
 #include "gui/shell/ControlStates.h"
 
 #include "gui/shell/DialogArea.h"
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 
 #include <initializer_list>
 
@@ -152,10 +152,10 @@ void SetListFillingStates(DialogArea& window, RecordKind kind) { Apply(window, k
 
 void SetListFilledStates(DialogArea& window, RecordKind kind) { Apply(window, kAfterFill, kind); }
 
-void SetRecordShownStates(DialogArea& window, RecordKind kind, const RecordDetail& detail) {
-    switch (kind) {
+void SetRecordShownStates(DialogArea& window, const Record& record) {
+    switch (record.kind) {
     case kAreaRecord: {
-        const bool lengthWidth = detail.IsLengthWidthArea();
+        const bool lengthWidth = record.IsLengthWidthArea();
         Show(window, kLengthWidthRow, lengthWidth);
         Show(window, kPerimeterRow, !lengthWidth);
         break;
@@ -163,7 +163,7 @@ void SetRecordShownStates(DialogArea& window, RecordKind kind, const RecordDetai
     case kLineRecord: break;
     case kPointRecord: {
         Enable(window, kWaypointButtons, true);
-        const bool wgs84 = detail.IsWgs84Point();
+        const bool wgs84 = record.IsWgs84Point();
         Show(window, kPointGroup, true);
         // Plane coordinates carry no degree labels.
         Show(window, kDegreeLabels, wgs84);

@@ -8,7 +8,7 @@
 namespace quenth {
 
 class DialogArea;
-struct RecordDetail;
+struct Record;
 
 // After start-up: no record, the area panel without its point and line fields.
 void SetStartUpStates(DialogArea& window);
@@ -22,7 +22,7 @@ void SetListFilledStates(DialogArea& window, RecordKind kind);
 // A record is on show: the panel rows its mode needs (the sides of a
 // length-width area, degree or plane labels of a point); the waypoint buttons
 // for a point.
-void SetRecordShownStates(DialogArea& window, RecordKind kind, const RecordDetail& detail);
+void SetRecordShownStates(DialogArea& window, const Record& record);
 // A record has been drawn: its buttons (details, exports) on.
 void SetRecordButtonsEnabled(DialogArea& window);
 // A record opened from the archive is on show: an archived waypoint is no

@@ -20,7 +20,6 @@ namespace quenth {
 class MainWindow;
 class MainSession;
 class DialogArea;
-class RecordDetail;
 
 // The record map of the browsing: the map page in the map area.
 class RecordMap {

@@ -514,7 +514,7 @@ bool MainWindow::OpenRecordFolder(const QString& folder) {
     browsing.SetCounts(counts);
     session_.window().recordList()->DeleteAllItems();
     SetReadOutStates(session_.window());
-    const int kind = counts.areas > 0 ? kAreaRecord : counts.lines > 0 ? kLineRecord : kPointRecord;
+    const RecordKind kind = counts.areas > 0 ? kAreaRecord : counts.lines > 0 ? kLineRecord : kPointRecord;
     browsing.FillRecordList(kind);
     readOutLabel_->setText(QStringLiteral("记录文件夹 %1：面 %2、线 %3、点 %4")
                                .arg(QDir::toNativeSeparators(folder))

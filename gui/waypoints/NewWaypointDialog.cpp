@@ -1,7 +1,7 @@
 #include "gui/waypoints/NewWaypointDialog.h"
 
 #include "gui/shell/DialogUnits.h"
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -9,7 +9,7 @@
 #include "gui/browsing/RecordListView.h"
 #include "gui/readout/ReadOutController.h"
 #include "gui/shell/DialogArea.h"
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

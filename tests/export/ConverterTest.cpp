@@ -137,7 +137,7 @@ protected:
             EXPECT_FALSE(QFile::exists(d + "/y")) << d.toStdString();
         }
     }
-    GpxContent Convert(int kind, const QString& recordPath, const QString& name) {
+    GpxContent Convert(RecordKind kind, const QString& recordPath, const QString& name) {
         const QString out = folder_ + "/" + name;
         RunConverter("gpsbabel", ConverterArguments(kind, PointFileOf(recordPath), out));
         EXPECT_TRUE(QFile::exists(out)) << out.toStdString();

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 
 namespace quenth {
 namespace {
@@ -185,12 +186,14 @@ TEST(GeodesicCheckTest, TheDemoStoreAreasAreCloseToTheInstrumentsFigures) {
     ASSERT_GT(d.areas.count, 0);
     for (int n = 1; n <= d.areas.count; ++n) {
         SCOPED_TRACE(n);
-        auto detail = std::make_unique<RecordDetail>();
-        ASSERT_TRUE(detail->LoadRecordFile(dir.path() + QStringLiteral("/tmp/A%1.tmp").arg(n), kAreaRecord));
-        const std::vector<PointPair> outline(detail->points, detail->points + detail->pointCount);
+        const std::optional<Record> read =
+            ReadRecordFile(dir.path() + QStringLiteral("/tmp/A%1.tmp").arg(n), kAreaRecord);
+        ASSERT_TRUE(read);
+        const std::span<const PointPair> points = read->BrowsedPoints();
+        const std::vector<PointPair> outline(points.begin(), points.end());
         const std::optional<GeodesicFigures> g = GeodesicArea(outline);
         ASSERT_TRUE(g);
-        const double instrument = TextToDouble(detail->areaSquareMetres);
+        const double instrument = TextToDouble(read->Text(RecordField::AreaSquareMetres));
         EXPECT_LT(std::abs(*PercentDifference(instrument, g->areaSquareMetres)), 2.0)
             << instrument << " vs " << g->areaSquareMetres;
     }

@@ -254,7 +254,6 @@ TEST(PlaneCoordinates, PointsThatCannotBePlacedSayWhy) {
 
 TEST(PlaneCoordinates, PointRecordFilesGiveTheirPosition) {
     const PlaneSettings plane = FromPlaneGroup({{"beijing54_towgs84", kBeijingShift}});
-    auto detail = std::make_unique<RecordDetail>();
     const auto load = [&](std::uint32_t system, RecordKind kind) {
         PointRecord p;
         p.system = system;
@@ -276,9 +275,9 @@ TEST(PlaneCoordinates, PointRecordFilesGiveTheirPosition) {
     EXPECT_FALSE(load(kWgs84, kPointRecord));
     EXPECT_FALSE(load(kCgcs2000, kAreaRecord));
     // An unknown header reads as Beijing 1954, with blanks for Y and X.
-    detail->LoadRecordBytes(QByteArray(), kPointRecord);
-    ASSERT_EQ(detail->mode, int(kBeijing54));
-    EXPECT_FALSE(PlanePointPosition(*detail, kPointRecord, plane));
+    const Record blank = ReadRecordBytes(QByteArray(), kPointRecord);
+    ASSERT_EQ(blank.modeCode, int(kBeijing54));
+    EXPECT_FALSE(PlanePointPosition(blank, plane));
 }
 
 TEST(PlaneCoordinates, ThreadsConvertAtOnceAlike) {

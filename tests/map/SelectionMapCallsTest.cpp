@@ -8,7 +8,8 @@
 
 #include <cmath>
 #include <iterator>
-#include <memory>
+#include <utility>
+#include <vector>
 
 namespace quenth {
 namespace {
@@ -21,44 +22,41 @@ QStringList Texts(const QList<ScriptCall>& calls) {
     return out;
 }
 
-std::unique_ptr<RecordDetail> Point(int mode, PointPair at) {
-    auto d = std::make_unique<RecordDetail>();
-    d->mode = mode;
-    d->pointCount = 1;
-    d->points[0] = at;
-    return d;
+Record Of(RecordKind kind, std::vector<PointPair> points, int mode = kAreaAutoTrack) {
+    Record r;
+    r.kind = kind;
+    r.modeCode = mode;
+    r.vertices = std::move(points);
+    return r;
 }
+
+Record Point(int mode, PointPair at) { return Of(kPointRecord, {at}, mode); }
 
 }  // namespace
 
 TEST(SelectionMapCalls, ConvertedPlanePointIsDrawnAsAWgs84PointThere) {
     const PointPair position{31.232769081, 117.129584126};
     const auto wgs84 = Point(kWgs84, position);
-    const QStringList expected = Texts(SelectionMapCalls(*wgs84, kPointRecord));
+    const QStringList expected = Texts(SelectionMapCalls(wgs84));
     ASSERT_EQ(expected,
               (QStringList{QStringLiteral("RuvoMap_Rst()"), QStringLiteral("RuvoMap_PopPoints(31.232769, 117.129584)"),
                            QStringLiteral("RuvoMap_Stack2PolyLine()")}));
     for (int mode : {int(kBeijing54), int(kXian80), int(kCgcs2000)}) {
         const auto plane = Point(mode, PointPair{});  // a plane point's record file holds no lat/lon
-        EXPECT_EQ(Texts(SelectionMapCalls(*plane, kPointRecord, position)), expected) << mode;
-        EXPECT_EQ(Texts(SelectionMapCalls(*plane, kPointRecord)), QStringList{QStringLiteral("RuvoMap_Rst()")}) << mode;
+        EXPECT_EQ(Texts(SelectionMapCalls(plane, position)), expected) << mode;
+        EXPECT_EQ(Texts(SelectionMapCalls(plane)), QStringList{QStringLiteral("RuvoMap_Rst()")}) << mode;
     }
 }
 
 TEST(SelectionMapCalls, RecordsWithTheirOwnPointsIgnoreAPosition) {
     const std::optional<PointPair> elsewhere = PointPair{45.0, 90.0};
     const auto wgs84 = Point(kWgs84, {22.540691, 113.980986});
-    EXPECT_EQ(Texts(SelectionMapCalls(*wgs84, kPointRecord, elsewhere)),
-              Texts(SelectionMapCalls(*wgs84, kPointRecord)));
-    auto area = std::make_unique<RecordDetail>();
-    area->mode = 2;  // also the code of Beijing 1954 for a point
-    area->pointCount = 3;
-    area->points[0] = {22.5, 113.9};
-    area->points[1] = {22.6, 113.9};
-    area->points[2] = {22.6, 114.0};
+    EXPECT_EQ(Texts(SelectionMapCalls(wgs84, elsewhere)), Texts(SelectionMapCalls(wgs84)));
     for (RecordKind kind : {kAreaRecord, kLineRecord}) {
-        const QStringList calls = Texts(SelectionMapCalls(*area, kind, elsewhere));
-        EXPECT_EQ(calls, Texts(SelectionMapCalls(*area, kind))) << kind;
+        // Mode 2 is also the code of Beijing 1954 for a point.
+        const Record area = Of(kind, {{22.5, 113.9}, {22.6, 113.9}, {22.6, 114.0}}, 2);
+        const QStringList calls = Texts(SelectionMapCalls(area, elsewhere));
+        EXPECT_EQ(calls, Texts(SelectionMapCalls(area))) << kind;
         EXPECT_EQ(calls.size(), 5) << kind;
     }
 }
@@ -70,11 +68,10 @@ TEST(SelectionMapCalls, CoordinatesAreWrittenAsPrintfWritesThem) {
         0.0,        -0.0,  22.5406905, 113.9809855, 0.0000005,  0.0000015,    -0.0000005,    1e-7,
         123456.789, 1e300, -1e300,     1.0 / 0.0,   -1.0 / 0.0, std::nan(""), -std::nan(""), 89.99999950000001,
         -1e-7,      -4e-7, -5e-7};
-    auto line = std::make_unique<RecordDetail>();
-    line->pointCount = int(std::size(values));
+    Record line = Of(kLineRecord, {});
     for (std::size_t i = 0; i < std::size(values); ++i)
-        line->points[i] = {values[i], values[std::size(values) - 1 - i]};
-    const QList<ScriptCall> calls = SelectionMapCalls(*line, kLineRecord);
+        line.vertices.push_back({values[i], values[std::size(values) - 1 - i]});
+    const QList<ScriptCall> calls = SelectionMapCalls(line);
     ASSERT_EQ(calls.size(), qsizetype(std::size(values)) + 2);
     for (std::size_t i = 0; i < std::size(values); ++i) {
         const QStringList expected = {QString::asprintf("%f", values[i]),
@@ -86,31 +83,27 @@ TEST(SelectionMapCalls, CoordinatesAreWrittenAsPrintfWritesThem) {
 // The script written directly is the batched script of the calls, to the
 // character, for every shape of selection.
 TEST(SelectionMapCalls, DirectScriptIsTheBatchedScriptOfTheCalls) {
-    auto area = std::make_unique<RecordDetail>();
-    area->pointCount = kMaxRecordPoints;
-    for (int i = 0; i < kMaxRecordPoints; ++i) area->points[i] = {22.5 + i * 1e-7, -113.9 - i * 3e-7};
-    auto empty = std::make_unique<RecordDetail>();
-    auto twoPointWgs84 = Point(kWgs84, {1.5, 2.5});
-    twoPointWgs84->pointCount = 2;
-    const auto wgs84 = Point(kWgs84, {22.540691, 113.980986});
-    const auto plane = Point(kBeijing54, {});
+    std::vector<PointPair> most;
+    for (int i = 0; i < kMaxRecordPoints; ++i) most.push_back({22.5 + i * 1e-7, -113.9 - i * 3e-7});
+    Record twoPointWgs84 = Point(kWgs84, {1.5, 2.5});
+    twoPointWgs84.vertices.push_back({});
+    const Record plane = Point(kBeijing54, {});
     const struct {
         const char* what;
-        const RecordDetail& detail;
-        RecordKind kind;
+        Record record;
         std::optional<PointPair> position;
     } cases[] = {
-        {"area of the most points", *area, kAreaRecord, std::nullopt},
-        {"line", *area, kLineRecord, std::nullopt},
-        {"area without points", *empty, kAreaRecord, std::nullopt},
-        {"WGS84 point", *wgs84, kPointRecord, std::nullopt},
-        {"WGS84 point record of two points", *twoPointWgs84, kPointRecord, std::nullopt},
-        {"plane point placed", *plane, kPointRecord, PointPair{31.2, 117.1}},
-        {"plane point not placed", *plane, kPointRecord, std::nullopt},
+        {"area of the most points", Of(kAreaRecord, most), std::nullopt},
+        {"line", Of(kLineRecord, most), std::nullopt},
+        {"area without points", Of(kAreaRecord, {}), std::nullopt},
+        {"WGS84 point", Point(kWgs84, {22.540691, 113.980986}), std::nullopt},
+        {"WGS84 point record of two points", twoPointWgs84, std::nullopt},
+        {"plane point placed", plane, PointPair{31.2, 117.1}},
+        {"plane point not placed", plane, std::nullopt},
     };
     for (const auto& c : cases) {
-        const QList<ScriptCall> calls = SelectionMapCalls(c.detail, c.kind, c.position);
-        const SelectionScript script = SelectionMapScript(c.detail, c.kind, c.position);
+        const QList<ScriptCall> calls = SelectionMapCalls(c.record, c.position);
+        const SelectionScript script = SelectionMapScript(c.record, c.position);
         EXPECT_EQ(script.text, BatchedCallScript(calls)) << c.what;
         EXPECT_EQ(script.calls, calls.size()) << c.what;
     }

@@ -100,7 +100,7 @@ TEST_F(DecoderTest, DecodedRecordsAreWhatTheReaderReadsBack) {
             EXPECT_EQ(decoded.headerLine, read->headerLine);
             EXPECT_EQ(decoded.timeLine, read->timeLine);
             EXPECT_EQ(decoded.modeCode, read->modeCode);
-            EXPECT_EQ(decoded.values, read->values);
+            EXPECT_EQ(decoded.Texts(), read->Texts());
             ASSERT_EQ(decoded.vertices.size(), read->vertices.size());
             for (std::size_t i = 0; i < decoded.vertices.size(); ++i) {
                 EXPECT_EQ(decoded.vertices[i].lat, read->vertices[i].lat);

@@ -47,7 +47,7 @@ bool Shoot(const QString& path) {
 }
 
 // Lists kind and clicks the first row whose record file's first line contains marker.
-bool SelectFirst(MainSession& session, int kind, const QString& marker) {
+bool SelectFirst(MainSession& session, RecordKind kind, const QString& marker) {
     session.browsing().FillRecordList(kind);
     RecordListView& list = *session.window().recordList();
     for (int row = 0; row < list.ItemCount(); ++row) {

@@ -4,6 +4,7 @@
 
 #include "core/WorkingFolder.h"
 #include "gui/browsing/OutlineView.h"
+#include "gui/browsing/PointWalk.h"
 #include "gui/browsing/RecordDetailsDialog.h"
 #include "gui/browsing/RecordListView.h"
 #include "gui/shell/DialogArea.h"
@@ -46,7 +47,7 @@ protected:
     bool Visible(ControlId id) { return window().Control(id)->isVisibleTo(&window()); }
     bool Enabled(ControlId id) { return window().Control(id)->isEnabled(); }
     // Lists the kind and clicks row (as the user does, through the list's signal).
-    void Select(int kind, int row) {
+    void Select(RecordKind kind, int row) {
         browsing().FillRecordList(kind);
         ASSERT_GT(List().ItemCount(), row);
         const QRect cell = List().visualRect(List().model()->index(row, 0));
@@ -67,7 +68,7 @@ protected:
 
 TEST_F(BrowseTest, ListsEveryKindFromItsRecordFiles) {
     struct Case {
-        int kind;
+        RecordKind kind;
         QStringList times;
         QString word;
     };
@@ -183,7 +184,7 @@ TEST_F(BrowseTest, KindButtonsSetTheControlStates) {
          {"-S", "--", "-H"}},
     };
     for (bool filled : {true, false}) {
-        for (int kind : {kAreaRecord, kLineRecord, kPointRecord}) {
+        for (RecordKind kind : {kAreaRecord, kLineRecord, kPointRecord}) {
             for (bool before : {true, false}) {
                 SCOPED_TRACE(testing::Message() << "filled " << filled << " kind " << kind << " start " << before);
                 for (const Row& row : rows) {
@@ -219,8 +220,8 @@ TEST_F(BrowseTest, ClickSetsPathNameAndButtons) {
     Select(kAreaRecord, 2);
     EXPECT_EQ(browsing().selectedRecordPath(), Tmp("A3.tmp"));
     EXPECT_EQ(browsing().selectedRecordName(), "面_20240501_101530");
-    EXPECT_EQ(browsing().detail().pointCount, 5);
-    for (int kind : {kLineRecord, kPointRecord, kAreaRecord}) {
+    EXPECT_EQ(browsing().walk().pointCount(), 5);
+    for (RecordKind kind : {kLineRecord, kPointRecord, kAreaRecord}) {
         Select(kind, 0);
         for (ControlId id : {ControlId::DetailsButton, ControlId::ExportTextButton, ControlId::ExportBitmapButton,
                              ControlId::ExportGpxButton, ControlId::ExportDxfButton, ControlId::ExportAllPointsButton})
@@ -303,7 +304,7 @@ TEST_F(BrowseTest, PointPanelByCoordinateSystem) {
 TEST_F(BrowseTest, LineSelectionFillsTheLength) {
     Select(kLineRecord, 0);
     EXPECT_EQ(window().ControlText(ControlId::TrackLengthField), "567.8\r");
-    EXPECT_EQ(browsing().detail().pointCount, 3);
+    EXPECT_EQ(browsing().walk().pointCount(), 3);
 }
 
 TEST_F(BrowseTest, MissingFileAtSelectionStillEnablesTheButtons) {
@@ -312,7 +313,7 @@ TEST_F(BrowseTest, MissingFileAtSelectionStillEnablesTheButtons) {
     browsing().ShowSelectedRecord(0);
     ASSERT_EQ(prompts_.MessageTexts(), QStringList{Tmp("A1.tmp") + " 打开失败！"});
     EXPECT_EQ(window().ControlText(ControlId::AreaSquareMetresField), " ");
-    EXPECT_EQ(browsing().detail().pointCount, 0);
+    EXPECT_EQ(browsing().walk().pointCount(), 0);
     for (ControlId id : {ControlId::DetailsButton, ControlId::ExportTextButton, ControlId::ExportBitmapButton,
                          ControlId::ExportGpxButton, ControlId::ExportDxfButton})
         EXPECT_TRUE(Enabled(id)) << ToInt(id);
@@ -324,7 +325,7 @@ TEST_F(BrowseTest, KindButtonKeepsTheSelection) {
     browsing().FillRecordList(kPointRecord);
     EXPECT_EQ(browsing().selectedRecordPath(), Tmp("A3.tmp"));
     EXPECT_EQ(window().ControlText(ControlId::AreaSquareMetresField), panel);
-    EXPECT_EQ(browsing().detail().pointCount, 5);
+    EXPECT_EQ(browsing().walk().pointCount(), 5);
     EXPECT_FALSE(Enabled(ControlId::DetailsButton));
 }
 
@@ -346,11 +347,11 @@ TEST_F(BrowseTest, GraphDrawsTheCornerExampleToScale) {
     // Area 1: (22.540691, 113.980986), 0.001° north, then 0.002° east, back
     // to the start.  Scale 3: (100,100), (100,63), (168,63), (100,100).
     Select(kAreaRecord, 0);
-    ASSERT_EQ(browsing().detail().pointCount, 4);
+    ASSERT_EQ(browsing().walk().pointCount(), 4);
     const QImage g = Graph();
     ASSERT_GE(g.width(), 200);
     ASSERT_GE(g.height(), 200);
-    EXPECT_EQ(browsing().detail().cursor, 4);
+    EXPECT_EQ(browsing().walk().cursor, 4);
     for (QPoint p : {QPoint(100, 100), QPoint(100, 63), QPoint(168, 63), QPoint(100, 80), QPoint(134, 63),
                      QPoint(134, 81), QPoint(150, 73)})
         EXPECT_EQ(g.pixel(p), kRed) << p.x() << "," << p.y();
@@ -370,17 +371,15 @@ TEST_F(BrowseTest, GraphDrawsTheCornerExampleToScale) {
 TEST_F(BrowseTest, GraphOfAPointOrNothingIsTheBareSquare) {
     EXPECT_EQ(RedPixels(Graph()), 0) << "before any selection";
     Select(kPointRecord, 0);
-    ASSERT_EQ(browsing().detail().pointCount, 1);
+    ASSERT_EQ(browsing().walk().pointCount(), 1);
     const QImage g = Graph();
     EXPECT_EQ(RedPixels(g), 0);
     EXPECT_EQ(g.pixel(100, 100), kGround);
 }
 
 TEST_F(BrowseTest, GraphOfALineStartsAtTheCentreAndStaysOpen) {
-    RecordDetail& d = browsing().detail();
-    d.pointCount = 2;
-    d.points[0] = {22.5, 114.0};
-    d.points[1] = {22.5, 114.0005};  // 51.4 m east: scale 1
+    PointPair d[] = {{22.5, 114.0}, {22.5, 114.0005}};  // 51.4 m east: scale 1
+    browsing().walk().points = d;
     const QImage g = Graph();
     EXPECT_EQ(g.pixel(100, 100), kRed);
     EXPECT_EQ(g.pixel(151, 100), kRed);
@@ -388,15 +387,29 @@ TEST_F(BrowseTest, GraphOfALineStartsAtTheCentreAndStaysOpen) {
     EXPECT_EQ(g.pixel(95, 100), kGround);
 
     // All points equal: scale 1 and no visible line.
-    d.points[1] = d.points[0];
+    d[1] = d[0];
     EXPECT_EQ(RedPixels(Graph()), 0);
 
     // Southern hemisphere: the same outline mirrored north to south.
-    d.points[0] = {-22.5, 114.0};
-    d.points[1] = {-22.5005, 114.0};  // south, farther from the equator
+    d[0] = {-22.5, 114.0};
+    d[1] = {-22.5005, 114.0};  // south, farther from the equator
     const QImage s = Graph();
     EXPECT_EQ(s.pixel(100, 60), kRed);
     EXPECT_EQ(s.pixel(100, 140), kGround);
+    browsing().walk().points = {};
+}
+
+// A record newly on show puts the walk at its first point, over no more
+// points than a reader of its file keeps (a decoded outline may hold more).
+TEST(PointWalk, StartsAtTheFirstOfTheBrowsedPoints) {
+    Record r;
+    r.vertices.resize(kMaxRecordPoints + 2000, PointPair{22.5, 114.0});
+    PointWalk walk;
+    walk.cursor = 3;
+    walk.Start(r.BrowsedPoints());
+    EXPECT_EQ(walk.pointCount(), kMaxRecordPoints);
+    EXPECT_EQ(walk.points.data(), r.vertices.data());
+    EXPECT_EQ(walk.cursor, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -413,7 +426,8 @@ void WhenDialogOpens(std::function<void(RecordDetailsDialog&)> fn) {
 
 TEST_F(BrowseTest, DetailsShowEveryLineOfTheRecordFile) {
     struct Case {
-        int kind, row, entries;
+        RecordKind kind;
+        int row, entries;
         QString first, last;
     };
     const Case cases[] = {

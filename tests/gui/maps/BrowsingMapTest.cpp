@@ -66,7 +66,7 @@ protected:
         return lines;
     }
     void ClearLog() { Evaluate("MapLog.length = 0"); }
-    void Select(int kind, int row) {
+    void Select(RecordKind kind, int row) {
         browsing().FillRecordList(kind);
         browsing().ShowSelectedRecord(row);
     }
@@ -82,7 +82,8 @@ protected:
 TEST_F(BrowseMapTest, EachKindMakesItsCalls) {
     struct Case {
         const char* what;
-        int kind, row;
+        RecordKind kind;
+        int row;
         QStringList calls;
     };
     const Case cases[] = {
@@ -115,7 +116,7 @@ TEST_F(BrowseMapTest, EachKindMakesItsCalls) {
     ASSERT_EQ(overlays.size(), 1);
     EXPECT_EQ(overlays[0].toMap().value("strokeColor").toString(), "red");
     EXPECT_EQ(overlays[0].toMap().value("points").toList().size(), 3);
-    EXPECT_EQ(browsing().detail().cursor, 2) << "the last point sent";
+    EXPECT_EQ(browsing().walk().cursor, 2) << "the last point sent";
     EXPECT_TRUE(prompts_.messages.isEmpty());
 }
 
@@ -132,7 +133,7 @@ TEST_F(BrowseMapTest, FailingResetSwitchesTheMapOffForGood) {
     Select(kAreaRecord, 0);
     EXPECT_EQ(Log(), QStringList{"RuvoMap_Rst"});
     EXPECT_EQ(window().ControlText(ControlId::LongSideField), " \r");
-    EXPECT_EQ(browsing().detail().pointCount, 4);
+    EXPECT_EQ(browsing().walk().pointCount(), 4);
     EXPECT_TRUE(browsing().mapCallFailed());
     QImage graph(window().outlineView()->size(), QImage::Format_RGB32);
     window().outlineView()->render(&graph);
@@ -147,7 +148,7 @@ TEST_F(BrowseMapTest, FirstFailingPointStopsTheRest) {
     EXPECT_EQ(log.first(), "RuvoMap_Rst");
     EXPECT_TRUE(log.last().startsWith("RuvoMap_PopPoints 22.541091 113.981586"));
     EXPECT_TRUE(browsing().mapCallFailed());
-    EXPECT_EQ(browsing().detail().cursor, 4);
+    EXPECT_EQ(browsing().walk().cursor, 4);
 }
 
 // The map service refuses the key: the map area shows its message, and the
@@ -179,7 +180,7 @@ TEST_F(BrowseWithoutScriptTest, FirstSelectionSwitchesTheMapOffAndTheMessageStay
     EXPECT_EQ(window().ControlText(ControlId::LongSideField), "51.4\r");
     browsing().ShowSelectedRecord(0);
     EXPECT_TRUE(browsing().mapCallFailed());
-    EXPECT_EQ(browsing().detail().pointCount, 4);
+    EXPECT_EQ(browsing().walk().pointCount(), 4);
     EXPECT_TRUE(MapText().contains("HTTP 403"));
     EXPECT_TRUE(prompts_.messages.isEmpty());
 }

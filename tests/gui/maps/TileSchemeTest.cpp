@@ -282,7 +282,7 @@ protected:
         Record r;
         r.kind = kAreaRecord;
         r.number = 1;
-        for (QString& v : r.values) v = QStringLiteral(" ");
+        r.SetBlankTexts();
         r.vertices = {{lat, lon}, {lat + 0.01, lon}, {lat + 0.01, lon + 0.02}, {lat, lon}};
         browsing().ShowRecord(r, Tmp("A1.tmp"), QStringLiteral("A1"));
     }

@@ -106,7 +106,7 @@ TEST_F(MapModuleTest, RecordClickedBeforeTheMapIsDrawnOnceItsPageHasLoaded) {
     browsing().ShowSelectedRecord(0);
     // The panel and the graph do not wait for the map.
     EXPECT_FALSE(window().ControlText(ControlId::TrackLengthField).trimmed().isEmpty());
-    EXPECT_EQ(browsing().detail().cursor, 2);
+    EXPECT_EQ(browsing().walk().cursor, 2);
 
     ASSERT_TRUE(session_->Extend());
     ASSERT_TRUE(test::WaitForLoad(window().mapView()));

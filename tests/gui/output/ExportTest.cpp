@@ -240,23 +240,23 @@ TEST_F(ExportHandlersTest, AllPointsWritesBothCopies) {
 }
 
 TEST_F(ExportHandlersTest, DxfExportDrawsTheRecordOnShowAndMovesTheCursor) {
-    const PointPair pts[] = {{22.5, 114.0}, {22.501, 114.0}, {22.501, 114.001}};
-    for (int i = 0; i < 3; ++i) browsing().detail().points[i] = pts[i];
-    browsing().detail().pointCount = 3;
-    browsing().detail().cursor = 1;
+    Record shown;
+    shown.vertices = {{22.5, 114.0}, {22.501, 114.0}, {22.501, 114.001}};
+    browsing().ShowRecord(shown, browsing().selectedRecordPath(), browsing().selectedRecordName());
+    browsing().walk().cursor = 1;
     const QString target = Out("面_20240501_101530.dxf");
     prompts_.saveAnswers = {target};
     exports().ExportDxf();
-    EXPECT_EQ(browsing().detail().cursor, 3);
+    EXPECT_EQ(browsing().walk().cursor, 3);
     EXPECT_EQ(Read(target).count("\nLINE\n"), 3);
 
     // Open failure: the console line, no file, the cursor untouched.
-    browsing().detail().cursor = 1;
+    browsing().walk().cursor = 1;
     prompts_.saveAnswers = {Out("none/x.dxf")};
     testing::internal::CaptureStdout();
     exports().ExportDxf();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot open file '.dxf'                for writing.\n");
-    EXPECT_EQ(browsing().detail().cursor, 1);
+    EXPECT_EQ(browsing().walk().cursor, 1);
     EXPECT_TRUE(prompts_.messages.isEmpty());
 }
 

@@ -7,7 +7,7 @@
 #include "device/ReadOut.h"
 #include "gui/browsing/RecordListView.h"
 #include "gui/shell/DialogArea.h"
-#include "records/RecordDetail.h"
+#include "records/Record.h"
 #include "records/StoreImage.h"
 #include "simulator/RecordStoreBuilder.h"
 #include "simulator/SimulatedInstrument.h"
@@ -84,12 +84,12 @@ protected:
     // The position each listed row stands for, read from the record file it names.
     std::vector<PointPair> ListedPositions() {
         std::vector<PointPair> positions;
-        auto detail = std::make_unique<RecordDetail>();
         for (int row = 0; row < window().recordList()->ItemCount(); ++row) {
             EXPECT_EQ(window().recordList()->ItemText(row, 0), QString::number(row + 1));
             EXPECT_EQ(window().recordList()->ItemText(row, 2), "点");
-            detail->LoadRecordFile(RecordFilePath(folder_.path(), kPointRecord, row + 1), kPointRecord);
-            positions.push_back(detail->points[0]);
+            const std::optional<Record> read =
+                ReadRecordFile(RecordFilePath(folder_.path(), kPointRecord, row + 1), kPointRecord);
+            positions.push_back(read ? read->vertices.at(0) : PointPair{});
         }
         return positions;
     }
@@ -214,7 +214,7 @@ TEST_F(Waypoints, DeleteNeedsASelectedPointRecordBeforeTouchingTheInstrument) {
     Attach(StoreWithPoints(3));
     struct Case {
         const char* what;
-        int kind;
+        RecordKind kind;
         int pointCount;
         int rows;
         int selected;
