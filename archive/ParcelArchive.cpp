@@ -1,6 +1,6 @@
 #include "archive/ParcelArchive.h"
 
-#include "archive/ArchiveLocation.h"
+#include "archive/location/ArchiveLocation.h"
 #include "archive/ArchiveStorage.h"
 #include "archive/LedgerSql.h"
 #include "archive/LedgerTableExport.h"
@@ -174,10 +174,10 @@ QByteArray ParcelArchive::RecordFile(RecordKind kind, const QString& key) const 
     return ArchivedRecordFile(*dataset_, kind, key);
 }
 
-std::optional<Record> ParcelArchive::StoredRecord(RecordKind kind, const QString& key, const QString& number) const {
+std::optional<Record> ParcelArchive::StoredRecord(RecordKind kind, const QString& key, const QString& time) const {
     const QByteArray bytes = RecordFile(kind, key);
     if (bytes.isEmpty()) return std::nullopt;
-    return ReadRecordBytes(bytes, kind, number.isEmpty() ? QString() : number + QStringLiteral(".tmp"));
+    return ReadRecordBytes(bytes, kind, time.isEmpty() ? QString() : time + QStringLiteral(".tmp"));
 }
 
 std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error) {

@@ -1,6 +1,6 @@
 #include "cli/ArchiveCommand.h"
 
-#include "archive/ArchiveLocation.h"
+#include "archive/location/ArchiveLocation.h"
 #include "archive/ParcelArchive.h"
 #include "cli/CommandArguments.h"
 #include "cli/GisModule.h"

@@ -1,6 +1,6 @@
 #include "gui/ledger/ArchiveController.h"
 
-#include "archive/ArchiveLocation.h"
+#include "archive/location/ArchiveLocation.h"
 #include "archive/LedgerQuery.h"
 #include "core/Messages.h"
 #include "core/Prompts.h"
