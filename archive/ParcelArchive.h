@@ -7,7 +7,7 @@
 // This is the facade: storage is archive/ArchiveStorage, the queries
 // archive/ArchiveQueries, the table exports archive/LedgerTableExport with
 // the columns of archive/LedgerColumns, the ledger's SQL and the billing
-// edits archive/LedgerSql.
+// edits archive/ledger/LedgerSql.
 #include "archive/ArchiveQueries.h"
 #include "archive/Billing.h"
 #include "archive/LedgerColumns.h"
