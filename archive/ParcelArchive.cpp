@@ -1,10 +1,10 @@
 #include "archive/ParcelArchive.h"
 
-#include "archive/location/ArchiveLocation.h"
 #include "archive/ArchiveStorage.h"
 #include "archive/LedgerTableExport.h"
 #include "archive/Overlaps.h"
 #include "archive/ledger/LedgerSql.h"
+#include "archive/location/ArchiveLocation.h"
 #include "core/OutputFiles.h"
 #include "geo/OgrSupport.h"
 

@@ -11,10 +11,10 @@ namespace {
 bool CopyPages(const QString& from, const QString& to) {
     sqlite3* source = nullptr;
     sqlite3* target = nullptr;
-    bool copied = sqlite3_open_v2(QFile::encodeName(from).constData(), &source, SQLITE_OPEN_READONLY, nullptr) ==
-                      SQLITE_OK &&
-                  sqlite3_open_v2(QFile::encodeName(to).constData(), &target,
-                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    bool copied =
+        sqlite3_open_v2(QFile::encodeName(from).constData(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_open_v2(QFile::encodeName(to).constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) == SQLITE_OK;
     if (copied) {
         sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
         copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;

@@ -237,8 +237,7 @@ std::optional<std::vector<LedgerGroup>> LedgerSql::Groups(const LedgerFilter& fi
     const QString column = grouping == LedgerGrouping::Customer   ? QStringLiteral("customer")
                            : grouping == LedgerGrouping::WorkType ? QStringLiteral("work_type")
                                                                   : QStringLiteral("measure_time");
-    const Sql rows =
-        LedgerUnion(filter, *dialect_, dialect_->TotalsColumns(column));
+    const Sql rows = LedgerUnion(filter, *dialect_, dialect_->TotalsColumns(column));
     if (rows.text.isEmpty()) return groups;
     const QString group = grouping == LedgerGrouping::Month ? QStringLiteral("substr(measure_time, 1, 7)")
                                                             : QStringLiteral("COALESCE(%1, '')").arg(column);

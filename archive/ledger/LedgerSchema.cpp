@@ -108,8 +108,7 @@ int RecognisedVersion(QSqlDatabase& db, const SqlDialect& dialect) {
 // 1: the billing columns added to the layers that lack them, due_fen filled
 // from the instrument's total; for a GeoPackage, a copy of the file is first
 // put at backupPath.  Layers that are missing are left to GDAL.
-bool AddBillingColumns(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchemaUpgrade& upgrade,
-                       QString* what) {
+bool AddBillingColumns(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchemaUpgrade& upgrade, QString* what) {
     bool copied = !dialect.KeepsBackup();
     for (const KindLayer& spec : kKindLayers) {
         const QString table = Latin(spec.name);

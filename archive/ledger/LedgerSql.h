@@ -26,7 +26,6 @@
 #include <optional>
 #include <vector>
 
-
 namespace quenth {
 
 class LedgerSql {

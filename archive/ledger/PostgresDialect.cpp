@@ -237,7 +237,7 @@ public:
     QString FoldRunningTotals() const override { return RunningTotalsSql(kFile, QStringLiteral("fold"), {}); }
     QString OverlapTypes(const char* which) const override {
         const QString w = Latin(which);
-        return w == QLatin1String("real") ? QStringLiteral("double precision")
+        return w == QLatin1String("real")    ? QStringLiteral("double precision")
                : w == QLatin1String("count") ? QStringLiteral("bigint")
                                              : QStringLiteral("varchar");
     }

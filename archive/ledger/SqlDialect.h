@@ -94,6 +94,7 @@ std::unique_ptr<SqlDialect> MakeSqlDialect(bool postgres);
 
 // The running totals' trigger SQL from the archive's resources: the
 // statement named name, its ${...} replaced by the values given.
-QString RunningTotalsSql(const QString& file, const QString& name, const std::vector<std::pair<QString, QString>>& values);
+QString RunningTotalsSql(const QString& file, const QString& name,
+                         const std::vector<std::pair<QString, QString>>& values);
 
 }  // namespace quenth

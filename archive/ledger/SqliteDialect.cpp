@@ -63,8 +63,7 @@ public:
     bool ConditionsInEachBranch() const override { return true; }
     QString NullsInOrder(bool) const override { return {}; }
     QString KeyColumns(LedgerSortKey key, const QString& sortColumn) const override {
-        return key == LedgerSortKey::Kind || key == LedgerSortKey::Time
-                   ? QStringLiteral("record_key, measure_time")
+        return key == LedgerSortKey::Kind || key == LedgerSortKey::Time ? QStringLiteral("record_key, measure_time")
                : key == LedgerSortKey::Outstanding ? QStringLiteral("record_key, due_fen - paid_fen AS outstanding_fen")
                                                    : QStringLiteral("record_key, ") + sortColumn;
     }
@@ -82,7 +81,8 @@ public:
         return columns;
     }
     QString AddColumn(const QString& table, const BillingColumn& column) const override {
-        return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, Latin(column.name), Latin(column.sqliteType));
+        return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+            .arg(table, Latin(column.name), Latin(column.sqliteType));
     }
     QString FillDue(const QString& table) const override {
         return QStringLiteral(
@@ -91,7 +91,9 @@ public:
             .arg(table);
     }
     bool KeepsBackup() const override { return true; }
-    QString IndexNames() const override { return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"); }
+    QString IndexNames() const override {
+        return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
+    }
     std::vector<LedgerIndex> OwnIndexes(const QString& table) const override {
         // A search reads only the searched columns: every column it and
         // the sums name, in time order, so that SQLite scans the index
@@ -161,7 +163,7 @@ public:
     QString FoldRunningTotals() const override { return {}; }
     QString OverlapTypes(const char* which) const override {
         const QString w = Latin(which);
-        return w == QLatin1String("real") ? QStringLiteral("REAL")
+        return w == QLatin1String("real")    ? QStringLiteral("REAL")
                : w == QLatin1String("count") ? QStringLiteral("INTEGER")
                                              : QStringLiteral("TEXT");
     }
