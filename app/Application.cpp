@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "archive/ArchiveLocation.h"
+#include "archive/location/ArchiveLocation.h"
 #include "core/Messages.h"
 #include "core/OutputFiles.h"
 #include "core/Prompts.h"

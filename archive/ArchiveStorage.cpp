@@ -249,7 +249,8 @@ bool LacksBillingColumns(GDALDataset& dataset) {
 // Makes the three layers with their fields and unique keys where missing,
 // and the fields a layer of an older archive lacks.  A layer of our name
 // that another program made is left as it is, and nothing is changed.
-bool SetUpLayers(GDALDataset& dataset, QString* what) {
+bool SetUpLayers(GDALDataset& dataset, QString* what, bool* layersMade) {
+    if (layersMade) *layersMade = false;
     for (const KindLayer& spec : kKindLayers) {
         if (OGRLayer* layer = dataset.GetLayerByName(spec.name)) {
             if (std::optional<QString> foreign = ForeignLayer(*layer)) {
@@ -265,6 +266,7 @@ bool SetUpLayers(GDALDataset& dataset, QString* what) {
         OGRLayer* layer = dataset.GetLayerByName(spec.name);
         const bool made = layer == nullptr;
         if (made) layer = dataset.CreateLayer(spec.name, &wgs84, spec.geometry, nullptr);
+        if (made && layersMade) *layersMade = true;
         if (!layer) {
             *what = LastGdalError();
             return false;

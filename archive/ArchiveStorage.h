@@ -36,8 +36,9 @@ bool LacksBillingColumns(GDALDataset& dataset);
 // A new GeoPackage archive at path, put into place whole.  False only when it could not be made.
 bool CreateArchiveGeoPackage(const QString& path, QString* what);
 // Makes the layers and fields the dataset lacks; refuses (and changes
-// nothing) when a layer of our name is another program's.
-bool SetUpLayers(GDALDataset& dataset, QString* what);
+// nothing) when a layer of our name is another program's.  layersMade (when
+// given): a layer was made.
+bool SetUpLayers(GDALDataset& dataset, QString* what, bool* layersMade = nullptr);
 // Marks an archive of an earlier version as this program's.
 void MarkArchive(GDALDataset& dataset);
 

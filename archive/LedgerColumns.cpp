@@ -39,12 +39,10 @@ const LedgerColumn kColumns[] = {
     {.title = "时间",
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.time); },
-     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.time); },
      .sortKey = LedgerSortKey::Time},
     {.title = "类型",
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(LedgerKindText(r.kind)); },
-     .textSortKey = [](const ArchiveRow& r) { return QVariant(int(r.kind)); },
      .sortKey = LedgerSortKey::Kind},
     {.title = "面积(平方米)",
      .alignment = kRight,
@@ -62,10 +60,11 @@ const LedgerColumn kColumns[] = {
          return r.kind == kLineRecord ? std::optional(r.trackLength) : OfArea(r, r.perimeter);
      },
      .decimals = 1},
-    {.title = "单位",
-     .alignment = kLeft,
-     .text = [](const ArchiveRow& r) { return r.kind == kAreaRecord ? std::optional(r.unit) : std::nullopt; },
-     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.unit); }},
+    {
+        .title = "单位",
+        .alignment = kLeft,
+        .text = [](const ArchiveRow& r) { return r.kind == kAreaRecord ? std::optional(r.unit) : std::nullopt; },
+    },
     {.title = "单价",
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return OfArea(r, r.unitPrice); },
@@ -82,35 +81,29 @@ const LedgerColumn kColumns[] = {
     {.title = "面积差(%)",
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return r.geodesicDifference; },
-     .decimals = 3,
-     .sortWhenEmpty = -1e9},
+     .decimals = 3},
     {.title = "客户",
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.billing.customer); },
-     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.billing.customer); },
      .sortKey = LedgerSortKey::Customer,
      .edits = BillingField::Customer},
     {.title = "电话",
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.billing.phone); },
-     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.billing.phone); },
      .edits = BillingField::Phone},
     {.title = "地块名称",
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.billing.fieldName); },
-     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.billing.fieldName); },
      .sortKey = LedgerSortKey::FieldName,
      .edits = BillingField::FieldName},
     {.title = "地点",
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.billing.place); },
-     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.billing.place); },
      .sortKey = LedgerSortKey::Place,
      .edits = BillingField::Place},
     {.title = "作业类型",
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.billing.workType); },
-     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.billing.workType); },
      .sortKey = LedgerSortKey::WorkType,
      .edits = BillingField::WorkType},
     // Empty: the instrument's unit price applies.
@@ -136,19 +129,17 @@ const LedgerColumn kColumns[] = {
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return Yuan(r.billing.Outstanding()); },
      .decimals = 2,
-     .sortWhenEmpty = -1e18,
      .sortKey = LedgerSortKey::Outstanding},
     {.title = "备注",
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.billing.note); },
-     .textSortKey = [](const ArchiveRow& r) { return QVariant(r.billing.note); },
      .edits = BillingField::Note},
     // The other areas this one overlaps, as last checked: the largest share first.
-    {.title = "重叠",
-     .alignment = kLeft,
-     .text = [](const ArchiveRow& r) { return std::optional(OverlapText(r)); },
-     .textSortKey =
-         [](const ArchiveRow& r) { return QVariant(r.overlaps.empty() ? 0.0 : r.overlaps.front().percentOfThis); }},
+    {
+        .title = "重叠",
+        .alignment = kLeft,
+        .text = [](const ArchiveRow& r) { return std::optional(OverlapText(r)); },
+    },
 };
 
 }  // namespace
@@ -173,11 +164,6 @@ QString LedgerCellText(const LedgerColumn& column, const ArchiveRow& row) {
     if (!value) return {};
     return column.decimals == LedgerColumn::kAsStored ? QString::number(*value)
                                                       : QString::number(*value, 'f', column.decimals);
-}
-
-QVariant LedgerCellSortKey(const LedgerColumn& column, const ArchiveRow& row) {
-    if (column.textSortKey) return column.textSortKey(row);
-    return column.number(row).value_or(column.sortWhenEmpty);
 }
 
 std::optional<double> LedgerCellNumber(const LedgerColumn& column, const ArchiveRow& row) {

@@ -27,10 +27,6 @@ struct LedgerColumn {
     // A number column's value; nullopt: the row leaves the cell empty.
     std::optional<double> (*number)(const ArchiveRow&) = nullptr;
     int decimals = kAsStored;
-    // The key the table sorts by: a text column's own, a number column's
-    // value or, when the cell is empty, sortWhenEmpty (below every value).
-    QVariant (*textSortKey)(const ArchiveRow&) = nullptr;
-    double sortWhenEmpty = -1.0;
     // The order the ledger asks the archive for when this column is clicked; none: not sortable there.
     std::optional<LedgerSortKey> sortKey = std::nullopt;
     // The billing field the cell edits; none: read only.
@@ -43,7 +39,6 @@ std::span<const LedgerColumn> LedgerColumns();
 QStringList LedgerColumnTitles();
 QString LedgerKindText(RecordKind kind);
 QString LedgerCellText(const LedgerColumn& column, const ArchiveRow& row);
-QVariant LedgerCellSortKey(const LedgerColumn& column, const ArchiveRow& row);
 // A number cell's value as the table shows it (rounded to its decimals), for files that keep numbers.
 std::optional<double> LedgerCellNumber(const LedgerColumn& column, const ArchiveRow& row);
 

@@ -1,6 +1,7 @@
 #include "archive/LedgerFeatures.h"
 
-#include "archive/LedgerSql.h"
+#include "archive/ledger/LedgerConditions.h"
+#include "archive/ledger/LedgerSql.h"
 #include "geo/OgrSupport.h"
 
 #include <QSqlError>
@@ -100,11 +101,11 @@ std::optional<LedgerFeaturePage> LedgerSql::Features(const LedgerFilter& filter,
         page.more = true;
         return page;
     }
-    QString conditions;
-    QVariantList values;
-    LedgerConditions(filter, postgres_, &conditions, &values);
+    const Sql where = LedgerConditions(filter, *dialect_);
+    const QString& conditions = where.text;
+    const QVariantList& values = where.values;
     // PostGIS hands out well-known binary; a GeoPackage's blob carries it behind a header.
-    const QString geometry = postgres_ ? QStringLiteral("ST_AsBinary(%1)").arg(geometryColumn) : geometryColumn;
+    const QString geometry = dialect_->GeometrySelect(geometryColumn);
     for (const KindLayer& spec : kKindLayers) {
         const int kind = int(spec.kind);
         if (kind < after.kind || (filter.kind && *filter.kind != spec.kind)) continue;
@@ -133,7 +134,7 @@ std::optional<LedgerFeaturePage> LedgerSql::Features(const LedgerFilter& filter,
             page.next = {kind, q.value(0).toLongLong()};
             LedgerFeature& f = page.features.emplace_back();
             const QByteArray blob = q.value(9).toByteArray();
-            if (postgres_)
+            if (dialect_->GeometryIsWkb())
                 AddWkb(blob.constData(), size_t(blob.size()), f);
             else
                 AddGeoPackageBlob(blob, f);

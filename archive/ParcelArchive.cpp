@@ -1,10 +1,10 @@
 #include "archive/ParcelArchive.h"
 
-#include "archive/ArchiveLocation.h"
 #include "archive/ArchiveStorage.h"
-#include "archive/LedgerSql.h"
 #include "archive/LedgerTableExport.h"
 #include "archive/Overlaps.h"
+#include "archive/ledger/LedgerSql.h"
+#include "archive/location/ArchiveLocation.h"
 #include "core/OutputFiles.h"
 #include "core/SettingsTable.h"
 #include "geo/OgrSupport.h"
@@ -86,12 +86,11 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
     sql_ = std::make_unique<LedgerSql>(postgres ? connection : location, postgres);
     // An archive of an earlier version gets the billing columns before GDAL
     // opens it for writing (it keeps the layers' fields as it found them).
+    const QString backupPath = postgres ? QString() : location + QStringLiteral(".before-billing");
     const auto addBilling = [&] {
-        bool migrated = false;
-        if (sql_->AddBillingColumns(postgres ? QString() : location + QStringLiteral(".before-billing"), &migrated,
-                                    &what))
-            return true;
-        what = QStringLiteral("无法为档案加上收费各列（%1）").arg(what);
+        const LedgerSchemaResult billing = sql_->UpgradeSchema(backupPath, kBillingColumnsVersion, 0);
+        if (billing.version >= kBillingColumnsVersion) return true;
+        what = QStringLiteral("无法为档案加上收费各列（%1）").arg(billing.what);
         return false;
     };
     if (lacksBilling && !addBilling()) return fail(what);
@@ -121,10 +120,13 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
             if (OGRLayer* r = dataset_->ExecuteSQL("PRAGMA busy_timeout = 2000", nullptr, nullptr))
                 dataset_->ReleaseResultSet(r);
         }
-        if (!SetUpLayers(*dataset_, &what)) continue;
-        sql_->AddIndexes();
-        sql_->AddRunningTotals();
-        sql_->AddOverlapTable();
+        bool layersMade = false;
+        if (!SetUpLayers(*dataset_, &what, &layersMade)) continue;
+        // The rest of the ledger's schema; what cannot be made now (a table
+        // busy with another program's transaction, a user who may only read)
+        // is made at a later opening, and the ledger does without meanwhile.
+        sql_->UpgradeSchema(backupPath, kLedgerSchemaVersion,
+                            layersMade ? kBillingColumnsVersion : kLedgerSchemaVersion);
         // An archive of an earlier version gets its mark.
         if (!postgres && markMissing_) MarkArchive(*dataset_);
         return true;
@@ -175,10 +177,10 @@ QByteArray ParcelArchive::RecordFile(RecordKind kind, const QString& key) const 
     return ArchivedRecordFile(*dataset_, kind, key);
 }
 
-std::optional<Record> ParcelArchive::StoredRecord(RecordKind kind, const QString& key, const QString& number) const {
+std::optional<Record> ParcelArchive::StoredRecord(RecordKind kind, const QString& key, const QString& time) const {
     const QByteArray bytes = RecordFile(kind, key);
     if (bytes.isEmpty()) return std::nullopt;
-    return ReadRecordBytes(bytes, kind, number.isEmpty() ? QString() : number + QStringLiteral(".tmp"));
+    return ReadRecordBytes(bytes, kind, time.isEmpty() ? QString() : time + QStringLiteral(".tmp"));
 }
 
 std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error) {

@@ -7,7 +7,7 @@
 // This is the facade: storage is archive/ArchiveStorage, the queries
 // archive/ArchiveQueries, the table exports archive/LedgerTableExport with
 // the columns of archive/LedgerColumns, the ledger's SQL and the billing
-// edits archive/LedgerSql.
+// edits archive/ledger/LedgerSql.
 #include "archive/ArchiveQueries.h"
 #include "archive/Billing.h"
 #include "archive/LedgerColumns.h"
@@ -52,7 +52,7 @@ public:
     static QString ConfiguredLocation(const Settings& settings, QString* whyOff = nullptr);
 
     // Opens the archive at location (a file path, or a PostgreSQL location
-    // as archive/ArchiveLocation.h names them), creating a GeoPackage and the
+    // as archive/location/ArchiveLocation.h names them), creating a GeoPackage and the
     // layers when missing.  Only an archive this program made is written:
     // any other existing file, or database tables of the archive's names
     // with columns that are not ours, are refused untouched.  settings give
@@ -79,9 +79,9 @@ public:
 
     // The record file as it was read; empty when the key is unknown.
     QByteArray RecordFile(RecordKind kind, const QString& key) const;
-    // The record read back from that file, named number (its file number.tmp;
-    // no name when number is empty); nothing when the key is unknown.
-    std::optional<Record> StoredRecord(RecordKind kind, const QString& key, const QString& number = {}) const;
+    // The record read back from that file, named for its measure time (its
+    // file "<time>.tmp"; no name when time is empty); nothing when the key is unknown.
+    std::optional<Record> StoredRecord(RecordKind kind, const QString& key, const QString& time = {}) const;
 
     // Removes the records with these keys, in one transaction; the number removed.
     std::optional<int> Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error);

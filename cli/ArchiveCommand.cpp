@@ -1,7 +1,7 @@
 #include "cli/ArchiveCommand.h"
 
-#include "archive/ArchiveLocation.h"
 #include "archive/ParcelArchive.h"
+#include "archive/location/ArchiveLocation.h"
 #include "cli/CommandArguments.h"
 #include "cli/GisModule.h"
 #include "core/Messages.h"

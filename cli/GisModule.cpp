@@ -3,7 +3,7 @@
 // its own copy of the layers below it.
 #include "cli/GisModule.h"
 
-#include "archive/ArchiveLocation.h"
+#include "archive/location/ArchiveLocation.h"
 #include "cli/ArchiveCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/ExportCommand.h"

@@ -1,7 +1,7 @@
 // quenth-cli: the headless tool over the program's core.
 // The commands of the read-out run here; those of the GIS side in the
 // module (cli/GisModule.h), loaded only for them.
-#include "archive/ArchiveLocation.h"
+#include "archive/location/ArchiveLocation.h"
 #include "cli/DecodeCommand.h"
 #include "cli/GisModule.h"
 #include "cli/ReadCommands.h"

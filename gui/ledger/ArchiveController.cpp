@@ -1,7 +1,7 @@
 #include "gui/ledger/ArchiveController.h"
 
-#include "archive/ArchiveLocation.h"
 #include "archive/LedgerQuery.h"
+#include "archive/location/ArchiveLocation.h"
 #include "core/Messages.h"
 #include "core/Prompts.h"
 #include "core/WorkingFolder.h"

@@ -1,8 +1,8 @@
 // The archive is the season's only copy: no output replaces it, it writes
 // into no file but its own, and where it is and how it connects never shows
 // a password.
-#include "archive/ArchiveLocation.h"
 #include "archive/ParcelArchive.h"
+#include "archive/location/ArchiveLocation.h"
 #include "records/StoreImage.h"
 #include "support/FixtureStore.h"
 

@@ -3,24 +3,28 @@
 // GeoPackage file (SQLite) or PostgreSQL database that GDAL writes, for what
 // GDAL's layers do not do well: the ledger filtered, sorted, paged and
 // summed in the database, billing edits that write only the fields they
-// change, and adding the billing columns to an archive of an earlier
-// version.  Every value from outside is a bound parameter.  ParcelArchive
-// is its one user and holds its lock around every call; a connection
-// belongs to the thread that made it, so a call from another thread
-// connects again.
+// change, the overlaps kept, and the ledger's schema brought to its version.
+// Every value from outside is a bound parameter.  ParcelArchive is its one
+// user and holds its lock around every call.  The work is in files by job:
+// the connection (LedgerConnection), the dialect of each database
+// (SqlDialect), the schema (LedgerSchema), the filter's conditions
+// (LedgerConditions), rows and totals (LedgerRows.cpp), billing edits
+// (BillingEdits.cpp) and the overlap store (OverlapStore.cpp).
 #include "archive/LedgerFeatures.h"
 #include "archive/LedgerQuery.h"
 #include "archive/Overlaps.h"
+#include "archive/ledger/LedgerConnection.h"
+#include "archive/ledger/LedgerSchema.h"
+#include "archive/ledger/SqlDialect.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <vector>
-
-class QThread;
 
 namespace quenth {
 
@@ -33,29 +37,13 @@ public:
     LedgerSql(const LedgerSql&) = delete;
     LedgerSql& operator=(const LedgerSql&) = delete;
 
-    // The billing columns added to the layers that lack them, due_fen filled
-    // from the instrument's total, in one transaction; for a GeoPackage,
-    // a copy of the file is first put at backupPath.  Layers that are missing
-    // are left to GDAL.  *migrated: columns were added.
-    bool AddBillingColumns(const QString& backupPath, bool* migrated, QString* what);
+    // The ledger's schema brought up to `target` (archive/ledger/LedgerSchema.h);
+    // for a GeoPackage, a copy of the file is first put at backupPath when
+    // the billing columns are added.  atMost: what the layers as GDAL found
+    // them allow (LedgerSchemaUpgrade).  What the ledger's queries may use
+    // follows the version reached.
+    LedgerSchemaResult UpgradeSchema(const QString& backupPath, int target, int atMost);
 
-    // The indexes the ledger's filters and orders use, made where missing;
-    // one that cannot be made now (a table busy with another program's
-    // transaction) only makes the ledger slower until the next opening.
-    void AddIndexes();
-
-    // The running totals of each kind (count, area, due, paid), kept by
-    // triggers in the database for every writer, so that the whole ledger's
-    // totals need not read every row: made and filled where missing, and on
-    // PostgreSQL (where each statement adds a row of changes, so that
-    // writers never wait for one another) folded together when many rows
-    // have gathered.  When they cannot be made now, the totals are summed
-    // from the rows as before.
-    void AddRunningTotals();
-
-    // The table of the overlapping areas as last checked (archive/Overlaps.h),
-    // made empty where missing; without it the ledger has no overlaps to show.
-    void AddOverlapTable();
     // What the areas were when their overlaps were found: their count and
     // the sum of their sizes, which any import or removal changes.
     struct AreasState {
@@ -89,25 +77,16 @@ public:
                                               const QString& fidColumn, const QString& geometryColumn, QString* what);
 
 private:
-    // The connection of the calling thread, opened when needed; invalid and what set when it cannot be.
-    QSqlDatabase Db(QString* what);
-    void Close();
+    QSqlDatabase Db(QString* what) { return connection_.Db(what); }
     // The whole ledger's totals (of one kind, when the filter asks it) from the running totals.
     std::optional<LedgerTotals> RunningTotals(const LedgerFilter& filter, QString* what);
     // The page's areas with the other areas each overlaps, as kept.
     std::optional<LedgerPage> AddOverlapNotes(LedgerPage page, QString* what);
 
-    QString connection_;
-    bool postgres_;
-    QString name_;               // the connection's name, unique in the process
-    QThread* thread_ = nullptr;  // the thread the connection belongs to; none: not connected
-    QSqlDatabase db_;
+    std::unique_ptr<SqlDialect> dialect_;
+    LedgerConnection connection_;
     bool runningTotals_ = false;  // the running totals and their triggers are in place
     bool overlapTable_ = false;   // archive_overlaps is there
 };
-
-// The filter's conditions on a layer's columns, each " AND ..." with its
-// values bound in order: the same conditions the ledger's rows pass.
-void LedgerConditions(const LedgerFilter& filter, bool postgres, QString* text, QVariantList* values);
 
 }  // namespace quenth

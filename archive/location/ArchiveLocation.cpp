@@ -1,4 +1,4 @@
-#include "archive/ArchiveLocation.h"
+#include "archive/location/ArchiveLocation.h"
 
 #include "core/SettingsTable.h"
 

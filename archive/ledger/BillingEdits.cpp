@@ -1,0 +1,176 @@
+// Billing edits, each field written only while it still holds what the
+// user saw; a record's billing as stored; the values a field has been given.
+#include "archive/ArchiveStorage.h"
+#include "archive/ledger/LedgerSql.h"
+#include "archive/ledger/SqlStatement.h"
+#include "geo/OgrSupport.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace quenth {
+namespace {
+
+// Equal as the user sees them: an unset text is empty, unset paid is 0.
+bool SameValue(BillingField field, const QVariant& a, const QVariant& b) {
+    if (!IsMoneyField(field)) return TextOf(a) == TextOf(b);
+    if (field == BillingField::Paid) return a.toLongLong() == b.toLongLong();
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    return a.toLongLong() == b.toLongLong();
+}
+
+// Why a new value cannot be stored; nullopt when it can.
+std::optional<QString> Refusal(BillingField field, const QVariant& after) {
+    if (!IsMoneyField(field)) return std::nullopt;
+    if (after.isNull() || (after.typeId() == QMetaType::QString && after.toString().isEmpty())) {
+        if (field == BillingField::PricePerMu) return std::nullopt;
+        return QStringLiteral("%1不能为空").arg(BillingFieldTitle(field));
+    }
+    bool ok = false;
+    const qlonglong fen = after.toLongLong(&ok);
+    if (!ok) return QStringLiteral("%1不是金额：%2").arg(BillingFieldTitle(field), after.toString());
+    if (fen < 0) return QStringLiteral("%1不能为负数：%2").arg(BillingFieldTitle(field), YuanText(fen));
+    if (fen > kMaxFen) return QStringLiteral("%1过大：%2").arg(BillingFieldTitle(field), YuanText(fen));
+    return std::nullopt;
+}
+
+// A value as stored: empty text and an unset price as NULL.
+QVariant Stored(BillingField field, const QVariant& after) {
+    if (!IsMoneyField(field)) {
+        const QString text = TextOf(after);
+        return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+    }
+    if (after.isNull() || (after.typeId() == QMetaType::QString && after.toString().isEmpty()))
+        return QVariant(QMetaType(QMetaType::LongLong));
+    return QVariant(after.toLongLong());
+}
+
+}  // namespace
+
+std::optional<Billing> LedgerSql::BillingOf(RecordKind kind, const QString& key, QString* what) {
+    what->clear();
+    if (!IsHexKey(key)) return std::nullopt;
+    QSqlDatabase db = Db(what);
+    if (!db.isValid()) return std::nullopt;
+    Sql sql;
+    (sql << QStringLiteral("SELECT %1 FROM %2 WHERE record_key = ").arg(Latin(kBillingSelect), LayerName(kind)))
+        .Bind(key);
+    QSqlQuery q(db);
+    if (!Run(q, sql, what) || !q.next()) return std::nullopt;
+    return BillingAt(q, 0);
+}
+
+std::optional<QStringList> LedgerSql::UsedValues(BillingField field, QString* what) {
+    QStringList values;
+    if (IsMoneyField(field)) return values;
+    QSqlDatabase db = Db(what);
+    if (!db.isValid()) return std::nullopt;
+    QStringList parts;
+    for (const KindLayer& spec : kKindLayers)
+        parts << QStringLiteral("SELECT %1 AS v FROM %2").arg(Latin(BillingColumnName(field)), Latin(spec.name));
+    Sql sql;
+    sql << QStringLiteral("SELECT DISTINCT v FROM (%1) AS u WHERE v IS NOT NULL AND v <> '' ORDER BY v")
+               .arg(parts.join(QStringLiteral(" UNION ")));
+    QSqlQuery q(db);
+    if (!Run(q, sql, what)) return std::nullopt;
+    while (q.next()) values << q.value(0).toString();
+    return values;
+}
+
+BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
+    using Outcome = BillingEditResult::Outcome;
+    BillingEditResult result;
+    for (const BillingChange& change : edit.changes) {
+        if (std::optional<QString> why = Refusal(change.field, change.after)) {
+            result.outcome = Outcome::Refused;
+            result.message = *why;
+            return result;
+        }
+    }
+    if (!IsHexKey(edit.key)) {
+        result.outcome = Outcome::RecordGone;
+        result.message = QStringLiteral("档案中没有这条记录");
+        return result;
+    }
+    QSqlDatabase db = Db(what);
+    if (!db.isValid()) {
+        result.outcome = Outcome::Failed;
+        return result;
+    }
+    const QString table = LayerName(edit.kind);
+    const auto failed = [&] {
+        ExecIgnoringFailure(db, QStringLiteral("ROLLBACK"));
+        result.outcome = Outcome::Failed;
+        return result;
+    };
+    // The write lock first, so that the row read is the row written.
+    if (!Exec(db, dialect_->BeginWrite(), what)) {
+        result.outcome = Outcome::Failed;
+        return result;
+    }
+    Sql read;
+    (read
+     << QStringLiteral("SELECT %1, area_m2, total_price FROM %2 WHERE record_key = ").arg(Latin(kBillingSelect), table))
+        .Bind(edit.key);
+    read << dialect_->ForUpdate();
+    QSqlQuery q(db);
+    if (!Run(q, read, what)) return failed();
+    if (!q.next()) {
+        q.finish();
+        ExecIgnoringFailure(db, QStringLiteral("ROLLBACK"));
+        result.outcome = Outcome::RecordGone;
+        result.message = QStringLiteral("这条记录已被他人从档案中删除");
+        return result;
+    }
+    result.current = BillingAt(q, 0);
+    const double area = q.value(10).toDouble(), total = q.value(11).toDouble();
+    q.finish();
+    if (edit.changes.empty()) {
+        ExecIgnoringFailure(db, QStringLiteral("ROLLBACK"));
+        result.outcome = Outcome::Saved;
+        return result;
+    }
+    // A field that holds what this edit writes lost nothing to it.
+    for (const BillingChange& change : edit.changes) {
+        const QVariant now = result.current.Value(change.field);
+        if (!SameValue(change.field, now, change.before) && !SameValue(change.field, now, change.after))
+            result.conflicts.push_back(change.field);
+    }
+    if (!result.conflicts.empty()) {
+        ExecIgnoringFailure(db, QStringLiteral("ROLLBACK"));
+        QStringList titles;
+        for (BillingField f : result.conflicts) titles << BillingFieldTitle(f);
+        result.outcome = Outcome::ChangedMeanwhile;
+        result.message = QStringLiteral("这条记录的%1已被他人修改，现显示的是最新的值；请确认后再改。")
+                             .arg(titles.join(QStringLiteral("、")));
+        return result;
+    }
+    Billing updated = result.current;
+    Sql write;
+    write << QStringLiteral("UPDATE %1 SET ").arg(table);
+    bool priceChanged = false;
+    for (auto change = edit.changes.begin(); change != edit.changes.end(); ++change) {
+        // A field changed twice in one edit: the later change.
+        if (std::any_of(change + 1, edit.changes.end(),
+                        [&](const BillingChange& c) { return c.field == change->field; }))
+            continue;
+        const QVariant stored = Stored(change->field, change->after);
+        (write << Latin(BillingColumnName(change->field)) << QStringLiteral(" = ")).Bind(stored)
+            << QStringLiteral(", ");
+        updated.SetValue(change->field, stored);
+        priceChanged |= change->field == BillingField::PricePerMu;
+    }
+    if (priceChanged) updated.due = DueFen(area, total, updated.pricePerMu);
+    (write << QStringLiteral("due_fen = ")).Bind(qlonglong(updated.due));
+    (write << QStringLiteral(", row_version = COALESCE(row_version, 0) + 1 WHERE record_key = ")).Bind(edit.key);
+    QSqlQuery update(db);
+    if (!Run(update, write, what)) return failed();
+    if (!Exec(db, QStringLiteral("COMMIT"), what)) return failed();
+    updated.version = result.current.version + 1;
+    result.current = updated;
+    result.outcome = Outcome::Saved;
+    return result;
+}
+
+}  // namespace quenth

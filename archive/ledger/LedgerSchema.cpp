@@ -1,0 +1,312 @@
+#include "archive/ledger/LedgerSchema.h"
+
+#include "archive/ledger/GeoPackageBackup.h"
+#include "archive/ledger/SqlStatement.h"
+#include "geo/OgrSupport.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <functional>
+
+namespace quenth {
+namespace {
+
+// The billing columns as each database declares them, in the layers' order.
+constexpr BillingColumn kBillingColumns[] = {
+    {"customer", "TEXT", "VARCHAR"},           {"phone", "TEXT", "VARCHAR"},
+    {"field_name", "TEXT", "VARCHAR"},         {"place", "TEXT", "VARCHAR"},
+    {"work_type", "TEXT", "VARCHAR"},          {"note", "TEXT", "VARCHAR"},
+    {"price_per_mu_fen", "INTEGER", "BIGINT"}, {"paid_fen", "INTEGER DEFAULT 0", "BIGINT DEFAULT 0"},
+    {"due_fen", "INTEGER", "BIGINT"},          {"row_version", "INTEGER DEFAULT 0", "BIGINT DEFAULT 0"},
+};
+
+// The columns the ledger orders by, each with the record's identity.
+constexpr const char* kOrderedColumns[] = {"measure_time", "customer", "work_type", "place"};
+
+constexpr int kRunningTotalTriggers = 3 * 3;  // insert, update, delete on each layer
+
+// Rows of changes on PostgreSQL beyond which an opening folds them into one a kind.
+constexpr int kRunningTotalRowsToFold = 1000;
+
+const QStringList kOverlapTables = {QStringLiteral("archive_overlaps"), QStringLiteral("archive_overlaps_state")};
+
+// The lower-case texts of the query's first column; nullopt when it fails.
+std::optional<QStringList> Names(QSqlDatabase& db, const Sql& sql, QString* what) {
+    QSqlQuery q(db);
+    if (!Run(q, sql, what)) return std::nullopt;
+    QStringList names;
+    while (q.next()) names << q.value(0).toString().toLower();
+    return names;
+}
+
+std::optional<qlonglong> Number(QSqlDatabase& db, const QString& text, QString* what) {
+    QSqlQuery q(db);
+    Sql sql;
+    sql.text = text;
+    if (!Run(q, sql, what) || !q.next()) return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+bool RunAll(QSqlDatabase& db, const QStringList& statements, QString* what) {
+    for (const QString& statement : statements)
+        if (!Exec(db, statement, what)) return false;
+    return true;
+}
+
+// The statements that make the indexes of one layer missing from present.
+std::vector<LedgerIndex> MissingIndexes(const SqlDialect& dialect, const QString& table, const QStringList& present) {
+    std::vector<LedgerIndex> indexes;
+    // Each column with the record's identity, as the ledger orders ties;
+    // empty cells first, as its ascending order has them.
+    for (const char* column : kOrderedColumns) {
+        const QString name = QStringLiteral("%1_ledger_%2").arg(table, Latin(column));
+        indexes.push_back({name,
+                           {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3%4, record_key)")
+                                .arg(name, table, Latin(column), dialect.NullsInOrder(false))}});
+    }
+    // What the totals and the sums by customer read, so that they need not
+    // read the wide rows (outlines, record files).
+    const QString sums = QStringLiteral("%1_ledger_sums").arg(table);
+    indexes.push_back(
+        {sums,
+         {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (customer, area_m2, total_price, due_fen, paid_fen)")
+              .arg(sums, table),
+          QStringLiteral("DROP INDEX IF EXISTS %1_ledger_totals").arg(table)}});
+    for (LedgerIndex& own : dialect.OwnIndexes(table)) indexes.push_back(std::move(own));
+    std::erase_if(indexes, [&](const LedgerIndex& index) { return present.contains(index.name); });
+    return indexes;
+}
+
+// What an archive without a version has, as the version it matches: each
+// migration's work found in place, in order.
+int RecognisedVersion(QSqlDatabase& db, const SqlDialect& dialect) {
+    QString what;
+    bool anyLayer = false;
+    for (const KindLayer& spec : kKindLayers) {
+        const std::optional<QStringList> columns = Names(db, dialect.ColumnsOf(Latin(spec.name)), &what);
+        if (!columns) return 0;
+        if (columns->isEmpty()) continue;
+        anyLayer = true;
+        for (const BillingColumn& c : kBillingColumns)
+            if (!columns->contains(Latin(c.name))) return 0;
+    }
+    if (!anyLayer) return 0;
+    Sql indexNames;
+    indexNames.text = dialect.IndexNames();
+    const std::optional<QStringList> indexes = Names(db, indexNames, &what);
+    if (!indexes) return 1;
+    for (const KindLayer& spec : kKindLayers)
+        if (!MissingIndexes(dialect, Latin(spec.name), *indexes).empty()) return 1;
+    if (Number(db, dialect.TriggerCount(), &what) != kRunningTotalTriggers ||
+        Number(db, dialect.TableCount({QStringLiteral("ledger_running_totals")}), &what) != 1)
+        return 2;
+    if (Number(db, dialect.TableCount(kOverlapTables), &what) != kOverlapTables.size()) return 3;
+    return 4;
+}
+
+// 1: the billing columns added to the layers that lack them, due_fen filled
+// from the instrument's total; for a GeoPackage, a copy of the file is first
+// put at backupPath.  Layers that are missing are left to GDAL.
+bool AddBillingColumns(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchemaUpgrade& upgrade, QString* what) {
+    bool copied = !dialect.KeepsBackup();
+    for (const KindLayer& spec : kKindLayers) {
+        const QString table = Latin(spec.name);
+        const std::optional<QStringList> present = Names(db, dialect.ColumnsOf(table), what);
+        if (!present) return false;
+        if (present->isEmpty()) continue;  // GDAL makes the layer with every column
+        for (const BillingColumn& c : kBillingColumns) {
+            if (present->contains(Latin(c.name))) continue;
+            if (!copied) {
+                // The file as it was, kept beside it, before anything is changed.
+                if (std::optional<QString> why = KeepGeoPackageCopy(upgrade.geoPackage, upgrade.backupPath)) {
+                    *what = *why;
+                    return false;
+                }
+                copied = true;
+            }
+            if (!Exec(db, dialect.AddColumn(table, c), what)) return false;
+        }
+        // What is due until a price is set: the instrument's total.
+        if (!Exec(db, dialect.FillDue(table), what)) return false;
+    }
+    return true;
+}
+
+// 2: the indexes the ledger's filters and orders use.
+bool AddIndexes(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchemaUpgrade&, QString* what) {
+    // Looked up first: making one, even "if not exists", waits for every
+    // open transaction on the table in PostgreSQL.
+    Sql list;
+    list.text = dialect.IndexNames();
+    const std::optional<QStringList> present = Names(db, list, what);
+    if (!present) return false;
+    for (const KindLayer& spec : kKindLayers) {
+        for (const LedgerIndex& index : MissingIndexes(dialect, Latin(spec.name), *present)) {
+            if (!index.optional) {
+                if (!RunAll(db, index.statements, what)) return false;
+                continue;
+            }
+            QString ignored;
+            if (!Exec(db, QStringLiteral("SAVEPOINT ledger_index"), what)) return false;
+            if (RunAll(db, index.statements, &ignored)) {
+                if (!Exec(db, QStringLiteral("RELEASE SAVEPOINT ledger_index"), what)) return false;
+            } else if (!Exec(db, QStringLiteral("ROLLBACK TO SAVEPOINT ledger_index"), what) ||
+                       !Exec(db, QStringLiteral("RELEASE SAVEPOINT ledger_index"), what)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// 3: the running totals of each kind (count, area, due, paid), kept by
+// triggers in the database for every writer, so that the whole ledger's
+// totals need not read every row; made afresh and filled from the rows.
+bool AddRunningTotals(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchemaUpgrade&, QString* what) {
+    std::optional<QStringList> statements = dialect.RunningTotalsStart(db, what);
+    if (!statements) return false;
+    for (const KindLayer& spec : kKindLayers) {
+        const QString table = Latin(spec.name);
+        const int kind = int(spec.kind);
+        *statements << dialect.DropRunningTotalTriggers(table);
+        *statements << QStringLiteral(
+                           "INSERT INTO ledger_running_totals SELECT %1, count(*), COALESCE(sum(%2), 0), "
+                           "COALESCE(sum(%3), 0), COALESCE(sum(due_fen), 0), COALESCE(sum(paid_fen), 0) FROM %4")
+                           .arg(kind)
+                           .arg(kind == int(kAreaRecord) ? QStringLiteral("area_m2") : QStringLiteral("0"),
+                                kind == int(kAreaRecord) ? QStringLiteral("total_price") : QStringLiteral("0"), table);
+        *statements << dialect.RunningTotalTriggers(table, kind);
+    }
+    if (!RunAll(db, *statements, what)) return false;
+    if (Number(db, dialect.TriggerCount(), what) != kRunningTotalTriggers) {
+        *what = QStringLiteral("档案中的累计触发器不全");
+        return false;
+    }
+    return true;
+}
+
+// 4: the tables of the overlapping areas as last checked, empty.
+bool AddOverlapTables(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchemaUpgrade&, QString* what) {
+    const QString real = dialect.OverlapTypes("real"), count = dialect.OverlapTypes("count"),
+                  text = dialect.OverlapTypes("text");
+    return RunAll(
+        db,
+        {
+            QStringLiteral("CREATE TABLE IF NOT EXISTS archive_overlaps (key_a %1 NOT NULL, key_b %1 NOT NULL, "
+                           "overlap_m2 %2 NOT NULL, percent_a %2 NOT NULL, percent_b %2 NOT NULL)")
+                .arg(text, real),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS archive_overlaps_a ON archive_overlaps (key_a)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS archive_overlaps_b ON archive_overlaps (key_b)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS archive_overlaps_state (areas %1 NOT NULL, area_m2 %2 NOT NULL, "
+                           "min_percent %2 NOT NULL, min_m2 %2 NOT NULL)")
+                .arg(count, real),
+        },
+        what);
+}
+
+using Migration = bool (*)(QSqlDatabase&, const SqlDialect&, const LedgerSchemaUpgrade&, QString*);
+// Migration n at [n - 1].
+constexpr Migration kMigrations[] = {AddBillingColumns, AddIndexes, AddRunningTotals, AddOverlapTables};
+static_assert(std::size(kMigrations) == kLedgerSchemaVersion);
+
+QStringList WriteVersion(int version) {
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS ledger_schema (version INTEGER NOT NULL)"),
+            QStringLiteral("DELETE FROM ledger_schema"),
+            QStringLiteral("INSERT INTO ledger_schema (version) VALUES (%1)").arg(version)};
+}
+
+// A transaction that writes: body, and then the version; rolled back when either fails.
+bool InTransaction(QSqlDatabase& db, const SqlDialect& dialect, const std::function<bool(QString*)>& body,
+                   QString* what) {
+    if (!Exec(db, dialect.BeginWrite(), what)) return false;
+    const QString timeout = dialect.LocalLockTimeout();
+    if ((timeout.isEmpty() || Exec(db, timeout, what)) && body(what) && Exec(db, QStringLiteral("COMMIT"), what))
+        return true;
+    ExecIgnoringFailure(db, QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+// PostgreSQL adds a row of changes for every statement that writes a layer:
+// many of them are folded into one a kind.  Readers go on reading meanwhile.
+void FoldRunningTotals(QSqlDatabase& db, const SqlDialect& dialect) {
+    const QString fold = dialect.FoldRunningTotals();
+    if (fold.isEmpty()) return;
+    QString what;
+    InTransaction(
+        db, dialect,
+        [&](QString* why) {
+            return Exec(db, QStringLiteral("LOCK TABLE ledger_running_totals IN SHARE ROW EXCLUSIVE MODE"), why) &&
+                   Exec(db, fold, why);
+        },
+        &what);
+}
+
+}  // namespace
+
+LedgerSchemaResult UpgradeLedgerSchema(QSqlDatabase& db, const SqlDialect& dialect,
+                                       const LedgerSchemaUpgrade& upgrade) {
+    LedgerSchemaResult result;
+    // The version, and how many rows the running totals hold: one query,
+    // which also fails when the running totals went missing (the archive is
+    // then taken for what it has).
+    bool stored = false;
+    qlonglong totalsRows = 0;
+    {
+        QSqlQuery q(db);
+        Sql sql;
+        sql.text = QStringLiteral("SELECT version, (SELECT count(*) FROM ledger_running_totals) FROM ledger_schema");
+        QString ignored;
+        if (Run(q, sql, &ignored) && q.next()) {
+            result.version = q.value(0).toInt();
+            totalsRows = q.value(1).toLongLong();
+            stored = true;
+        }
+    }
+    if (!stored) result.version = RecognisedVersion(db, dialect);
+    if (result.version > upgrade.atMost) {
+        result.version = upgrade.atMost;
+        stored = false;
+    }
+    const bool unrecorded = !stored;
+    while (result.version < upgrade.target) {
+        const int next = result.version + 1;
+        int found = result.version;
+        const bool done = InTransaction(
+            db, dialect,
+            [&](QString* what) {
+                if (stored) {
+                    // Another program may have migrated it meanwhile: it holds the lock now.
+                    QSqlQuery q(db);
+                    Sql again;
+                    again.text = QStringLiteral("SELECT version FROM ledger_schema") + dialect.ForUpdate();
+                    if (!Run(q, again, what) || !q.next()) return false;
+                    found = q.value(0).toInt();
+                    if (found >= next) return true;
+                }
+                return kMigrations[next - 1](db, dialect, upgrade, what) && RunAll(db, WriteVersion(next), what);
+            },
+            &result.what);
+        if (!done) {
+            result.failed = true;
+            return result;
+        }
+        if (found >= next) {
+            result.version = found;
+            continue;
+        }
+        result.version = next;
+        ++result.migrated;
+    }
+    if (unrecorded && result.migrated == 0 && result.version > 0) {
+        // An archive of an earlier build that has all it needs: its version noted, so that the next opening reads it.
+        QString ignored;
+        InTransaction(
+            db, dialect, [&](QString* what) { return RunAll(db, WriteVersion(result.version), what); }, &ignored);
+    }
+    if (stored && result.version >= kRunningTotalsVersion && totalsRows > kRunningTotalRowsToFold)
+        FoldRunningTotals(db, dialect);
+    return result;
+}
+
+}  // namespace quenth
