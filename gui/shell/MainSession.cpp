@@ -1,6 +1,7 @@
 #include "gui/shell/MainSession.h"
 
 #include "core/Prompts.h"
+#include "core/WorkingFolder.h"
 #include "gui/browsing/BrowsingController.h"
 #include "gui/browsing/RecordListView.h"
 #include "gui/readout/ReadOutController.h"
@@ -42,6 +43,9 @@ MainSession::~MainSession() {
     // first, so that the frame does not delete it again.
     window_.reset();
     frame_.reset();
+    // The end of the run, however the window was left: its record files go
+    // once nothing that shows or writes them is left.
+    CleanTempFiles(WorkingFolder());
 }
 
 MainWindow& MainSession::frame() {

@@ -27,8 +27,8 @@ class WaypointController;
 class MainSession {
 public:
     explicit MainSession(const Settings& settings = Settings());
-    // Destroys the controllers, then the window (whose destruction cleans
-    // the temporary files up), then the frame.
+    // Destroys the controllers, then the window, then the frame; then the
+    // run's record files go (tmp/*.tmp and tmp/*.poi of the working folder).
     ~MainSession();
     MainSession(const MainSession&) = delete;
     MainSession& operator=(const MainSession&) = delete;
