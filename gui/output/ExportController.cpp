@@ -129,7 +129,8 @@ void ExportController::ExportText() {
     if (!ChooseExportPath(QStringLiteral("txt"), browsing_.selectedRecordName(),
                           QStringLiteral("数据文件(*.txt)|*.txt||")))
         return;
-    CopyFileReplacing(browsing_.selectedRecordPath(), exportPath_);
+    if (!CopyFileReplacing(browsing_.selectedRecordPath(), exportPath_))
+        ShowMessage(messages::ExportFailed(exportPath_));
 }
 
 void ExportController::ExportBitmap() {
@@ -145,7 +146,7 @@ void ExportController::ExportBitmap() {
     const int depth = display ? display->depth() : 32;
     const PixelBuffer pixels{reinterpret_cast<const std::uint32_t*>(shot.constBits()), shot.width(), shot.height(),
                              shot.bytesPerLine() / 4};
-    SaveBitmapFile(exportPath_, pixels, depth);
+    if (!SaveBitmapFile(exportPath_, pixels, depth)) ShowMessage(messages::ExportFailed(exportPath_));
 }
 
 void ExportController::ExportGpx() {
@@ -155,19 +156,32 @@ void ExportController::ExportGpx() {
     const QString pointFile = PointFileOf(browsing_.selectedRecordPath());
     // The converter writes beside the target; its file replaces the target once whole.
     StagingFolder staging(QFileInfo(exportPath_).absolutePath());
-    if (!staging.isValid() || OutputRefusal(exportPath_, {browsing_.selectedRecordPath(), pointFile})) return;
+    if (const std::optional<QString> refused =
+            OutputRefusal(exportPath_, {browsing_.selectedRecordPath(), pointFile})) {
+        ShowMessage(*refused);
+        return;
+    }
+    if (!staging.isValid()) {
+        ShowMessage(messages::ExportFailed(exportPath_));
+        return;
+    }
     const QString made = staging.FilePath(QFileInfo(exportPath_).fileName());
     const QStringList arguments = ConverterArguments(browsing_.currentKind(), pointFile, made);
-    BusyCursor busy;
-    RunConverter(ConverterProgram(ProgramFolder(), settings_), arguments);
-    if (QFileInfo(made).isFile()) staging.Publish(nullptr, nullptr);
+    bool published = false;
+    {
+        BusyCursor busy;
+        // What the converter wrote is the export, whatever its exit status says.
+        [[maybe_unused]] const int status = RunConverter(ConverterProgram(ProgramFolder(), settings_), arguments);
+        published = QFileInfo(made).isFile() && staging.Publish(nullptr, nullptr);
+    }
+    if (!published) ShowMessage(messages::ExportFailed(exportPath_));
 }
 
 void ExportController::ExportAllPoints() {
     if (!ChooseExportPath(QStringLiteral("gpx"), QStringLiteral("所有采集点.gpx"),
                           QStringLiteral("数据文件(*.gpx)|*.gpx||")))
         return;
-    CopyAllPointsFiles(WorkingFolder(), exportPath_);
+    if (!CopyAllPointsFiles(WorkingFolder(), exportPath_)) ShowMessage(messages::ExportFailed(exportPath_));
 }
 
 void ExportController::ExportDxf() {
@@ -176,9 +190,12 @@ void ExportController::ExportDxf() {
         return;
     RecordDetail& detail = browsing_.detail();
     const int count = std::clamp(detail.pointCount, 0, kMaxRecordPoints);
-    const bool written = WriteDxfFile(exportPath_, detail.points, count);
+    if (!WriteDxfFile(exportPath_, detail.points, count)) {
+        ShowMessage(messages::ExportFailed(exportPath_));
+        return;
+    }
     // The drawing walks every point with the cursor and leaves it past the end.
-    if (written) detail.cursor = count;
+    detail.cursor = count;
 }
 
 }  // namespace quenth
