@@ -27,12 +27,12 @@ class IHidTransport {
 public:
     virtual ~IHidTransport() = default;
     // 1 when the instrument was found and opened, 0 when not.
-    virtual int OpenInstrument() = 0;
+    [[nodiscard]] virtual int OpenInstrument() = 0;
     // true when the 65 bytes were sent within the wait; false otherwise.
-    virtual bool WriteReport(const std::uint8_t (&report)[kReportSize]) = 0;
+    [[nodiscard]] virtual bool WriteReport(const std::uint8_t (&report)[kReportSize]) = 0;
     // Bytes received (report id included, normally 65), or -1 when nothing
     // arrived within the wait.  On -1 the buffer holds nothing usable.
-    virtual int ReadReport(std::uint8_t (&report)[kReportSize]) = 0;
+    [[nodiscard]] virtual int ReadReport(std::uint8_t (&report)[kReportSize]) = 0;
     // Drops pending transfers and closes; nothing when already closed.
     virtual void CloseInstrument() = 0;
     // After OpenInstrument returned 1: why the instrument is nevertheless not

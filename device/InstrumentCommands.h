@@ -24,24 +24,24 @@ void SetReadPause(std::chrono::milliseconds pause);
 // blockCount * 256 bytes.  Returns the bytes copied: blockCount * 256 on a
 // full answer, fewer when a report did not arrive or stop was raised between
 // two reports, 0 when the instrument is missing or the frame was not sent.
-std::int32_t ReadBlocks(std::uint8_t* destination, std::uint32_t firstBlock, std::uint32_t blockCount,
-                        const std::atomic<bool>* stop = nullptr);
+[[nodiscard]] std::int32_t ReadBlocks(std::uint8_t* destination, std::uint32_t firstBlock, std::uint32_t blockCount,
+                                      const std::atomic<bool>* stop = nullptr);
 enum class TestCommandResult {
     Answered,      // the answer arrived (and was dropped)
     NotSent,       // no instrument, or the frame did not go out
     ReplyMissing,  // sent, but no answer came: the caller shows messages::TestReplyMissing
 };
 // Sends the test command with guards and drops its answer.
-TestCommandResult SendTestCommand(GuardWords guards);
+[[nodiscard]] TestCommandResult SendTestCommand(GuardWords guards);
 // Adds a waypoint at (longitude, latitude), millionths of a degree, stamped
 // with the local time.  0 when sent, -1 when not.
-int SendAddWaypoint(GuardWords guards, std::uint32_t longitude, std::uint32_t latitude);
+[[nodiscard]] int SendAddWaypoint(GuardWords guards, std::uint32_t longitude, std::uint32_t latitude);
 // Deletes the point record at pointIndex (row of the point list).  0 / -1.
-int SendDeleteWaypoint(GuardWords guards, std::uint16_t pointIndex);
+[[nodiscard]] int SendDeleteWaypoint(GuardWords guards, std::uint16_t pointIndex);
 // 0 when the instrument can be found and opened, -1 when not.  Silent when
 // it is missing; one found but refused (no read/write permission on its
 // node) is told on standard error with RefusalText.
-int ProbeInstrument();
+[[nodiscard]] int ProbeInstrument();
 // One line: which node refused the open, and how to mend it.
 std::string RefusalText(const OpenRefusal& refusal);
 

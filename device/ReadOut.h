@@ -54,7 +54,7 @@ public:
     // then says 0x0001).  A directory with a wrong marker, a count beyond its
     // table or a page, slot or stream outside the image is bad data: it is
     // reported and the run fails without fetching anything for it.
-    int Run();
+    [[nodiscard]] int Run();
 
     // Before a new run: status running, progress 0, no stop request.
     void Reset() {

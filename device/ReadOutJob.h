@@ -18,7 +18,7 @@ class QThread;
 
 namespace quenth {
 
-struct ReadOutResult {
+struct [[nodiscard]] ReadOutResult {
     enum class Outcome {
         Decoded,       // fetched; decoded holds what each decoder did (a decoder may have failed)
         NoInstrument,  // the probe found no instrument
@@ -36,9 +36,9 @@ public:
 
     // The steps before the fetch, on the caller's thread: tmp/ and nmea/
     // made, old record files removed, the test command sent.
-    TestCommandResult Prepare(const QString& folder);
+    [[nodiscard]] TestCommandResult Prepare(const QString& folder);
     // Whether an instrument answers; false: there is nothing to fetch.
-    bool Probe();
+    [[nodiscard]] bool Probe();
     // Fetches and decodes into folder on a worker thread; finished() tells
     // the end.  The caller has emptied the store image and reset readOut()
     // (the window does so before its wait dialog is up).

@@ -22,7 +22,8 @@ MainSession::MainSession(const Settings& settings)
       readOut_(std::make_unique<ReadOutController>(*window_, settings)),
       waypoints_(std::make_unique<WaypointController>(*window_, *readOut_, *browsing_, settings)) {
     RouteNotifications();
-    if (InstalledGuiModule()) Extend();
+    // With the module in already, extending cannot fail.
+    if (InstalledGuiModule()) static_cast<void>(Extend());
     // "设置…" after the other items of the context menu.
     auto* settingsItem = new QAction(QStringLiteral("设置…"), window_.get());
     settingsItem->setObjectName(QStringLiteral("openSettings"));

@@ -50,7 +50,7 @@ public:
     GuiModuleSession* extension() const { return extension_.get(); }
     // Extends the session with the module's part, loading the module when
     // it is not in place yet.  False and why when it cannot be loaded.
-    bool Extend(QString* error = nullptr);
+    [[nodiscard]] bool Extend(QString* error = nullptr);
     // The module's part, extending the session first when needed; null,
     // with the reason told once, when the module cannot be loaded.
     GuiModuleSession* RequireExtension();
