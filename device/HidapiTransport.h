@@ -15,6 +15,7 @@ public:
     HidapiTransport(const HidapiTransport&) = delete;
     HidapiTransport& operator=(const HidapiTransport&) = delete;
 
+    // Each returns as IHidTransport's does.
     [[nodiscard]] int OpenInstrument() override;
     [[nodiscard]] bool WriteReport(const std::uint8_t (&report)[kReportSize]) override;
     [[nodiscard]] int ReadReport(std::uint8_t (&report)[kReportSize]) override;
