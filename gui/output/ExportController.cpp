@@ -190,10 +190,8 @@ void ExportController::ExportDxf() {
         return;
     RecordDetail& detail = browsing_.detail();
     const int count = std::clamp(detail.pointCount, 0, kMaxRecordPoints);
-    if (!WriteDxfFile(exportPath_, detail.points, count)) {
-        ShowMessage(messages::ExportFailed(exportPath_));
-        return;
-    }
+    // A file that cannot be opened is told by the writer's console line.
+    if (!WriteDxfFile(exportPath_, detail.points, count)) return;
     // The drawing walks every point with the cursor and leaves it past the end.
     detail.cursor = count;
 }
