@@ -29,7 +29,7 @@ QList<QCommandLineOption> StartCommandLineOptions();
 // The program's options from its arguments (program name first, Qt's own
 // options already taken out by Qt); nothing and a one-line error when an
 // option is unknown, given twice or without its value, or an argument stray.
-std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QString* error = nullptr);
+[[nodiscard]] std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QString* error = nullptr);
 inline constexpr const char* kStartUsage =
     "usage: quenth [--help] [--version] [--simulator[=STORE]] [--archive URL] [--workdir DIR] [--quit-when-shown] "
     "[--quit-when-ready]";

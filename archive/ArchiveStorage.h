@@ -34,23 +34,25 @@ std::optional<QString> NotOurArchive(const QString& path, bool* marked, bool* la
 // archive of an earlier version, to be given them before GDAL writes it).
 bool LacksBillingColumns(GDALDataset& dataset);
 // A new GeoPackage archive at path, put into place whole.  False only when it could not be made.
-bool CreateArchiveGeoPackage(const QString& path, QString* what);
+[[nodiscard]] bool CreateArchiveGeoPackage(const QString& path, QString* what);
 // Makes the layers and fields the dataset lacks; refuses (and changes
 // nothing) when a layer of our name is another program's.  layersMade (when
 // given): a layer was made.
-bool SetUpLayers(GDALDataset& dataset, QString* what, bool* layersMade = nullptr);
+[[nodiscard]] bool SetUpLayers(GDALDataset& dataset, QString* what, bool* layersMade = nullptr);
 // Marks an archive of an earlier version as this program's.
 void MarkArchive(GDALDataset& dataset);
 
 // Adds the records not yet there in one transaction; nullopt and what
 // failed (the transaction rolled back) otherwise.
 // keys: ArchiveKey of each record.
-std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& dataset, const std::vector<Record>& records,
-                                                             const std::vector<QString>& keys, QString* what);
+[[nodiscard]] std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& dataset,
+                                                                           const std::vector<Record>& records,
+                                                                           const std::vector<QString>& keys,
+                                                                           QString* what);
 // Removes the records in one transaction; the number removed.
 std::optional<int> RemoveRecords(GDALDataset& dataset, const std::vector<std::pair<RecordKind, QString>>& records,
                                  QString* what);
 // Copies the features of these keys, all fields and geometries, into the archive's three layers made in out.
-bool CopyArchiveFeatures(GDALDataset& archive, const std::set<QString>& keys, GDALDataset& out);
+[[nodiscard]] bool CopyArchiveFeatures(GDALDataset& archive, const std::set<QString>& keys, GDALDataset& out);
 
 }  // namespace quenth

@@ -67,7 +67,7 @@ struct BillingEdit {
     std::vector<BillingChange> changes;
 };
 
-struct BillingEditResult {
+struct [[nodiscard]] BillingEditResult {
     enum class Outcome {
         Saved,             // every change written
         ChangedMeanwhile,  // none written: conflicts changed since the user saw them

@@ -11,6 +11,6 @@ namespace quenth {
 
 // Adds the layer to out, a new CSV or XLSX dataset; csv writes a UTF-8
 // byte-order mark first.  false when GDAL refused (LastGdalError says why).
-bool WriteLedgerTable(GDALDataset& out, const std::vector<ArchiveRow>& rows, bool csv);
+[[nodiscard]] bool WriteLedgerTable(GDALDataset& out, const std::vector<ArchiveRow>& rows, bool csv);
 
 }  // namespace quenth

@@ -59,7 +59,7 @@ public:
     // the connect timeout and the password of [archive].  false and a
     // one-line message naming the location (password masked) when it cannot
     // be used.
-    bool Open(const QString& location, QString* error, const Settings& settings = Settings());
+    [[nodiscard]] bool Open(const QString& location, QString* error, const Settings& settings = Settings());
 
     struct ImportResult {
         int added = 0;
@@ -71,7 +71,7 @@ public:
     // Adds the records in one transaction: all of them or none.  A
     // transaction that another writer makes fail (a busy file, a key that
     // went in meanwhile) is tried again from the start.
-    std::optional<ImportResult> Import(const std::vector<Record>& records, QString* error);
+    [[nodiscard]] std::optional<ImportResult> Import(const std::vector<Record>& records, QString* error);
 
     // The records whose measure date and kind pass the filter, by time.
     std::vector<ArchiveRow> List(const ArchiveFilter& filter) const;
@@ -84,31 +84,32 @@ public:
     std::optional<Record> StoredRecord(RecordKind kind, const QString& key, const QString& time = {}) const;
 
     // Removes the records with these keys, in one transaction; the number removed.
-    std::optional<int> Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error);
+    [[nodiscard]] std::optional<int> Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error);
 
     // The ledger as SQL answers it (archive/LedgerQuery.h): a page of the
     // rows that pass the filter in the order asked, their count, their
     // totals and the totals by group.  nullopt and a message naming the
     // archive when the database cannot answer.
-    std::optional<LedgerPage> LedgerRows(const LedgerFilter& filter, const LedgerOrder& order, int offset, int limit,
-                                         QString* error) const;
-    std::optional<int> LedgerCount(const LedgerFilter& filter, QString* error) const;
-    std::optional<LedgerTotals> LedgerSum(const LedgerFilter& filter, QString* error) const;
-    std::optional<std::vector<LedgerGroup>> LedgerGroups(const LedgerFilter& filter, LedgerGrouping grouping,
-                                                         QString* error) const;
+    [[nodiscard]] std::optional<LedgerPage> LedgerRows(const LedgerFilter& filter, const LedgerOrder& order, int offset,
+                                                       int limit, QString* error) const;
+    [[nodiscard]] std::optional<int> LedgerCount(const LedgerFilter& filter, QString* error) const;
+    [[nodiscard]] std::optional<LedgerTotals> LedgerSum(const LedgerFilter& filter, QString* error) const;
+    [[nodiscard]] std::optional<std::vector<LedgerGroup>> LedgerGroups(const LedgerFilter& filter,
+                                                                       LedgerGrouping grouping, QString* error) const;
 
     // The features of the rows that pass the filter and have a geometry, up
     // to limit after the cursor (archive/LedgerFeatures.h), for the overview
     // map; nullopt and a message naming the archive when it cannot answer.
-    std::optional<LedgerFeaturePage> LedgerFeatures(const LedgerFilter& filter, const LedgerFeatureCursor& after,
-                                                    int limit, QString* error) const;
+    [[nodiscard]] std::optional<LedgerFeaturePage> LedgerFeatures(const LedgerFilter& filter,
+                                                                  const LedgerFeatureCursor& after, int limit,
+                                                                  QString* error) const;
 
     // Writes the changes of one edit, each only while its field still holds
     // the value the user saw, all in one transaction or none (see
     // BillingEditResult).  Changing the price recomputes what is due.
     BillingEditResult EditBilling(const BillingEdit& edit);
     // The billing of a record as stored now; nullopt when the key is unknown (error empty) or on failure.
-    std::optional<Billing> BillingOf(RecordKind kind, const QString& key, QString* error) const;
+    [[nodiscard]] std::optional<Billing> BillingOf(RecordKind kind, const QString& key, QString* error) const;
     // The distinct non-empty values of a text field (customers, work types,
     // places ...), sorted, for the editor to offer.
     QStringList UsedValues(BillingField field) const;
@@ -116,16 +117,18 @@ public:
     // The pairs of areas whose outlines overlap by more than threshold
     // (archive/Overlaps.h), largest overlap first, each pair once.  nullopt
     // and a message naming the archive when it cannot answer.
-    std::optional<std::vector<AreaOverlap>> Overlaps(const OverlapThreshold& threshold, QString* error) const;
+    [[nodiscard]] std::optional<std::vector<AreaOverlap>> Overlaps(const OverlapThreshold& threshold,
+                                                                   QString* error) const;
     // The same, and the pairs kept in the archive for the ledger's 重叠
     // column and its 有重叠 filter (ArchiveRow::overlaps,
     // LedgerFilter::overlappingOnly).
-    std::optional<std::vector<AreaOverlap>> CheckOverlaps(const OverlapThreshold& threshold, QString* error);
+    [[nodiscard]] std::optional<std::vector<AreaOverlap>> CheckOverlaps(const OverlapThreshold& threshold,
+                                                                        QString* error);
     // True when the pairs kept were found under threshold in the areas as
     // they are now (no import or removal since); nullopt on failure.
-    std::optional<bool> OverlapsCurrent(const OverlapThreshold& threshold, QString* error) const;
+    [[nodiscard]] std::optional<bool> OverlapsCurrent(const OverlapThreshold& threshold, QString* error) const;
     // The keys of the areas in the pairs kept, each once; nullopt on failure.
-    std::optional<QStringList> KeptOverlapKeys(QString* error) const;
+    [[nodiscard]] std::optional<QStringList> KeptOverlapKeys(QString* error) const;
 
     // One of FormatsFor(&OutputFormatSpec::archive): GeoPackage, CSV, XLSX.
     using ExportFormat = OutputFormat;
@@ -135,8 +138,8 @@ public:
     // or an XLSX workbook).  An existing file is replaced only once the new
     // one is complete.  path gets the format's extension unless it ends with
     // it; the archive itself is never the output.  writtenPath: the file written.
-    bool Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& path, QString* error,
-                QString* writtenPath = nullptr) const;
+    [[nodiscard]] bool Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& path,
+                              QString* error, QString* writtenPath = nullptr) const;
 
 private:
     QString QueryFailure(const QString& what) const;
@@ -154,16 +157,19 @@ private:
 
 // The record files of a read-out in folder, all of them or (and a message
 // naming the archive at location) nothing.
-std::optional<std::vector<Record>> ReadOutRecords(const QString& folder, const QString& location, QString* error);
+[[nodiscard]] std::optional<std::vector<Record>> ReadOutRecords(const QString& folder, const QString& location,
+                                                                QString* error);
 // Reads the record files of a read-out in folder and adds them to the
 // archive at location.  Nothing (and one message saying what failed and
 // where the archive is) when a file cannot be read or the archive cannot be
 // opened or written.
-std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const QString& folder, const QString& location,
-                                                          QString* error, const Settings& settings = Settings());
+[[nodiscard]] std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const QString& folder, const QString& location,
+                                                                        QString* error,
+                                                                        const Settings& settings = Settings());
 // The same for the records of a read-out already read (DecodeResult::records).
-std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const std::vector<Record>& records, const QString& location,
-                                                          QString* error, const Settings& settings = Settings());
+[[nodiscard]] std::optional<ParcelArchive::ImportResult> ArchiveReadOut(const std::vector<Record>& records,
+                                                                        const QString& location, QString* error,
+                                                                        const Settings& settings = Settings());
 
 // Tests: the hard link call that puts a new archive into place (nullptr:
 // the system's), to stand in for a file system without hard links.
@@ -171,8 +177,8 @@ void SetArchiveHardLinkForTesting(int (*link)(const char* from, const char* to))
 
 // Every row that passes filter, in order, fetched a page of pageRows at a
 // time, appended to rows; false and a message when the archive fails.
-bool AllLedgerRows(const ParcelArchive& archive, const LedgerFilter& filter, const LedgerOrder& order,
-                   std::vector<ArchiveRow>* rows, QString* error, int pageRows = 5000);
+[[nodiscard]] bool AllLedgerRows(const ParcelArchive& archive, const LedgerFilter& filter, const LedgerOrder& order,
+                                 std::vector<ArchiveRow>* rows, QString* error, int pageRows = 5000);
 
 // The location as messages show it: a connection string's password masked.
 QString ArchiveDisplayName(const QString& location);

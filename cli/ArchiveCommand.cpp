@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace quenth::cli {
 namespace {
@@ -55,6 +57,104 @@ constexpr EditOption kEditOptions[] = {
 };
 
 QString Option(const char* name) { return QString::fromLatin1(name); }
+
+// The words of a table, "a, b or c".
+template <typename Table>
+QString Alternatives(const Table& table) {
+    QStringList words;
+    for (const auto& entry : table) words << QString::fromLatin1(entry.word);
+    const QString last = words.takeLast();
+    return words.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+template <typename T>
+struct Word {
+    const char* word;
+    T value;
+};
+
+template <typename T, std::size_t N>
+std::optional<T> WordOf(const Word<T> (&table)[N], const QString& word) {
+    for (const Word<T>& entry : table)
+        if (word == QLatin1String(entry.word)) return entry.value;
+    return std::nullopt;
+}
+
+constexpr Word<LedgerGrouping> kGroupings[] = {
+    {"customer", LedgerGrouping::Customer}, {"work", LedgerGrouping::WorkType}, {"month", LedgerGrouping::Month}};
+constexpr Word<RecordKind> kKinds[] = {{"area", kAreaRecord}, {"line", kLineRecord}, {"point", kPointRecord}};
+
+enum class Action { Import, List, Totals, Export, Edit, Statement, Overlaps };
+
+// The actions, the first plain argument: the second one each takes (with
+// what is told when it is missing or an extra one is given) and the option
+// it cannot do without.
+struct ActionSpec {
+    const char* word;
+    Action action;
+    const char* secondArgument = nullptr;
+    const char* needs = nullptr;
+    const char* withoutIt = nullptr;
+};
+constexpr ActionSpec kActions[] = {
+    {"import", Action::Import},
+    {"list", Action::List},
+    {"totals", Action::Totals},
+    {"export", Action::Export, "export needs one output file"},
+    {"edit", Action::Edit, "edit needs the record's key (the first column of list --csv)"},
+    {"statement", Action::Statement, "statement needs one output file", "--customer", "statement needs --customer T"},
+    {"overlaps", Action::Overlaps},
+};
+
+const ActionSpec* FindAction(const QString& word) {
+    for (const ActionSpec& a : kActions)
+        if (word == QLatin1String(a.word)) return &a;
+    return nullptr;
+}
+
+using Actions = unsigned;
+constexpr Actions Of(Action a) { return 1u << static_cast<unsigned>(a); }
+constexpr bool Takes(Actions actions, Action a) { return (actions & Of(a)) != 0; }
+constexpr Actions kFiltering = Of(Action::List) | Of(Action::Totals) | Of(Action::Export);
+
+// The word of the first action of actions.
+QString TakerWord(Actions actions) {
+    for (const ActionSpec& a : kActions)
+        if (Takes(actions, a.action)) return QString::fromLatin1(a.word);
+    return QString();
+}
+
+// An option only some actions take, and how it is told when given to
+// another: "--phone is not an option of list", or, for an option of one
+// action, "--by is an option of totals".
+struct ActionOption {
+    const char* option;
+    Actions takenBy;
+    bool namesTaker = false;
+};
+
+// In the order they are looked at: the first one given to an action that
+// does not take it is told.
+const std::vector<ActionOption>& ActionOptions() {
+    static const std::vector<ActionOption> options = [] {
+        std::vector<ActionOption> all;
+        // The billing fields are edit's; customer and work also filter.
+        for (const EditOption& o : kEditOptions) {
+            const bool filters = o.field == BillingField::Customer || o.field == BillingField::WorkType;
+            all.push_back({o.option, Of(Action::Edit) | (filters ? kFiltering | Of(Action::Statement) : 0u)});
+        }
+        const Actions dates = kFiltering | Of(Action::Statement);
+        all.insert(all.end(), {{"--from", dates}, {"--to", dates}, {"--kind", kFiltering}, {"--unpaid", kFiltering}});
+        // A statement is of its customer's every work: its --work is told
+        // after the filters.
+        all.push_back({"--work", ~Of(Action::Statement)});
+        all.insert(all.end(), {{"--by", Of(Action::Totals), true},
+                               {"--min-percent", Of(Action::Overlaps), true},
+                               {"--min-m2", Of(Action::Overlaps), true}});
+        return all;
+    }();
+    return options;
+}
 
 int Edit(ParcelArchive& archive, const QString& key, const CommandLine& line) {
     // The record's kind: the key is one layer's.
@@ -192,59 +292,48 @@ CommandLineSpec ArchiveSpec() {
     return spec;
 }
 
+QString ArchiveUsage() { return kUsage; }
+
 int RunArchive(const QStringList& args) {
     const std::optional<CommandLine> line =
         ParseCommandArguments(QStringLiteral("archive"), kUsage, args, ArchiveSpec());
     if (!line) return kUsageExitCode;
-    const QString action = line->plainArguments.value(0);
     const auto usage = [](const QString& text) { return UsageError(QStringLiteral("archive"), kUsage, text); };
-    if (!QStringList{"import", "list", "totals", "export", "edit", "statement", "overlaps"}.contains(action))
-        return usage(QStringLiteral("import, list, totals, export, edit, statement or overlaps is needed"));
-    const bool exporting = action == QLatin1String("export");
-    const bool editing = action == QLatin1String("edit");
-    const bool statement = action == QLatin1String("statement");
-    const bool overlapping = action == QLatin1String("overlaps");
-    if (line->plainArguments.size() != (exporting || editing || statement ? 2 : 1))
-        return usage(exporting   ? QStringLiteral("export needs one output file")
-                     : editing   ? QStringLiteral("edit needs the record's key (the first column of list --csv)")
-                     : statement ? QStringLiteral("statement needs one output file")
-                                 : QStringLiteral("unexpected argument '%1'").arg(line->plainArguments.last()));
-    if (statement && !line->Has(QStringLiteral("--customer")))
-        return usage(QStringLiteral("statement needs --customer T"));
+    const ActionSpec* spec = FindAction(line->plainArguments.value(0));
+    if (!spec) return usage(QStringLiteral("%1 is needed").arg(Alternatives(kActions)));
+    const Action action = spec->action;
+    const QString actionWord = QString::fromLatin1(spec->word);
+    if (line->plainArguments.size() != (spec->secondArgument ? 2 : 1))
+        return usage(spec->secondArgument
+                         ? QString::fromLatin1(spec->secondArgument)
+                         : QStringLiteral("unexpected argument '%1'").arg(line->plainArguments.last()));
+    if (spec->needs && !line->Has(Option(spec->needs))) return usage(QString::fromUtf8(spec->withoutIt));
     std::optional<ParcelArchive::ExportFormat> format;
-    for (const ParcelArchive::ExportFormat f : FormatsFor(&OutputFormatSpec::archive)) {
-        if (!exporting || !line->Has(OutputCliFlag(f))) continue;
-        if (format) return usage(QStringLiteral("one format only"));
-        format = f;
+    if (action == Action::Export) {
+        for (const ParcelArchive::ExportFormat f : FormatsFor(&OutputFormatSpec::archive)) {
+            if (!line->Has(OutputCliFlag(f))) continue;
+            if (format) return usage(QStringLiteral("one format only"));
+            format = f;
+        }
+        if (!format) {
+            QStringList flags = CliFlags(&OutputFormatSpec::archive);
+            const QString last = flags.takeLast();
+            return usage(QStringLiteral("%1 or %2 is needed").arg(flags.join(QStringLiteral(", ")), last));
+        }
     }
-    if (exporting && !format) {
-        QStringList flags = CliFlags(&OutputFormatSpec::archive);
-        const QString last = flags.takeLast();
-        return usage(QStringLiteral("%1 or %2 is needed").arg(flags.join(QStringLiteral(", ")), last));
-    }
-    // Options of one action only.
-    for (const EditOption& o : kEditOptions) {
+    // Options of some actions only.
+    for (const ActionOption& o : ActionOptions()) {
         const QString option = Option(o.option);
-        const bool filters = o.field == BillingField::Customer || o.field == BillingField::WorkType;
-        if (line->Has(option) && !editing && !(filters && action != QLatin1String("import") && !overlapping))
-            return usage(QStringLiteral("%1 is not an option of %2").arg(option, action));
+        if (!line->Has(option) || Takes(o.takenBy, action)) continue;
+        return usage(o.namesTaker ? QStringLiteral("%1 is an option of %2").arg(option, TakerWord(o.takenBy))
+                                  : QStringLiteral("%1 is not an option of %2").arg(option, actionWord));
     }
-    for (const char* option : {"--from", "--to", "--kind", "--unpaid"})
-        if (line->Has(Option(option)) &&
-            (editing || overlapping || action == QLatin1String("import") ||
-             (statement && qstrcmp(option, "--from") != 0 && qstrcmp(option, "--to") != 0)))
-            return usage(QStringLiteral("%1 is not an option of %2").arg(Option(option), action));
-    if (statement && line->Has(QStringLiteral("--work")))
-        return usage(QStringLiteral("--work is not an option of statement"));
-    if (line->Has(QStringLiteral("--by")) && action != QLatin1String("totals"))
-        return usage(QStringLiteral("--by is an option of totals"));
     // A threshold given is a number of 0 or more; the settings give the rest.
     QString settingsProblem;
     OverlapThreshold threshold = OverlapThresholdOf(CurrentSettings(), &settingsProblem);
     for (const auto& [option, target] : {std::pair{QStringLiteral("--min-percent"), &threshold.minPercent},
                                          std::pair{QStringLiteral("--min-m2"), &threshold.minSquareMetres}}) {
         if (!line->Has(option)) continue;
-        if (!overlapping) return usage(QStringLiteral("%1 is an option of overlaps").arg(option));
         bool ok = false;
         const double value = line->Value(option).trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(value) || value < 0)
@@ -254,14 +343,8 @@ int RunArchive(const QStringList& args) {
     std::optional<LedgerGrouping> grouping;
     if (line->Has(QStringLiteral("--by"))) {
         const QString by = line->Value(QStringLiteral("--by"));
-        if (by == QLatin1String("customer"))
-            grouping = LedgerGrouping::Customer;
-        else if (by == QLatin1String("work"))
-            grouping = LedgerGrouping::WorkType;
-        else if (by == QLatin1String("month"))
-            grouping = LedgerGrouping::Month;
-        else
-            return usage(QStringLiteral("--by takes customer, work or month, not '%1'").arg(by));
+        grouping = WordOf(kGroupings, by);
+        if (!grouping) return usage(QStringLiteral("--by takes %1, not '%2'").arg(Alternatives(kGroupings), by));
     }
 
     LedgerFilter filter;
@@ -274,16 +357,10 @@ int RunArchive(const QStringList& args) {
     }
     if (line->Has(QStringLiteral("--kind"))) {
         const QString kind = line->Value(QStringLiteral("--kind"));
-        if (kind == QLatin1String("area"))
-            filter.kind = kAreaRecord;
-        else if (kind == QLatin1String("line"))
-            filter.kind = kLineRecord;
-        else if (kind == QLatin1String("point"))
-            filter.kind = kPointRecord;
-        else
-            return usage(QStringLiteral("unknown kind '%1'").arg(kind));
+        filter.kind = WordOf(kKinds, kind);
+        if (!filter.kind) return usage(QStringLiteral("unknown kind '%1'").arg(kind));
     }
-    if (!editing) {
+    if (action != Action::Edit) {
         if (line->Has(QStringLiteral("--customer"))) filter.customer = line->Value(QStringLiteral("--customer"));
         if (line->Has(QStringLiteral("--work"))) filter.workType = line->Value(QStringLiteral("--work"));
         filter.unpaidOnly = line->Has(QStringLiteral("--unpaid"));
@@ -301,7 +378,7 @@ int RunArchive(const QStringList& args) {
         return 1;
     }
 
-    if (action == QLatin1String("import")) {
+    if (action == Action::Import) {
         const QString workdir = line->Value(QStringLiteral("--workdir"));
         if (workdir.isEmpty()) return usage(QStringLiteral("--workdir DIR is needed"));
         QStringList problems;
@@ -317,12 +394,12 @@ int RunArchive(const QStringList& args) {
         // A record kept without its geometry is archived all the same.
         return problems.isEmpty() ? 0 : 1;
     }
-    if (editing) return Edit(archive, line->plainArguments[1], *line);
-    if (overlapping) {
+    if (action == Action::Edit) return Edit(archive, line->plainArguments[1], *line);
+    if (action == Action::Overlaps) {
         if (!settingsProblem.isEmpty()) Err(settingsProblem);
         return Overlaps(archive, threshold, line->Has(QStringLiteral("--csv")));
     }
-    if (statement) {
+    if (action == Action::Statement) {
         const std::optional<std::vector<CustomerStatement>> statements =
             ArchiveStatements(archive, {*filter.customer}, filter.from, filter.to, &error);
         QString written;
@@ -353,7 +430,7 @@ int RunArchive(const QStringList& args) {
         return 0;
     }
 
-    if (action == QLatin1String("totals")) {
+    if (action == Action::Totals) {
         // Summed by the database, not by reading every row.
         const std::optional<LedgerTotals> t = archive.LedgerSum(filter, &error);
         if (!t) {
@@ -379,7 +456,7 @@ int RunArchive(const QStringList& args) {
         return 1;
     }
     const std::vector<ArchiveRow>& rows = page->rows;
-    if (exporting) {
+    if (action == Action::Export) {
         QString written;
         if (!archive.Export(rows, *format, line->plainArguments[1], &error, &written)) {
             Err(error);

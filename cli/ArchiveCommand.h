@@ -16,6 +16,7 @@ QString CommandArchiveLocation(const CommandLine& line, QString* whyOff);
 
 // The options and arguments archive accepts (each action takes some of them).
 CommandLineSpec ArchiveSpec();
+QString ArchiveUsage();  // after "usage: quenth-cli "
 int RunArchive(const QStringList& args);
 
 }  // namespace quenth::cli

@@ -24,6 +24,8 @@ QString Percent(std::optional<double> difference) {
 
 }  // namespace
 
+QString CheckUsage() { return kUsage; }
+
 CommandLineSpec CheckSpec() {
     CommandLineSpec spec;
     spec.maxPlainArguments = 1;

@@ -9,6 +9,7 @@ namespace quenth::cli {
 // track length) beside the geodesic ones on WGS84, and the difference.
 // The options and arguments check accepts.
 CommandLineSpec CheckSpec();
+QString CheckUsage();  // after "usage: quenth-cli "
 int RunCheck(const QStringList& args);
 
 }  // namespace quenth::cli

@@ -14,7 +14,8 @@ inline constexpr int kUsageExitCode = 2;
 int UsageError(const QString& command, const QString& usage, const QString& text);
 
 // The parsed arguments, or nothing after UsageError.
-std::optional<CommandLine> ParseCommandArguments(const QString& command, const QString& usage,
-                                                 const QStringList& arguments, const CommandLineSpec& spec);
+[[nodiscard]] std::optional<CommandLine> ParseCommandArguments(const QString& command, const QString& usage,
+                                                               const QStringList& arguments,
+                                                               const CommandLineSpec& spec);
 
 }  // namespace quenth::cli

@@ -1,28 +1,29 @@
+// The module's half of the command table (cli/CommandTable.h).
 #include "cli/CommandTable.h"
 
 #include "cli/ArchiveCommand.h"
 #include "cli/CheckCommand.h"
-#include "cli/DecodeCommand.h"
 #include "cli/ExportCommand.h"
-#include "cli/ReadCommands.h"
 #include "cli/ReportCommand.h"
 
 namespace quenth::cli {
 
-std::vector<CommandOptions> CommandTable() {
-    return {
-        {QStringLiteral("read"), ReadSpec()},
-        {QStringLiteral("store"), StoreSpec()},
-        {QStringLiteral("decode"), DecodeSpec()},
-        {QStringLiteral("export"), ExportSpec()},
-        {QStringLiteral("report"), ReportSpec()},
-        {QStringLiteral("check"), CheckSpec()},
-        {QStringLiteral("archive"), ArchiveSpec()},
-        {QStringLiteral("help"), {}},
-        {QStringLiteral("version"), {}},
+const std::vector<Command>& GisCommands() {
+    static const std::vector<Command> commands = {
+        {QStringLiteral("export"), {}, CommandSide::GisModule, ExportUsage(), ExportSpec(), RunExportCommand},
+        {QStringLiteral("report"), {}, CommandSide::GisModule, ReportUsage(), ReportSpec(), RunReport},
+        {QStringLiteral("check"), {}, CommandSide::GisModule, CheckUsage(), CheckSpec(), RunCheck},
+        {QStringLiteral("archive"), {}, CommandSide::GisModule, ArchiveUsage(), ArchiveSpec(), RunArchive},
     };
+    return commands;
 }
 
-QStringList OptionNames(const CommandLineSpec& spec) { return spec.valueOptions + spec.flags + spec.optionalValues; }
+std::vector<Command> CommandTable() {
+    std::vector<Command> table = ProgramCommands();
+    for (Command& command : table)
+        if (command.side == CommandSide::GisModule)
+            if (const Command* whole = FindCommand(GisCommands(), command.word)) command = *whole;
+    return table;
+}
 
 }  // namespace quenth::cli

@@ -34,8 +34,10 @@ CommandLineSpec DecodeSpec() {
     return spec;
 }
 
+QString DecodeUsage() { return QStringLiteral("decode IMAGE --workdir DIR"); }
+
 int RunDecode(const QStringList& args) {
-    const QString usage = QStringLiteral("decode IMAGE --workdir DIR");
+    const QString usage = DecodeUsage();
     const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("decode"), usage, args, DecodeSpec());
     if (!line) return kUsageExitCode;
     const QString imagePath = line->plainArguments.value(0);

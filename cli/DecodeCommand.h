@@ -10,6 +10,7 @@ namespace quenth::cli {
 // one did, 2 for bad arguments or an image file that cannot be used.
 // The options and arguments decode accepts.
 CommandLineSpec DecodeSpec();
+QString DecodeUsage();  // after "usage: quenth-cli "
 int RunDecode(const QStringList& args);
 
 }  // namespace quenth::cli

@@ -71,10 +71,14 @@ CommandLineSpec ExportSpec() {
     return spec;
 }
 
+QString ExportUsage() {
+    return QStringLiteral("export (RECORD_FILE | --all --workdir DIR) (%1) OUT")
+        .arg(ExportFormatFlags().join(QLatin1Char('|')));
+}
+
 int RunExportCommand(const QStringList& arguments) {
     const QStringList formats = ExportFormatFlags();
-    const QString usage =
-        QStringLiteral("export (RECORD_FILE | --all --workdir DIR) (%1) OUT").arg(formats.join(QLatin1Char('|')));
+    const QString usage = ExportUsage();
     const std::optional<CommandLine> line =
         cli::ParseCommandArguments(QStringLiteral("export"), usage, arguments, ExportSpec());
     if (!line) return cli::kUsageExitCode;

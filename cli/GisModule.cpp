@@ -4,10 +4,7 @@
 #include "cli/GisModule.h"
 
 #include "archive/location/ArchiveLocation.h"
-#include "cli/ArchiveCommand.h"
-#include "cli/CheckCommand.h"
-#include "cli/ExportCommand.h"
-#include "cli/ReportCommand.h"
+#include "cli/CommandTable.h"
 #include "core/OutputFiles.h"
 #include "core/Settings.h"
 
@@ -42,10 +39,8 @@ extern "C" Q_DECL_EXPORT int QuenthCliGisMain(int argc, char** argv) {
     quenth::LoadProgramSettings();
     ProtectTheArchive();
     if (args.isEmpty()) return 1;
-    if (args[0] == QLatin1String("archive")) return quenth::cli::RunArchive(args.mid(1));
-    if (args[0] == QLatin1String("check")) return quenth::cli::RunCheck(args.mid(1));
-    if (args[0] == QLatin1String("export")) return quenth::RunExportCommand(args.mid(1));
-    if (args[0] == QLatin1String("report")) return quenth::cli::RunReport(args.mid(1));
+    if (const quenth::cli::Command* command = quenth::cli::FindCommand(quenth::cli::GisCommands(), args[0]))
+        return command->run(args.mid(1));
     std::fprintf(stderr, "quenth-cli: '%s' is not a command of the GIS module\n", args[0].toLocal8Bit().constData());
     return 1;
 }

@@ -7,7 +7,6 @@
 #include "core/CommandLine.h"
 #include "records/Record.h"
 
-#include <cstring>
 #include <vector>
 
 namespace quenth::cli {
@@ -30,11 +29,10 @@ inline constexpr char kArchiveReadOutName[] = "QuenthCliArchiveReadOut";
 // The same in-process (ArchiveCommand.cpp).
 void ArchiveReadOutRecords(const std::vector<Record>& records, const CommandLine& line);
 
-// The commands the module runs.
-inline bool IsGisCommand(const char* command) {
-    for (const char* name : {"archive", "check", "export", "report"})
-        if (std::strcmp(command, name) == 0) return true;
-    return false;
-}
+// In the program (GisModuleLoader.cpp): runs a command of the module as
+// main() would, 1 when the module cannot be loaded (told on standard error).
+int RunInGisModule(int argc, char** argv);
+// Keeps a read-out's records through the module's entry; nothing when it cannot be loaded.
+void ArchiveReadOutInModule(const std::vector<Record>& records, const CommandLine& line);
 
 }  // namespace quenth::cli

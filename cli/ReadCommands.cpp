@@ -41,6 +41,9 @@ CommandLineSpec ReadSpec() {
     return spec;
 }
 
+QString ReadUsage() { return kReadUsage; }
+QString StoreUsage() { return kStoreUsage; }
+
 CommandLineSpec StoreSpec() {
     CommandLineSpec spec;
     spec.valueOptions = {QStringLiteral("--demo")};

@@ -15,6 +15,9 @@ namespace quenth::cli {
 // The options and arguments read and store accept.
 CommandLineSpec ReadSpec();
 CommandLineSpec StoreSpec();
+// Their usage lines (after "usage: quenth-cli ").
+QString ReadUsage();
+QString StoreUsage();
 // read --workdir DIR [--simulator[=STORE]]; exit 0 success, 1 instrument
 // missing or read-out failed, 2 bad arguments.
 // After a read-out that decoded, archive(records, line) keeps its records

@@ -23,6 +23,8 @@ int Fail(const QString& message) {
 
 }  // namespace
 
+QString ReportUsage() { return kUsage; }
+
 CommandLineSpec ReportSpec() {
     CommandLineSpec spec;
     spec.flags = {QStringLiteral("--all")};

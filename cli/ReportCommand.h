@@ -9,6 +9,7 @@ namespace quenth::cli {
 // every area of a read-out.  Needs a QGuiApplication (fonts).
 // The options and arguments report accepts.
 CommandLineSpec ReportSpec();
+QString ReportUsage();  // after "usage: quenth-cli "
 int RunReport(const QStringList& args);
 
 }  // namespace quenth::cli

@@ -30,7 +30,7 @@ public:
     bool CancelRequested() const { return cancel_.load(); }
     // From the work, on any thread: done of total steps.  false once a
     // cancel was asked for, so the work can stop there.
-    bool ReportProgress(int done, int total);
+    [[nodiscard]] bool ReportProgress(int done, int total);
 
     bool IsRunning() const;
     // Waits for a started job's worker to end.

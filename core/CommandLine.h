@@ -27,6 +27,7 @@ struct CommandLine {
 // The arguments read by spec, or nothing and a one-line error that names the
 // argument at fault (unknown option, missing value, option given twice,
 // unexpected argument).  "--" ends the options; a lone "-" is plain.
-std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, const CommandLineSpec& spec, QString* error);
+[[nodiscard]] std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, const CommandLineSpec& spec,
+                                                          QString* error);
 
 }  // namespace quenth

@@ -32,6 +32,8 @@ QString ExportedFiles(const QStringList& files) {
     return QStringLiteral("已导出：\n%1").arg(files.join(QLatin1Char('\n')));
 }
 
+QString ExportFailed(const QString& path) { return path + QStringLiteral(" 导出失败！"); }
+
 QString SettingsLinesSkipped(const QStringList& problems) {
     return QStringLiteral("设置文件中有无法读取的行，这些行未被使用，其余设置照常生效：\n%1")
         .arg(problems.join(QLatin1Char('\n')));

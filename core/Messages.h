@@ -28,6 +28,8 @@ QString ArchiveFailed(const QString& error);
 QString ArchivedWithNotes(const QStringList& notes);
 // After an export: the files actually written, one per line.
 QString ExportedFiles(const QStringList& files);
+// An export that wrote nothing, or not all of it: "<path> 导出失败！"
+QString ExportFailed(const QString& path);
 // The settings lines that could not be read at start-up, and what became of them.
 QString SettingsLinesSkipped(const QStringList& problems);
 

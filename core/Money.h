@@ -17,7 +17,7 @@ inline constexpr Fen kMaxFen = 999'999'999'999'999;
 // (blanks, a thousands comma and full-width digits allowed), at most two
 // decimals, not below zero and at most kMaxFen.  Nothing and a message in
 // the user's words otherwise.
-std::optional<Fen> ParseYuan(const QString& text, QString* error = nullptr);
+[[nodiscard]] std::optional<Fen> ParseYuan(const QString& text, QString* error = nullptr);
 // "12.50", "0.30", "-5.00".
 QString YuanText(Fen fen);
 

@@ -26,7 +26,7 @@ void ProtectFromOutput(const QString& path, const QString& what);
 
 // Why target must not be written: it is a protected file, or one of the
 // inputs of the export.  nullopt when it may be written.
-std::optional<QString> OutputRefusal(const QString& target, const QStringList& inputs = {});
+[[nodiscard]] std::optional<QString> OutputRefusal(const QString& target, const QStringList& inputs = {});
 
 // path with ".extension" appended unless it already ends with it (case
 // ignored): "地块 2024.05" as shp is "地块 2024.05.shp".
@@ -40,10 +40,10 @@ enum class FileAccess {
 // Writes the file at path through a unique temporary file beside it: write
 // gets the open temporary file.  false and a message naming path when
 // anything fails (write returning false included).
-bool WriteFileAtomically(const QString& path, const std::function<bool(QFile&)>& write, QString* error,
-                         FileAccess access = FileAccess::Usual);
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
-                         FileAccess access = FileAccess::Usual);
+[[nodiscard]] bool WriteFileAtomically(const QString& path, const std::function<bool(QFile&)>& write, QString* error,
+                                       FileAccess access = FileAccess::Usual);
+[[nodiscard]] bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
+                                       FileAccess access = FileAccess::Usual);
 
 // A new folder of the program's own beside the targets, for writers that
 // need a path of their own (GDAL, dxflib, the converter): they write inside,
@@ -66,7 +66,7 @@ public:
     // (each checked with OutputRefusal against the protected files and
     // inputs first: a refused one stops all of them before anything is
     // moved).  The final paths in written.
-    bool Publish(QStringList* written, QString* error, const QStringList& inputs = {});
+    [[nodiscard]] bool Publish(QStringList* written, QString* error, const QStringList& inputs = {});
 
 private:
     QString targetFolder_;

@@ -51,6 +51,6 @@ void ShowMessage(const QString& text, const QString& caption = QStringLiteral("�
                  PromptOwner owner = PromptOwner::DialogArea);
 
 // Parses "描述|*.ext||" into its description and pattern; false when malformed.
-bool ParseFilter(const QString& filter, QString* description, QString* pattern);
+[[nodiscard]] bool ParseFilter(const QString& filter, QString* description, QString* pattern);
 
 }  // namespace quenth

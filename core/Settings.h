@@ -68,8 +68,8 @@ public:
     // replaces the key's line (or is added to its group), nullopt removes
     // the key's line.  Comments, other keys and lines that cannot be read
     // stay as they are.  Written as Save writes.
-    static bool SaveChanges(const QString& path, const QHash<QString, std::optional<QString>>& changes,
-                            QString* error = nullptr);
+    [[nodiscard]] static bool SaveChanges(const QString& path, const QHash<QString, std::optional<QString>>& changes,
+                                          QString* error = nullptr);
 
     QString MapHost() const;           // [map] host
     QString MapKey() const;            // [map] key
@@ -85,7 +85,7 @@ private:
 // command frames take it: "0x" and hex digits, or decimal digits (leading
 // zeros stay decimal: "010" is 10), from 0 to 4294967295.  nullopt and a
 // message saying what is wrong otherwise ("" included).
-std::optional<std::uint32_t> ParseGuardWord(const QString& text, QString* error = nullptr);
+[[nodiscard]] std::optional<std::uint32_t> ParseGuardWord(const QString& text, QString* error = nullptr);
 
 // The settings in force for this run (defaults until SetCurrentSettings).
 const Settings& CurrentSettings();

@@ -9,9 +9,10 @@ namespace quenth {
 
 using LocalClock = std::function<std::optional<LocalTime>()>;
 
-// The local time now; nothing when the platform cannot tell it.
+// Returns the local time now, nothing when the platform cannot tell it.
 std::optional<LocalTime> CurrentLocalTime();
-// Replaces the clock (an empty one restores the system clock); returns the previous.
+// Replaces the clock (an empty one restores the system clock).
+// Returns the previous clock.
 LocalClock SetLocalClock(LocalClock clock);
 
 }  // namespace quenth

@@ -25,10 +25,10 @@ struct GuardWords {
     friend bool operator==(const GuardWords&, const GuardWords&) = default;
 };
 
-// The pair shipped in res/settings.ini.
+// Returns the pair shipped in res/settings.ini.
 GuardWords DefaultGuardWords();
-// [device] guard1 / guard2 of settings (decimal or 0x-hex); the shipped
-// pair when a key is missing or unreadable.
+// [device] guard1 / guard2 of settings, decimal or 0x-hex.
+// Returns that pair, the shipped one for a key that is missing or unreadable.
 GuardWords GuardWordsOf(const Settings& settings);
 
 // The PC's local time as the add frame carries it.
@@ -41,9 +41,10 @@ struct LocalTime {
     int second = 0;
 };
 
-// Sum of bytes 0..59 as an unsigned 32-bit value.
+// Returns the sum of bytes 0..59 as an unsigned 32-bit value.
 std::uint32_t FrameChecksum(const CommandFrame& frame);
 
+// Each returns the whole frame of its command, signature and checksum in.
 CommandFrame BuildReadFrame(std::uint32_t firstBlock, std::uint32_t blockCount);
 CommandFrame BuildTestFrame(GuardWords guards);
 // time: nothing when the local time cannot be determined.
@@ -51,11 +52,11 @@ CommandFrame BuildAddWaypointFrame(GuardWords guards, const std::optional<LocalT
                                    std::uint32_t longitude);
 CommandFrame BuildDeleteWaypointFrame(GuardWords guards, std::uint16_t pointIndex);
 
-// Little-endian field access inside a frame.
+// Returns the little-endian 16-bit or 32-bit field at offset.
 std::uint16_t FrameU16(const CommandFrame& frame, int offset);
 std::uint32_t FrameU32(const CommandFrame& frame, int offset);
 
-// True when the signature and the checksum are right.
+// Returns true when the signature and the checksum are right, false otherwise.
 bool FrameIsSound(const CommandFrame& frame);
 
 }  // namespace quenth

@@ -26,22 +26,23 @@ struct OpenRefusal {
 class IHidTransport {
 public:
     virtual ~IHidTransport() = default;
-    // 1 when the instrument was found and opened, 0 when not.
-    virtual int OpenInstrument() = 0;
-    // true when the 65 bytes were sent within the wait; false otherwise.
-    virtual bool WriteReport(const std::uint8_t (&report)[kReportSize]) = 0;
-    // Bytes received (report id included, normally 65), or -1 when nothing
-    // arrived within the wait.  On -1 the buffer holds nothing usable.
-    virtual int ReadReport(std::uint8_t (&report)[kReportSize]) = 0;
+    // Returns 1 when the instrument was found and opened, 0 when not.
+    [[nodiscard]] virtual int OpenInstrument() = 0;
+    // Returns true when the 65 bytes were sent within the wait, false otherwise.
+    [[nodiscard]] virtual bool WriteReport(const std::uint8_t (&report)[kReportSize]) = 0;
+    // Returns the bytes received (report id included, normally 65), -1 when none came within the wait.
+    // On -1 the buffer holds nothing usable.
+    [[nodiscard]] virtual int ReadReport(std::uint8_t (&report)[kReportSize]) = 0;
     // Drops pending transfers and closes; nothing when already closed.
     virtual void CloseInstrument() = 0;
-    // After OpenInstrument returned 1: why the instrument is nevertheless not
-    // open, or nothing when it is.
+    // After OpenInstrument returned 1.
+    // Returns why the instrument is nevertheless not open, nothing when it is.
     virtual std::optional<OpenRefusal> Refusal() const { return std::nullopt; }
 };
 
 // Where every exchange gets its transport.  Defaults to HidapiTransport (hidapi).
 using HidTransportFactory = std::function<std::unique_ptr<IHidTransport>()>;
+// Returns a new transport from the installed factory, a HidapiTransport when none is installed.
 std::unique_ptr<IHidTransport> MakeHidTransport();
 // Installs a factory for all later exchanges; an empty one restores hidapi.
 // Returns the previous factory.  Not to be called while an exchange runs.

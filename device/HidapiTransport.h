@@ -15,9 +15,10 @@ public:
     HidapiTransport(const HidapiTransport&) = delete;
     HidapiTransport& operator=(const HidapiTransport&) = delete;
 
-    int OpenInstrument() override;
-    bool WriteReport(const std::uint8_t (&report)[kReportSize]) override;
-    int ReadReport(std::uint8_t (&report)[kReportSize]) override;
+    // Each returns as IHidTransport's does.
+    [[nodiscard]] int OpenInstrument() override;
+    [[nodiscard]] bool WriteReport(const std::uint8_t (&report)[kReportSize]) override;
+    [[nodiscard]] int ReadReport(std::uint8_t (&report)[kReportSize]) override;
     void CloseInstrument() override;
     std::optional<OpenRefusal> Refusal() const override { return refusal_; }
 

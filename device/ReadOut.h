@@ -21,6 +21,7 @@ public:
     static constexpr std::uint16_t kFailed = 0x0001;
 
     void Store(std::uint16_t value) { value_.store(value); }
+    // Returns the whole status word, its done byte and its ok byte.
     std::uint16_t Load() const { return value_.load(); }
     std::uint8_t Done() const { return static_cast<std::uint8_t>(Load() & 0xFF); }
     std::uint8_t Ok() const { return static_cast<std::uint8_t>(Load() >> 8); }
@@ -50,11 +51,11 @@ public:
     // How long the full bar stays before the end (the window's bar needs it).
     int finalWaitMs = kReaderFinalWaitMs;
 
-    // The whole fetch sequence: 0 after success, -1 after failure (the status
-    // then says 0x0001).  A directory with a wrong marker, a count beyond its
-    // table or a page, slot or stream outside the image is bad data: it is
-    // reported and the run fails without fetching anything for it.
-    int Run();
+    // The whole fetch sequence.  A directory with a wrong marker, a count
+    // beyond its table or a page, slot or stream outside the image is bad
+    // data: it is reported and the run fails without fetching anything for it.
+    // Returns 0 after success, -1 after failure (the status then says 0x0001).
+    [[nodiscard]] int Run();
 
     // Before a new run: status running, progress 0, no stop request.
     void Reset() {
@@ -67,8 +68,10 @@ public:
     // Ends the run between two fetches (or two reports of one fetch); a stop
     // requested before Run() makes it fail at once.
     void RequestStop() { stop_.store(true); }
+    // Returns true once a stop was requested.
     bool StopRequested() const { return stop_.load(); }
 
+    // Return the status, the progress count and the image the run fills.
     const ReadStatus& Status() const { return status_; }
     std::int32_t Progress() const { return progress_.load(); }
     StoreImage& Image() { return image_; }

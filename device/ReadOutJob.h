@@ -18,7 +18,7 @@ class QThread;
 
 namespace quenth {
 
-struct ReadOutResult {
+struct [[nodiscard]] ReadOutResult {
     enum class Outcome {
         Decoded,       // fetched; decoded holds what each decoder did (a decoder may have failed)
         NoInstrument,  // the probe found no instrument
@@ -36,9 +36,10 @@ public:
 
     // The steps before the fetch, on the caller's thread: tmp/ and nmea/
     // made, old record files removed, the test command sent.
-    TestCommandResult Prepare(const QString& folder);
-    // Whether an instrument answers; false: there is nothing to fetch.
-    bool Probe();
+    // Returns what the test command got.
+    [[nodiscard]] TestCommandResult Prepare(const QString& folder);
+    // Returns true when an instrument answers, false when there is nothing to fetch.
+    [[nodiscard]] bool Probe();
     // Fetches and decodes into folder on a worker thread; finished() tells
     // the end.  The caller has emptied the store image and reset readOut()
     // (the window does so before its wait dialog is up).
@@ -47,14 +48,17 @@ public:
     void Cancel();
     // Waits for the worker (after Cancel, or when finished() was missed).
     void Wait();
+    // Returns true while the worker runs.
     bool IsRunning() const;
 
     // Prepare, Probe, the fetch and the decode on the calling thread.
+    // Returns the outcome and the decoders' results; testCommand gets Prepare's.
     ReadOutResult RunToEnd(const QString& folder, TestCommandResult* testCommand = nullptr);
 
-    // The fetching object: its progress count, status, bad-data callback
-    // and final wait.
+    // Returns the fetching object: its progress count, status, bad-data
+    // callback and final wait.
     ReadOut& readOut() { return readOut_; }
+    // Returns what the last run did.
     const ReadOutResult& result() const { return result_; }
 
 signals:

@@ -37,6 +37,6 @@ QByteArray EncodeBitmapFile(const PixelBuffer& source, int displayDepth);
 
 // Writes EncodeBitmapFile to path, replacing any file there.  false when the
 // picture is empty or the file cannot be written completely.
-bool SaveBitmapFile(const QString& path, const PixelBuffer& source, int displayDepth);
+[[nodiscard]] bool SaveBitmapFile(const QString& path, const PixelBuffer& source, int displayDepth);
 
 }  // namespace quenth

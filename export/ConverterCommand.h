@@ -25,6 +25,6 @@ QString ConverterProgram(const QString& programFolder, const Settings& settings)
 // Runs the converter and waits for it to end.  Returns its exit status, or
 // -1 when it could not be started or crashed; a start failure also puts one
 // line on standard error.
-int RunConverter(const QString& program, const QStringList& arguments);
+[[nodiscard]] int RunConverter(const QString& program, const QStringList& arguments);
 
 }  // namespace quenth

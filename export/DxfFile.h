@@ -19,11 +19,11 @@ DrawingPoint DxfDrawingPoint(const PointPair& p0, const PointPair& p);
 // Writes the drawing of count points to path (UTF-8 file names work).
 // false, with the console line "Cannot open file '.dxf' ... for writing."
 // on standard output, when the file cannot be opened; nothing is written then.
-bool WriteDxfFile(const QString& path, const PointPair* points, int count);
+[[nodiscard]] bool WriteDxfFile(const QString& path, const PointPair* points, int count);
 
 // The same file through dxflib's stock writer, which flushes after every
 // number (some 70,000 write calls for 10,000 points).  Kept as the yardstick
 // the fast path must match byte for byte.
-bool WriteDxfFileStock(const QString& path, const PointPair* points, int count);
+[[nodiscard]] bool WriteDxfFileStock(const QString& path, const PointPair* points, int count);
 
 }  // namespace quenth

@@ -7,7 +7,7 @@ namespace quenth {
 // Copies source to target byte for byte, replacing target's content.  The
 // target is left untouched when the source cannot be read, and a file copied
 // onto itself stays as it is.  false when nothing (or not all) was copied.
-bool CopyFileReplacing(const QString& source, const QString& target);
+[[nodiscard]] bool CopyFileReplacing(const QString& source, const QString& target);
 
 // Where the text copy of the all-points export goes: the chosen path with
 // every ".gpx" turned into ".txt" (a name without ".gpx" stays as it is, so
@@ -17,6 +17,6 @@ QString AllPointsTextTarget(const QString& gpxTarget);
 // Copies workingFolder/tmp/all_points.gpx to gpxTarget, then
 // workingFolder/tmp/all_points.txt to AllPointsTextTarget(gpxTarget).
 // true when both copies were made.
-bool CopyAllPointsFiles(const QString& workingFolder, const QString& gpxTarget);
+[[nodiscard]] bool CopyAllPointsFiles(const QString& workingFolder, const QString& gpxTarget);
 
 }  // namespace quenth

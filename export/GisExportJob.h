@@ -8,7 +8,7 @@
 
 namespace quenth {
 
-struct GisExportResult {
+struct [[nodiscard]] GisExportResult {
     bool ok = false;
     QString error;        // what WriteGisFile said when not ok
     QStringList written;  // the files written

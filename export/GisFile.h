@@ -43,8 +43,8 @@ QString UnmeasurableRecordMessage(const Record& record);
 // the archive or one of inputs (the record files exported).  progress
 // hears (records done, records) as the work goes on; its false cancels the
 // export before anything is written ("导出已取消。").
-bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QString& path, QString* error,
-                  QStringList* written = nullptr, const QStringList& inputs = {}, const PlaneSettings& plane = {},
-                  const std::function<bool(int, int)>& progress = {});
+[[nodiscard]] bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QString& path,
+                                QString* error, QStringList* written = nullptr, const QStringList& inputs = {},
+                                const PlaneSettings& plane = {}, const std::function<bool(int, int)>& progress = {});
 
 }  // namespace quenth

@@ -20,20 +20,20 @@ struct GeodesicFigures {
 // Area and perimeter of the outline closed back to its first point.  An
 // outline that crosses itself is reported as such, with no area.  Nothing
 // for fewer than three distinct points or coordinates off the globe.
-std::optional<GeodesicFigures> GeodesicArea(const std::vector<PointPair>& outline);
+[[nodiscard]] std::optional<GeodesicFigures> GeodesicArea(const std::vector<PointPair>& outline);
 
 // Length of a track through the points in order; nothing for fewer than two
 // points or coordinates off the globe.
-std::optional<double> GeodesicLength(const std::vector<PointPair>& track);
+[[nodiscard]] std::optional<double> GeodesicLength(const std::vector<PointPair>& track);
 
 // What a record's points give: an area's GeodesicArea, a line's length
 // (GeodesicLength as lengthMetres), nothing for a point.
-std::optional<GeodesicFigures> GeodesicFiguresOf(RecordKind kind, const std::vector<PointPair>& points);
+[[nodiscard]] std::optional<GeodesicFigures> GeodesicFiguresOf(RecordKind kind, const std::vector<PointPair>& points);
 // GeodesicFiguresOf a record's kind and vertices.
-std::optional<GeodesicFigures> RecordGeodesic(const Record& record);
+[[nodiscard]] std::optional<GeodesicFigures> RecordGeodesic(const Record& record);
 
 // (instrument − geodesic) / geodesic in per cent; nothing when geodesic is 0.
-std::optional<double> PercentDifference(double instrument, double geodesic);
+[[nodiscard]] std::optional<double> PercentDifference(double instrument, double geodesic);
 
 // True when two edges of the ring (closed back to its first point) that do
 // not share a vertex cross or touch.  Repeated points are ignored.  Edges

@@ -53,7 +53,8 @@ struct PlaneSettings {
 // outside the zone's strip (more than half the zone's width and the 0.5° the
 // zones overlap from its central meridian; a 6° zone's width for a Y
 // without zone number).  Safe from any thread.
-std::optional<PointPair> PlaneToWgs84(std::uint32_t system, double y, double x, const PlaneSettings& plane);
+[[nodiscard]] std::optional<PointPair> PlaneToWgs84(std::uint32_t system, double y, double x,
+                                                    const PlaneSettings& plane);
 
 // Where a plane-coordinate point goes, or why it has no place: the note, in
 // the user's words, for whatever PlaneToWgs84 refuses.

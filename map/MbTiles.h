@@ -52,7 +52,7 @@ public:
     // at least one tile, and a first tile that is a PNG, JPEG or WebP image.
     // nullptr and, in problem, one sentence that names the file and what is
     // wrong with it.
-    static std::unique_ptr<MbTiles> Open(const QString& path, QString* problem = nullptr);
+    [[nodiscard]] static std::unique_ptr<MbTiles> Open(const QString& path, QString* problem = nullptr);
     ~MbTiles();
     MbTiles(const MbTiles&) = delete;
     MbTiles& operator=(const MbTiles&) = delete;

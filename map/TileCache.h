@@ -23,7 +23,8 @@ public:
     // Opens the cache at path, making the file (and its folder) when it is
     // not there.  limitBytes bounds the tiles' bytes.  nullptr and a
     // sentence naming the file when it cannot be opened or is not a cache.
-    static std::unique_ptr<TileCache> Open(const QString& path, qint64 limitBytes, QString* problem = nullptr);
+    [[nodiscard]] static std::unique_ptr<TileCache> Open(const QString& path, qint64 limitBytes,
+                                                         QString* problem = nullptr);
     ~TileCache();
     TileCache(const TileCache&) = delete;
     TileCache& operator=(const TileCache&) = delete;
@@ -35,14 +36,14 @@ public:
     // Keeps an image (PNG, JPEG or WebP; anything else is refused) at z/x/y,
     // then drops the least recently used tiles while the tiles exceed the
     // limit.  False when it was refused or could not be written.
-    bool Put(int z, int x, int y, const QByteArray& image);
+    [[nodiscard]] bool Put(int z, int x, int y, const QByteArray& image);
 
     int TileCount() const;
     qint64 TileBytes() const { return bytes_; }
 
 private:
     TileCache(const QString& path, const QString& connection, qint64 limitBytes);
-    bool Prepare(QString* problem);
+    [[nodiscard]] bool Prepare(QString* problem);
     qint64 NextUse();
     void DropOldest();
 

@@ -18,7 +18,7 @@ enum class DecodeError {
     AllPointsTxtNotCreated,  // path: the last point record file written
 };
 
-struct DecodeResult {
+struct [[nodiscard]] DecodeResult {
     int count = 0;  // records written (also those before a failure)
     DecodeError error = DecodeError::None;
     QString path;

@@ -15,20 +15,20 @@ class FileSink {
 public:
     virtual ~FileSink() = default;
     // Makes file write the file at path anew; false when it cannot be made.
-    virtual bool Create(GbkTextFile& file, const QString& path) = 0;
+    [[nodiscard]] virtual bool Create(GbkTextFile& file, const QString& path) = 0;
 };
 
 // Files on disk.
 class DiskFileSink final : public FileSink {
 public:
-    bool Create(GbkTextFile& file, const QString& path) override { return file.Create(path); }
+    [[nodiscard]] bool Create(GbkTextFile& file, const QString& path) override { return file.Create(path); }
 };
 FileSink& DiskFiles();
 
 // Files in memory, by path; a path written twice keeps its last bytes.
 class MemoryFileSink final : public FileSink {
 public:
-    bool Create(GbkTextFile& file, const QString& path) override {
+    [[nodiscard]] bool Create(GbkTextFile& file, const QString& path) override {
         file.CreateInMemory(&files[path]);
         return true;
     }

@@ -23,12 +23,12 @@ public:
     GbkTextFile& operator=(const GbkTextFile&) = delete;
 
     // Creates the file anew (an existing one is truncated); false on failure.
-    bool Create(const QString& path);
+    [[nodiscard]] bool Create(const QString& path);
     // Writes into *bytes instead of a file (the bytes a file would hold);
     // *bytes is emptied first and must outlive the writing.
     void CreateInMemory(std::string* bytes);
     // Opens an existing file for reading; false on failure.
-    bool OpenRead(const QString& path);
+    [[nodiscard]] bool OpenRead(const QString& path);
     // Reads bytes as the content of a file.
     void OpenBytes(const QByteArray& bytes);
     bool IsOpen() const { return (file_ && file_->isOpen()) || memory_ || readingBytes_; }

@@ -157,7 +157,7 @@ QByteArray RecordFileBytes(const Record& record);
 Record ReadRecordBytes(const QByteArray& bytes, RecordKind kind, const QString& fileName = {});
 // The record file at path; nothing and "<path> 打开失败！" when it cannot be
 // opened.
-std::optional<Record> ReadRecordFile(const QString& path, RecordKind kind, QString* error = nullptr);
+[[nodiscard]] std::optional<Record> ReadRecordFile(const QString& path, RecordKind kind, QString* error = nullptr);
 // The kind a record file's name gives by its first letter: A1.tmp, L2.tmp, P3.tmp.
 std::optional<RecordKind> KindOfRecordFile(const QString& path);
 

@@ -27,7 +27,7 @@ bool IsReportable(const Record& record);
 // name as an area) for a report; nothing and the reader's message when it
 // cannot be read, "<path> 不是记录文件" when it is not reportable, or
 // UnmeasurableReportMessage when a vertex cannot be measured.
-std::optional<Record> ReadRecordForReport(const QString& path, QString* error);
+[[nodiscard]] std::optional<Record> ReadRecordForReport(const QString& path, QString* error);
 // Why a record (read from path) cannot be reported: not a record file, or a
 // vertex that cannot be measured; empty when it can.
 QString WhyNotReportable(const Record& record, const QString& path);
@@ -68,7 +68,7 @@ int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<
 // when it cannot be written.
 // path gets ".pdf" unless it ends with it; writtenPath the file written.
 // Neither the archive nor one of inputs (the record files) is replaced.
-bool WriteReportPdf(const std::vector<Record>& records, const QString& path, QString* error,
-                    QString* writtenPath = nullptr, const QStringList& inputs = {});
+[[nodiscard]] bool WriteReportPdf(const std::vector<Record>& records, const QString& path, QString* error,
+                                  QString* writtenPath = nullptr, const QStringList& inputs = {});
 
 }  // namespace quenth

@@ -8,7 +8,7 @@
 
 namespace quenth {
 
-struct ReportPdfResult {
+struct [[nodiscard]] ReportPdfResult {
     bool ok = false;
     QString error;        // what WriteReportPdf said when not ok
     QString writtenPath;  // the file written

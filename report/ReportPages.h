@@ -53,6 +53,6 @@ struct PdfDocument {
 // path, ".pdf" appended unless it ends with it; the file appears only once
 // complete and never replaces the archive or an input.  false and a message
 // naming the path otherwise; writtenPath the file written.
-bool WriteA4Pdf(const PdfDocument& document, const QString& path, QString* error, QString* writtenPath);
+[[nodiscard]] bool WriteA4Pdf(const PdfDocument& document, const QString& path, QString* error, QString* writtenPath);
 
 }  // namespace quenth

@@ -42,7 +42,7 @@ int PaintStatements(QPainter& painter, QPagedPaintDevice& device, const std::vec
 // and a message naming the path when it cannot be written (or there is no
 // statement).  path gets ".pdf" unless it ends with it; writtenPath the file
 // written.
-bool WriteStatementPdf(const std::vector<CustomerStatement>& statements, const QString& path, QString* error,
-                       QString* writtenPath = nullptr);
+[[nodiscard]] bool WriteStatementPdf(const std::vector<CustomerStatement>& statements, const QString& path,
+                                     QString* error, QString* writtenPath = nullptr);
 
 }  // namespace quenth

@@ -20,9 +20,9 @@ InstrumentChoice ParseInstrumentChoice(const QStringList& arguments);
 // simulator the transport in force (hidapi) stays.  With the simulator,
 // loads the store file (a shorter file is zero-padded); false and a one-line
 // error when it cannot be read or is larger than the store.
-bool UseInstrument(const InstrumentChoice& choice, QString* error = nullptr);
+[[nodiscard]] bool UseInstrument(const InstrumentChoice& choice, QString* error = nullptr);
 
 // Reads a raw store file; nothing (and error) when unreadable or too large.
-std::optional<QByteArray> LoadStoreFile(const QString& path, QString* error = nullptr);
+[[nodiscard]] std::optional<QByteArray> LoadStoreFile(const QString& path, QString* error = nullptr);
 
 }  // namespace quenth

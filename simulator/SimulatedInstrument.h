@@ -72,10 +72,10 @@ public:
     int OpenCount() const;
 
     // Transport side (SimulatedTransport).
-    bool Open();
+    [[nodiscard]] bool Open();
     int OpenRefusalError() const;  // the refuseOpen fault, 0 when none
     void Close();
-    bool Receive(const std::uint8_t (&report)[kReportSize]);
+    [[nodiscard]] bool Receive(const std::uint8_t (&report)[kReportSize]);
     std::chrono::milliseconds MissingReportWait() const { return options_.missingReportWait; }
     int NextReport(std::uint8_t (&report)[kReportSize], std::chrono::milliseconds wait);
 
@@ -115,7 +115,7 @@ public:
     explicit SimulatedTransport(std::shared_ptr<SimulatedInstrument> instrument);
     ~SimulatedTransport() override;
     int OpenInstrument() override;
-    bool WriteReport(const std::uint8_t (&report)[kReportSize]) override;
+    [[nodiscard]] bool WriteReport(const std::uint8_t (&report)[kReportSize]) override;
     int ReadReport(std::uint8_t (&report)[kReportSize]) override;
     void CloseInstrument() override;
     std::optional<OpenRefusal> Refusal() const override { return refusal_; }

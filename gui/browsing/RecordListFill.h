@@ -13,6 +13,6 @@ class RecordListView;
 // none), column 2 the kind word.  A file that cannot be opened is reported as
 // "<path> 打开失败！" and ends the listing: false, with the items before it
 // kept.  A count of 0 or less lists nothing and gives true.
-bool ListRecordFiles(RecordListView& list, const QString& folder, RecordKind kind, int count);
+[[nodiscard]] bool ListRecordFiles(RecordListView& list, const QString& folder, RecordKind kind, int count);
 
 }  // namespace quenth

@@ -68,7 +68,7 @@ public:
     void SetOverlappingKeys(const QStringList& keys);
 
     // The map as shown, as a PNG image.
-    bool ExportPng(const QString& path, QString* error);
+    [[nodiscard]] bool ExportPng(const QString& path, QString* error);
     // The map as shown on an A4 landscape page with the title, the date, the
     // legend and a scale bar; done(ok, message) once it is written.
     void ExportPdf(const QString& path, std::function<void(bool, const QString&)> done);

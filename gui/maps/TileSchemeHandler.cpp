@@ -146,7 +146,8 @@ void TileSchemeHandler::OnFetched(QNetworkReply* reply, int z, int x, int y,
                    .arg(serviceHost_));
         return done(failed);
     }
-    if (TileCache* cache = Cache()) cache->Put(z, x, y, image);
+    // A tile the cache cannot keep is shown all the same and fetched again next time.
+    if (TileCache* cache = Cache()) static_cast<void>(cache->Put(z, x, y, image));
     done(answer);
 }
 

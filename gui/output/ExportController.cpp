@@ -130,7 +130,8 @@ void ExportController::ExportText() {
     if (!ChooseExportPath(QStringLiteral("txt"), browsing_.selectedRecordName(),
                           QStringLiteral("数据文件(*.txt)|*.txt||")))
         return;
-    CopyFileReplacing(browsing_.selectedRecordPath(), exportPath_);
+    if (!CopyFileReplacing(browsing_.selectedRecordPath(), exportPath_))
+        ShowMessage(messages::ExportFailed(exportPath_));
 }
 
 void ExportController::ExportBitmap() {
@@ -146,7 +147,7 @@ void ExportController::ExportBitmap() {
     const int depth = display ? display->depth() : 32;
     const PixelBuffer pixels{reinterpret_cast<const std::uint32_t*>(shot.constBits()), shot.width(), shot.height(),
                              shot.bytesPerLine() / 4};
-    SaveBitmapFile(exportPath_, pixels, depth);
+    if (!SaveBitmapFile(exportPath_, pixels, depth)) ShowMessage(messages::ExportFailed(exportPath_));
 }
 
 void ExportController::ExportGpx() {
@@ -156,19 +157,32 @@ void ExportController::ExportGpx() {
     const QString pointFile = PointFileOf(browsing_.selectedRecordPath());
     // The converter writes beside the target; its file replaces the target once whole.
     StagingFolder staging(QFileInfo(exportPath_).absolutePath());
-    if (!staging.isValid() || OutputRefusal(exportPath_, {browsing_.selectedRecordPath(), pointFile})) return;
+    if (const std::optional<QString> refused =
+            OutputRefusal(exportPath_, {browsing_.selectedRecordPath(), pointFile})) {
+        ShowMessage(*refused);
+        return;
+    }
+    if (!staging.isValid()) {
+        ShowMessage(messages::ExportFailed(exportPath_));
+        return;
+    }
     const QString made = staging.FilePath(QFileInfo(exportPath_).fileName());
     const QStringList arguments = ConverterArguments(browsing_.currentKind(), pointFile, made);
-    BusyCursor busy;
-    RunConverter(ConverterProgram(ProgramFolder(), settings_), arguments);
-    if (QFileInfo(made).isFile()) staging.Publish(nullptr, nullptr);
+    bool published = false;
+    {
+        BusyCursor busy;
+        // What the converter wrote is the export, whatever its exit status says.
+        [[maybe_unused]] const int status = RunConverter(ConverterProgram(ProgramFolder(), settings_), arguments);
+        published = QFileInfo(made).isFile() && staging.Publish(nullptr, nullptr);
+    }
+    if (!published) ShowMessage(messages::ExportFailed(exportPath_));
 }
 
 void ExportController::ExportAllPoints() {
     if (!ChooseExportPath(QStringLiteral("gpx"), QStringLiteral("所有采集点.gpx"),
                           QStringLiteral("数据文件(*.gpx)|*.gpx||")))
         return;
-    CopyAllPointsFiles(WorkingFolder(), exportPath_);
+    if (!CopyAllPointsFiles(WorkingFolder(), exportPath_)) ShowMessage(messages::ExportFailed(exportPath_));
 }
 
 void ExportController::ExportDxf() {
@@ -177,9 +191,10 @@ void ExportController::ExportDxf() {
         return;
     const std::span<const PointPair> points = browsing_.shownRecord().BrowsedPoints();
     const int count = int(points.size());
-    const bool written = WriteDxfFile(exportPath_, points.data(), count);
+    // A file that cannot be opened is told by the writer's console line.
+    if (!WriteDxfFile(exportPath_, points.data(), count)) return;
     // The drawing walks every point and leaves the walk past the end.
-    if (written) browsing_.walk().cursor = count;
+    browsing_.walk().cursor = count;
 }
 
 }  // namespace quenth

@@ -23,7 +23,8 @@ public:
 
     // The save dialog of every export: true and exportPath() set when the
     // user confirmed, false (nothing changed) when cancelled.
-    bool ChooseExportPath(const QString& defaultExtension, const QString& initialName, const QString& filter);
+    [[nodiscard]] bool ChooseExportPath(const QString& defaultExtension, const QString& initialName,
+                                        const QString& filter);
     // The path chosen in the last export dialog.
     const QString& exportPath() const { return exportPath_; }
 

@@ -30,7 +30,7 @@ public:
     // Checks the fields and writes those the user changed (nothing when none
     // changed); false (and a message) when a value is not valid or the file
     // cannot be written, the dialog then stays.
-    bool Save();
+    [[nodiscard]] bool Save();
 
     void accept() override;
 

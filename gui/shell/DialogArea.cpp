@@ -1,6 +1,5 @@
 #include "gui/shell/DialogArea.h"
 
-#include "core/WorkingFolder.h"
 #include "gui/browsing/OutlineView.h"
 #include "gui/browsing/RecordListView.h"
 #include "gui/shell/AboutDialog.h"
@@ -56,7 +55,7 @@ DialogArea::DialogArea(QWidget* parent) : QDialog(parent) {
     Control(ControlId::ReadButton)->setFocus();
 }
 
-DialogArea::~DialogArea() { CleanTempFiles(WorkingFolder()); }
+DialogArea::~DialogArea() = default;
 
 void DialogArea::CreateControls() {
     const DialogSpec spec = MainDialogSpec();

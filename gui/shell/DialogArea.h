@@ -22,8 +22,6 @@ class DialogArea : public QDialog {
     Q_OBJECT
 public:
     explicit DialogArea(QWidget* parent = nullptr);
-    // Destroying the window is its clean-up: tmp/*.tmp and tmp/*.poi of the
-    // working folder go.
     ~DialogArea() override;
 
     // The control with this ID (nullptr for ControlId::None).

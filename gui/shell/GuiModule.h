@@ -74,7 +74,7 @@ void InstallGuiModule(GuiModule* extensions);
 // Loads the module (beside the program, in ../lib/quenth from it, or in
 // $QUENTH_GUI_MODULE_DIR) when it is not in place yet.  False and why when
 // it cannot be loaded.
-bool LoadGuiModule(QString* error = nullptr);
+[[nodiscard]] bool LoadGuiModule(QString* error = nullptr);
 
 // The module's file and its entry point, a GuiModule* (*)().
 inline constexpr char kGuiModuleFile[] = "quenth-gui-ext.so";

@@ -1,6 +1,7 @@
 #include "gui/shell/MainSession.h"
 
 #include "core/Prompts.h"
+#include "core/WorkingFolder.h"
 #include "gui/browsing/BrowsingController.h"
 #include "gui/browsing/RecordListView.h"
 #include "gui/readout/ReadOutController.h"
@@ -21,7 +22,8 @@ MainSession::MainSession(const Settings& settings)
       readOut_(std::make_unique<ReadOutController>(*window_, settings)),
       waypoints_(std::make_unique<WaypointController>(*window_, *readOut_, *browsing_, settings)) {
     RouteNotifications();
-    if (InstalledGuiModule()) Extend();
+    // With the module in already, extending cannot fail.
+    if (InstalledGuiModule()) static_cast<void>(Extend());
     // "设置…" after the other items of the context menu.
     auto* settingsItem = new QAction(QStringLiteral("设置…"), window_.get());
     settingsItem->setObjectName(QStringLiteral("openSettings"));
@@ -42,6 +44,9 @@ MainSession::~MainSession() {
     // first, so that the frame does not delete it again.
     window_.reset();
     frame_.reset();
+    // The end of the run, however the window was left: its record files go
+    // once nothing that shows or writes them is left.
+    CleanTempFiles(WorkingFolder());
 }
 
 MainWindow& MainSession::frame() {

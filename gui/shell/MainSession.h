@@ -27,8 +27,8 @@ class WaypointController;
 class MainSession {
 public:
     explicit MainSession(const Settings& settings = Settings());
-    // Destroys the controllers, then the window (whose destruction cleans
-    // the temporary files up), then the frame.
+    // Destroys the controllers, then the window, then the frame; then the
+    // run's record files go (tmp/*.tmp and tmp/*.poi of the working folder).
     ~MainSession();
     MainSession(const MainSession&) = delete;
     MainSession& operator=(const MainSession&) = delete;
@@ -50,7 +50,7 @@ public:
     GuiModuleSession* extension() const { return extension_.get(); }
     // Extends the session with the module's part, loading the module when
     // it is not in place yet.  False and why when it cannot be loaded.
-    bool Extend(QString* error = nullptr);
+    [[nodiscard]] bool Extend(QString* error = nullptr);
     // The module's part, extending the session first when needed; null,
     // with the reason told once, when the module cannot be loaded.
     GuiModuleSession* RequireExtension();

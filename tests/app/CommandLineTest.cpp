@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -128,9 +129,9 @@ TEST(CliCommandLine, EveryCommandAndOptionIsInTheHelpAndTheManualPage) {
     const ProgramRun help = Program("quenth-cli", {"help"});
     EXPECT_EQ(help.exitCode, 0);
     const QString page = ManualPage("quenth-cli.1");
-    for (const cli::CommandOptions& c : cli::CommandTable()) {
-        SCOPED_TRACE(c.command.toStdString());
-        const QRegularExpression word("(^|\\s|\\.B )" + c.command + "\\b", QRegularExpression::MultilineOption);
+    for (const cli::Command& c : cli::CommandTable()) {
+        SCOPED_TRACE(c.word.toStdString());
+        const QRegularExpression word("(^|\\s|\\.B )" + c.word + "\\b", QRegularExpression::MultilineOption);
         EXPECT_TRUE(help.out.contains(word));
         EXPECT_TRUE(page.contains(word));
         for (const QString& option : cli::OptionNames(c.spec)) {
@@ -139,6 +140,65 @@ TEST(CliCommandLine, EveryCommandAndOptionIsInTheHelpAndTheManualPage) {
             EXPECT_TRUE(HasOption(page, option));
         }
     }
+}
+
+// The options ("--name") text names.
+QSet<QString> OptionsIn(const QString& text) {
+    QSet<QString> options;
+    for (const QRegularExpressionMatch& m : QRegularExpression("(?<![-\\w])--[a-z][-a-z0-9]*").globalMatch(text))
+        options << m.captured();
+    return options;
+}
+
+QSet<QString> OptionsOf(const cli::Command& c) {
+    const QStringList names = cli::OptionNames(c.spec);
+    return {names.begin(), names.end()};
+}
+
+// The commands of the manual page: the items of its 命令 section, not those nested in one.
+QSet<QString> ManualPageCommands(const QString& page) {
+    QSet<QString> words;
+    const QStringList lines = page.split('\n');
+    const qsizetype start = lines.indexOf(".SH 命令");
+    EXPECT_GE(start, 0);
+    int depth = 0;
+    for (qsizetype i = start + 1; i + 1 < lines.size() && !lines[i].startsWith(".S"); ++i) {
+        if (lines[i].startsWith(".RS")) ++depth;
+        if (lines[i].startsWith(".RE")) --depth;
+        const QRegularExpressionMatch item = QRegularExpression("^\\.BR? (\\w+)").match(lines[i + 1]);
+        if (depth == 0 && lines[i] == ".TP" && item.hasMatch()) words << item.captured(1);
+    }
+    return words;
+}
+
+// The other way round: each form of the help, each usage line and the
+// manual page name only the table's commands and options, and a command's
+// forms in the help name exactly its options.
+TEST(CliCommandLine, TheHelpTheUsageLinesAndTheManualPageNameOnlyTheTable) {
+    const std::vector<cli::Command> table = cli::CommandTable();
+    QSet<QString> words, options;
+    for (const cli::Command& c : table) {
+        words << c.word;
+        options += OptionsOf(c);
+        for (const QString& alias : c.aliases) options << alias;  // "--help"
+        SCOPED_TRACE(c.word.toStdString());
+        EXPECT_TRUE(c.run);
+        EXPECT_EQ(OptionsIn(c.usage), OptionsOf(c));
+        QSet<QString> inForms;
+        for (const cli::HelpForm& f : cli::HelpForms())
+            if (f.command == c.word) {
+                EXPECT_TRUE(QString::fromUtf8(f.lines).startsWith("  " + c.word + " ")) << f.lines;
+                inForms += OptionsIn(QString::fromUtf8(f.lines));
+            }
+        EXPECT_EQ(inForms, OptionsOf(c));
+    }
+    for (const cli::HelpForm& f : cli::HelpForms()) EXPECT_TRUE(words.contains(f.command)) << f.lines;
+
+    const ProgramRun help = Program("quenth-cli", {"help"});
+    EXPECT_EQ(OptionsIn(help.out) - options, QSet<QString>{});
+    const QString page = ManualPage("quenth-cli.1");
+    EXPECT_EQ(OptionsIn(page) - options, QSet<QString>{});
+    EXPECT_EQ(ManualPageCommands(page), words);
 }
 
 }  // namespace

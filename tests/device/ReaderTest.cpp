@@ -196,7 +196,7 @@ TEST_F(Reader, StopRequestEndsTheReaderBetweenFetches) {
     ReadOut readOut(*data_);
     readOut.Reset();
     testing::internal::CaptureStdout();
-    std::thread reader([&] { readOut.Run(); });
+    std::thread reader([&] { static_cast<void>(readOut.Run()); });
     while (readOut.Progress() < 6) std::this_thread::yield();
     readOut.RequestStop();
     reader.join();

@@ -139,7 +139,7 @@ protected:
     }
     GpxContent Convert(RecordKind kind, const QString& recordPath, const QString& name) {
         const QString out = folder_ + "/" + name;
-        RunConverter("gpsbabel", ConverterArguments(kind, PointFileOf(recordPath), out));
+        static_cast<void>(RunConverter("gpsbabel", ConverterArguments(kind, PointFileOf(recordPath), out)));
         EXPECT_TRUE(QFile::exists(out)) << out.toStdString();
         return ReadGpx(out);
     }

@@ -5,6 +5,7 @@
 // import), so it shows what a user would see.
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/browse_screens OUTDIR
+#include "ScreenshotMain.h"
 #include "support/MapStandIn.h"
 
 #include "core/Prompts.h"
@@ -64,16 +65,7 @@ bool SelectFirst(MainSession& session, RecordKind kind, const QString& marker) {
     return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: gui_browsing_screenshots OUTDIR\n");
-        return 2;
-    }
+int Run(int, char** argv) {
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
 
@@ -117,3 +109,8 @@ int main(int argc, char** argv) {
     SetPrompts(nullptr);
     return ok ? 0 : 1;
 }
+
+}  // namespace
+
+const quenth::screenshots::Program quenth::screenshots::kProgram = {
+    quenth::screenshots::Program::Start::WebEngine, "usage: gui_browsing_screenshots OUTDIR\n", nullptr, Run};

@@ -3,6 +3,7 @@
 // (out-summary.png) and the first page of a customer's statement
 // (out-statement.png, through pdftoppm).  Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/gui_ledger_screenshot out.png
+#include "ScreenshotMain.h"
 #include "core/Settings.h"
 #include "core/SettingsTable.h"
 #include "core/WorkingFolder.h"
@@ -75,16 +76,7 @@ bool Settled(LedgerWindow* ledger) {
     return idle;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: gui_ledger_screenshot out.png\n");
-        return 2;
-    }
+int Run(int, char** argv) {
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QFileInfo info(out);
     const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
@@ -139,3 +131,8 @@ int main(int argc, char** argv) {
                   QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, base + QStringLiteral("-statement")});
     return render.waitForFinished(60000) && render.exitCode() == 0 ? 0 : 1;
 }
+
+}  // namespace
+
+const quenth::screenshots::Program quenth::screenshots::kProgram = {
+    quenth::screenshots::Program::Start::WebEngine, "usage: gui_ledger_screenshot out.png\n", nullptr, Run};

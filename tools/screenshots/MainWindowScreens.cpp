@@ -4,6 +4,7 @@
 // ImageMagick's import and cut to the window (and the open menu).
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/gui_main_frame_screenshots docs/screenshots
+#include "ScreenshotMain.h"
 #include "support/MapStandIn.h"
 
 #include "core/Prompts.h"
@@ -50,16 +51,7 @@ bool Shoot(const QString& path, const QRect& area, const QString& scratch) {
     return ok;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: gui_main_frame_screenshots OUTDIR\n");
-        return 2;
-    }
+int Run(int, char** argv) {
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     QTemporaryDir scratch;
@@ -102,3 +94,8 @@ int main(int argc, char** argv) {
     SetPrompts(nullptr);
     return ok ? 0 : 1;
 }
+
+}  // namespace
+
+const quenth::screenshots::Program quenth::screenshots::kProgram = {
+    quenth::screenshots::Program::Start::WebEngine, "usage: gui_main_frame_screenshots OUTDIR\n", nullptr, Run};

@@ -2,6 +2,7 @@
 // reached, for the docs.  The map host is a name under .invalid, which never
 // resolves: what a computer without network sees.  Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" map_message_screenshot out.png
+#include "ScreenshotMain.h"
 #include "gui/maps/MapScriptWatch.h"
 #include "gui/maps/MapView.h"
 #include "gui/shell/DialogArea.h"
@@ -19,15 +20,10 @@
 #include <cstdlib>
 #include <memory>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int, char** argv) {
     using namespace quenth;
-    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: map_message_screenshot out.png\n");
-        return 2;
-    }
     test::RecordingPrompts prompts;
     test::ScopedMapSettings settings(QStringLiteral("map.invalid"), QString::fromLatin1(test::kTestMapKey));
     auto dialog = std::make_unique<MainSession>(CurrentSettings());
@@ -48,3 +44,8 @@ int main(int argc, char** argv) {
                                                                                area.y(), area.width(), area.height());
     return shot.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
+
+}  // namespace
+
+const quenth::screenshots::Program quenth::screenshots::kProgram = {
+    quenth::screenshots::Program::Start::WebEngine, "usage: map_message_screenshot out.png\n", nullptr, Run};

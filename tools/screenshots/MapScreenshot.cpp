@@ -1,6 +1,7 @@
 // Screenshot of the main window's map area with the stand-in drawing an
 // outline, for the docs.  Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" map_screenshot out.png
+#include "ScreenshotMain.h"
 #include "gui/browsing/BrowsingController.h"
 #include "gui/maps/MapScriptBridge.h"
 #include "gui/maps/MapView.h"
@@ -20,15 +21,10 @@
 #include <cstdlib>
 #include <memory>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int, char** argv) {
     using namespace quenth;
-    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: map_screenshot out.png\n");
-        return 2;
-    }
     test::RecordingPrompts prompts;
     test::MapStandInServer server;
     test::ScopedMapSettings settings(server.Host(), QString::fromLatin1(test::kTestMapKey));
@@ -65,3 +61,8 @@ int main(int argc, char** argv) {
                                                                                area.y(), area.width(), area.height());
     return shot.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
+
+}  // namespace
+
+const quenth::screenshots::Program quenth::screenshots::kProgram = {quenth::screenshots::Program::Start::WebEngine,
+                                                                    "usage: map_screenshot out.png\n", nullptr, Run};

@@ -4,11 +4,11 @@
 // box selection summed in the line under the map; with --grid, over the
 // grid the map shows without a base map.  Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/gui_overview_map_screenshot docs/screenshots/overview-map.png
+#include "ScreenshotMain.h"
 #include "core/Settings.h"
 #include "core/SettingsTable.h"
 #include "gui/ledger/LedgerWindow.h"
 #include "gui/maps/OverviewMapWindow.h"
-#include "gui/maps/TileSchemeHandler.h"
 #include "gui/shell/QtPrompts.h"
 #include "map/MbTiles.h"
 #include "support/FieldArchive.h"
@@ -130,16 +130,12 @@ std::vector<test::FieldSpec> Fields() {
     return fields;
 }
 
-}  // namespace
+bool WithGrid(int argc, char** argv) { return argc == 3 && std::string_view(argv[2]) == "--grid"; }
 
-int main(int argc, char** argv) {
-    const bool grid = argc == 3 && std::string_view(argv[2]) == "--grid";
-    if (argc != 2 && !grid) {
-        std::fprintf(stderr, "usage: %s out.png [--grid]\n", argv[0]);
-        return 2;
-    }
-    RegisterTileScheme();
-    QApplication app(argc, argv);
+bool ArgumentsFit(int argc, char** argv) { return argc == 2 || WithGrid(argc, argv); }
+
+int Run(int argc, char** argv) {
+    const bool grid = WithGrid(argc, argv);
     InstallQtChineseTranslations();
     test::PrintedPrompts prompts;
     SetPrompts(&prompts);
@@ -163,3 +159,8 @@ int main(int argc, char** argv) {
     std::printf("%s; %s\n", grid ? "over the grid" : "over the MBTiles base map", qPrintable(map->InfoText()));
     return 0;
 }
+
+}  // namespace
+
+const quenth::screenshots::Program quenth::screenshots::kProgram = {quenth::screenshots::Program::Start::TileScheme,
+                                                                    "usage: %s out.png [--grid]\n", ArgumentsFit, Run};

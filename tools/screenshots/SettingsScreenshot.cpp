@@ -1,6 +1,7 @@
 // Screenshot of the settings dialog with its advanced part open, for the
 // docs.  Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/gui_settings_screenshot out.png
+#include "ScreenshotMain.h"
 #include "core/Settings.h"
 #include "gui/settings/SettingsDialog.h"
 
@@ -10,12 +11,9 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: gui_settings_screenshot out.png\n");
-        return 2;
-    }
+namespace {
+
+int Run(int, char** argv) {
     quenth::LoadProgramSettings();
     quenth::SettingsDialog dialog(quenth::CurrentSettings(), quenth::UserSettingsPath());
     dialog.findChild<QToolButton*>()->setChecked(true);
@@ -23,3 +21,8 @@ int main(int argc, char** argv) {
     QTest::qWait(400);
     return dialog.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
+
+}  // namespace
+
+const quenth::screenshots::Program quenth::screenshots::kProgram = {
+    quenth::screenshots::Program::Start::Widgets, "usage: gui_settings_screenshot out.png\n", nullptr, Run};

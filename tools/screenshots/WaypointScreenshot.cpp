@@ -3,6 +3,7 @@
 // frame and caption (ImageMagick's import takes the picture):
 //   xvfb-run -a -s "-screen 0 1600x1000x24" sh -c
 //     'openbox & wm=$!; sleep 1; waypoints_screenshot out.png; s=$?; kill $wm; exit $s'
+#include "ScreenshotMain.h"
 #include "core/WorkingFolder.h"
 #include "gui/browsing/BrowsingController.h"
 #include "gui/readout/ReadOutController.h"
@@ -28,15 +29,10 @@
 #include <memory>
 #include <optional>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int, char** argv) {
     using namespace quenth;
-    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: gui_waypoint_screenshot out.png\n");
-        return 2;
-    }
     const QString out = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir folder;
     SetWorkingFolderOverride(folder.path());
@@ -72,3 +68,8 @@ int main(int argc, char** argv) {
     SetPrompts(nullptr);
     return status == 0 ? 0 : 1;
 }
+
+}  // namespace
+
+const quenth::screenshots::Program quenth::screenshots::kProgram = {
+    quenth::screenshots::Program::Start::WebEngine, "usage: gui_waypoint_screenshot out.png\n", nullptr, Run};

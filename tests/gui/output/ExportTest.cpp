@@ -1,3 +1,4 @@
+#include "core/OutputFiles.h"
 #include "core/WorkingFolder.h"
 #include "export/DxfFile.h"
 #include "geo/EllipsoidOffsets.h"
@@ -237,6 +238,33 @@ TEST_F(ExportHandlersTest, AllPointsWritesBothCopies) {
     EXPECT_EQ(Read(Out("points.txt")), "txt");
     exports().ExportAllPoints();
     EXPECT_EQ(Read(Out("points.dat")), "txt");
+}
+
+// A copy, picture, GPX or all-points file that cannot be written is told,
+// and so is a GPX target that is one of the export's inputs.
+TEST_F(ExportHandlersTest, AFileThatCannotBeWrittenIsTold) {
+    using Handler = void (ExportController::*)();
+    const struct {
+        Handler handler;
+        QString target;
+        QString message;
+    } rows[] = {
+        {&ExportController::ExportText, Out("none/a.txt"), Out("none/a.txt") + " 导出失败！"},
+        {&ExportController::ExportBitmap, Out("none/a.bmp"), Out("none/a.bmp") + " 导出失败！"},
+        {&ExportController::ExportGpx, Out("none/a.gpx"), Out("none/a.gpx") + " 导出失败！"},
+        {&ExportController::ExportAllPoints, Out("none/a.gpx"), Out("none/a.gpx") + " 导出失败！"},
+        {&ExportController::ExportGpx, browsing().selectedRecordPath(),
+         *OutputRefusal(browsing().selectedRecordPath(), {browsing().selectedRecordPath()})},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.target.toStdString());
+        prompts_.messages.clear();
+        prompts_.saveAnswers = {r.target};
+        (exports().*r.handler)();
+        ASSERT_EQ(prompts_.messages.size(), 1);
+        EXPECT_EQ(prompts_.messages[0].text, r.message);
+    }
+    EXPECT_FALSE(QDir(Out("none")).exists());
 }
 
 TEST_F(ExportHandlersTest, DxfExportDrawsTheRecordOnShowAndMovesTheCursor) {

@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, EveryWayOutCleansTheRecordFiles) {
         MakeWorkingFiles();
         way(window());
         EXPECT_FALSE(window().isVisible());
-        // The clean-up is the window's destruction, after the modal run.
+        // The clean-up is the session's end, after the modal run.
         EXPECT_TRUE(QFile::exists(Tmp("A1.tmp")));
         session_.reset();
         ExpectCleaned();
