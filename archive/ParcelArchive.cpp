@@ -125,8 +125,8 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
         // The rest of the ledger's schema; what cannot be made now (a table
         // busy with another program's transaction, a user who may only read)
         // is made at a later opening, and the ledger does without meanwhile.
-        sql_->UpgradeSchema(backupPath, kLedgerSchemaVersion,
-                            layersMade ? kBillingColumnsVersion : kLedgerSchemaVersion);
+        static_cast<void>(sql_->UpgradeSchema(backupPath, kLedgerSchemaVersion,
+                                              layersMade ? kBillingColumnsVersion : kLedgerSchemaVersion));
         // An archive of an earlier version gets its mark.
         if (!postgres && markMissing_) MarkArchive(*dataset_);
         return true;
@@ -193,7 +193,7 @@ std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind,
             for (const auto& [kind, key] : records)
                 if (kind == kAreaRecord) areas.push_back(key);
             QString ignored;
-            if (sql_ && !areas.empty()) sql_->ForgetOverlaps(areas, &ignored);
+            if (sql_ && !areas.empty()) static_cast<void>(sql_->ForgetOverlaps(areas, &ignored));
             return removed;
         }
     }

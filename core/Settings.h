@@ -62,7 +62,7 @@ public:
     // new settings whatever happens meanwhile.  Line breaks in values become
     // spaces.  false and a message when it cannot be written (path then is
     // as it was).
-    bool Save(const QString& path, QString* error = nullptr) const;
+    [[nodiscard]] bool Save(const QString& path, QString* error = nullptr) const;
 
     // Changes the keys given in the file at path and nothing else: a value
     // replaces the key's line (or is added to its group), nullopt removes

@@ -63,7 +63,7 @@ public:
 
     // Writes the data image into image[0..size) (cleared first).  Returns
     // false when the records do not fit into pages 596..2041.
-    bool BuildImage(std::uint8_t* image, std::size_t size) const;
+    [[nodiscard]] bool BuildImage(std::uint8_t* image, std::size_t size) const;
     // The data image as a kImageSize vector (empty when the records do not fit).
     std::vector<std::uint8_t> Image() const;
     // The raw store: page p at address p * 4096, point slot s at s * 256

@@ -11,6 +11,6 @@
 namespace quenth {
 
 // The copy at path, put into place whole; a message when it cannot be made.
-std::optional<QString> KeepGeoPackageCopy(const QString& geoPackage, const QString& path);
+[[nodiscard]] std::optional<QString> KeepGeoPackageCopy(const QString& geoPackage, const QString& path);
 
 }  // namespace quenth

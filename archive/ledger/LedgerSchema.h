@@ -40,6 +40,7 @@ struct LedgerSchemaUpgrade {
     int atMost = kLedgerSchemaVersion;
 };
 
-LedgerSchemaResult UpgradeLedgerSchema(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchemaUpgrade& upgrade);
+[[nodiscard]] LedgerSchemaResult UpgradeLedgerSchema(QSqlDatabase& db, const SqlDialect& dialect,
+                                                     const LedgerSchemaUpgrade& upgrade);
 
 }  // namespace quenth

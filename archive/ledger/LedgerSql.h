@@ -42,7 +42,7 @@ public:
     // the billing columns are added.  atMost: what the layers as GDAL found
     // them allow (LedgerSchemaUpgrade).  What the ledger's queries may use
     // follows the version reached.
-    LedgerSchemaResult UpgradeSchema(const QString& backupPath, int target, int atMost);
+    [[nodiscard]] LedgerSchemaResult UpgradeSchema(const QString& backupPath, int target, int atMost);
 
     // What the areas were when their overlaps were found: their count and
     // the sum of their sizes, which any import or removal changes.
@@ -50,38 +50,41 @@ public:
         qint64 areas = 0;
         double squareMetres = 0;
     };
-    std::optional<AreasState> CurrentAreasState(QString* what);
+    [[nodiscard]] std::optional<AreasState> CurrentAreasState(QString* what);
     // The pairs found under threshold in the areas of state, replacing those kept before.
-    bool StoreOverlaps(const std::vector<AreaOverlap>& overlaps, const OverlapThreshold& threshold,
-                       const AreasState& state, QString* what);
+    [[nodiscard]] bool StoreOverlaps(const std::vector<AreaOverlap>& overlaps, const OverlapThreshold& threshold,
+                                     const AreasState& state, QString* what);
     // The pairs kept of these areas dropped (they were removed).
-    bool ForgetOverlaps(const std::vector<QString>& keys, QString* what);
+    [[nodiscard]] bool ForgetOverlaps(const std::vector<QString>& keys, QString* what);
     // True when the pairs kept were found under threshold in the areas as they are now.
-    std::optional<bool> OverlapsCurrent(const OverlapThreshold& threshold, QString* what);
+    [[nodiscard]] std::optional<bool> OverlapsCurrent(const OverlapThreshold& threshold, QString* what);
     // Every key of the pairs kept, each once.
-    std::optional<QStringList> KeptOverlapKeys(QString* what);
+    [[nodiscard]] std::optional<QStringList> KeptOverlapKeys(QString* what);
 
-    std::optional<LedgerPage> Rows(const LedgerFilter& filter, const LedgerOrder& order, int offset, int limit,
-                                   QString* what);
-    std::optional<int> Count(const LedgerFilter& filter, QString* what);
-    std::optional<LedgerTotals> Sum(const LedgerFilter& filter, QString* what);
-    std::optional<std::vector<LedgerGroup>> Groups(const LedgerFilter& filter, LedgerGrouping grouping, QString* what);
+    [[nodiscard]] std::optional<LedgerPage> Rows(const LedgerFilter& filter, const LedgerOrder& order, int offset,
+                                                 int limit, QString* what);
+    [[nodiscard]] std::optional<int> Count(const LedgerFilter& filter, QString* what);
+    [[nodiscard]] std::optional<LedgerTotals> Sum(const LedgerFilter& filter, QString* what);
+    [[nodiscard]] std::optional<std::vector<LedgerGroup>> Groups(const LedgerFilter& filter, LedgerGrouping grouping,
+                                                                 QString* what);
     // Outcome Failed: *what says why (the caller words the message).
-    BillingEditResult Edit(const BillingEdit& edit, QString* what);
+    [[nodiscard]] BillingEditResult Edit(const BillingEdit& edit, QString* what);
     // nullopt: failed (what set) or no such record (what empty).
-    std::optional<Billing> BillingOf(RecordKind kind, const QString& key, QString* what);
-    std::optional<QStringList> UsedValues(BillingField field, QString* what);
+    [[nodiscard]] std::optional<Billing> BillingOf(RecordKind kind, const QString& key, QString* what);
+    [[nodiscard]] std::optional<QStringList> UsedValues(BillingField field, QString* what);
     // Up to limit features that pass the filter, after the cursor (archive/LedgerFeatures.h).
     // The layers' feature id and geometry columns: fidColumn, geometryColumn.
-    std::optional<LedgerFeaturePage> Features(const LedgerFilter& filter, const LedgerFeatureCursor& after, int limit,
-                                              const QString& fidColumn, const QString& geometryColumn, QString* what);
+    [[nodiscard]] std::optional<LedgerFeaturePage> Features(const LedgerFilter& filter,
+                                                            const LedgerFeatureCursor& after, int limit,
+                                                            const QString& fidColumn, const QString& geometryColumn,
+                                                            QString* what);
 
 private:
     QSqlDatabase Db(QString* what) { return connection_.Db(what); }
     // The whole ledger's totals (of one kind, when the filter asks it) from the running totals.
-    std::optional<LedgerTotals> RunningTotals(const LedgerFilter& filter, QString* what);
+    [[nodiscard]] std::optional<LedgerTotals> RunningTotals(const LedgerFilter& filter, QString* what);
     // The page's areas with the other areas each overlaps, as kept.
-    std::optional<LedgerPage> AddOverlapNotes(LedgerPage page, QString* what);
+    [[nodiscard]] std::optional<LedgerPage> AddOverlapNotes(LedgerPage page, QString* what);
 
     std::unique_ptr<SqlDialect> dialect_;
     LedgerConnection connection_;

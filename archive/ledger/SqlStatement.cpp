@@ -40,7 +40,7 @@ bool Exec(QSqlDatabase& db, const QString& text, QString* what) {
 
 void ExecIgnoringFailure(QSqlDatabase& db, const QString& text) {
     QString ignored;
-    Exec(db, text, &ignored);
+    static_cast<void>(Exec(db, text, &ignored));
 }
 
 QString LayerName(RecordKind kind) { return Latin(kKindLayers[kind - 1].name); }

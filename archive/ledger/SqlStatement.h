@@ -31,9 +31,9 @@ struct Sql {
 
 QString SqlErrorText(const QSqlError& error);
 // Runs sql on query (forward only); false and *what set when it fails.
-bool Run(QSqlQuery& query, const Sql& sql, QString* what);
+[[nodiscard]] bool Run(QSqlQuery& query, const Sql& sql, QString* what);
 // A statement without values.
-bool Exec(QSqlDatabase& db, const QString& text, QString* what);
+[[nodiscard]] bool Exec(QSqlDatabase& db, const QString& text, QString* what);
 // The same when a failure needs no words (a rollback after a failure).
 void ExecIgnoringFailure(QSqlDatabase& db, const QString& text);
 
