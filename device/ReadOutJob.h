@@ -2,19 +2,16 @@
 // The one read-out sequence of the window and quenth-cli: prepare the working
 // folder, send the test command, probe the instrument, fetch the record store
 // and decode it into record files and Records.  The fetching and decoding run
-// on a worker thread (Start) with progress, a cancel request and a typed
-// result; quenth-cli runs the same steps to the end on its own thread.
+// on a worker thread (Start, a BackgroundJob's) with progress, a cancel
+// request and a typed result; quenth-cli runs the same steps to the end on
+// its own thread.
+#include "core/BackgroundJob.h"
 #include "device/CommandFrame.h"
 #include "device/InstrumentCommands.h"
 #include "device/ReadOut.h"
 #include "records/StoreImage.h"
 
-#include <QObject>
 #include <QString>
-
-#include <memory>
-
-class QThread;
 
 namespace quenth {
 
@@ -28,7 +25,7 @@ struct ReadOutResult {
     DecodedRecords decoded;
 };
 
-class ReadOutJob : public QObject {
+class ReadOutJob : public BackgroundJob {
     Q_OBJECT
 public:
     ReadOutJob(StoreImage& image, GuardWords guards, QObject* parent = nullptr);
@@ -42,12 +39,11 @@ public:
     // Fetches and decodes into folder on a worker thread; finished() tells
     // the end.  The caller has emptied the store image and reset readOut()
     // (the window does so before its wait dialog is up).
+    // progressChanged(blocks, total) follows every change of the block
+    // count, from the worker thread.
     void Start(const QString& folder);
     // Asks a running fetch to end between two fetches; it then fails.
-    void Cancel();
-    // Waits for the worker (after Cancel, or when finished() was missed).
-    void Wait();
-    bool IsRunning() const;
+    void Cancel() override;
 
     // Prepare, Probe, the fetch and the decode on the calling thread.
     ReadOutResult RunToEnd(const QString& folder, TestCommandResult* testCommand = nullptr);
@@ -57,12 +53,6 @@ public:
     ReadOut& readOut() { return readOut_; }
     const ReadOutResult& result() const { return result_; }
 
-signals:
-    // From the worker thread, after every change of the block count.
-    void progressChanged(int blocks, int total);
-    // The worker is done; result() holds what happened.
-    void finished();
-
 private:
     ReadOutResult FetchAndDecode(const QString& folder);
 
@@ -70,7 +60,6 @@ private:
     GuardWords guards_;
     ReadOut readOut_;
     ReadOutResult result_;
-    std::unique_ptr<QThread> worker_;
 };
 
 }  // namespace quenth

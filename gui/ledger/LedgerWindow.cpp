@@ -16,7 +16,6 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,7 +27,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <map>
 #include <set>
@@ -458,27 +456,28 @@ void LedgerWindow::CheckOverlapsWhenStale() {
     const OverlapThreshold threshold = OverlapThresholdOf(settings_, &problem);
     overlapping_->setText(QStringLiteral("有重叠(检查中…)(&V)"));
     checkingOverlaps_ = true;
-    auto* watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
-        overlapping_->setText(QStringLiteral("有重叠(&V)"));
-        checkingOverlaps_ = false;
-        if (watcher->result() || overlapping_->isChecked())
-            Reload();
-        else if (jobs_.pending() == 0)
-            emit idle();
-        watcher->deleteLater();
-    });
-    // Seconds for a large archive: not on the archive thread, where pages and edits would wait.
-    watcher->setFuture(QtConcurrent::run([location = location_, settings = settings_, threshold] {
-        ParcelArchive archive;
-        QString error;
-        if (!archive.Open(location, &error, settings)) return false;
-        const std::optional<bool> current = archive.OverlapsCurrent(threshold, &error);
-        if (!current || *current) return false;
-        // The rows change only where pairs were found (or, with the filter on, in any case).
-        const std::optional<std::vector<AreaOverlap>> found = archive.CheckOverlaps(threshold, &error);
-        return found && !found->empty();
-    }));
+    // Seconds for a large archive: not on the archive thread, where pages and
+    // edits would wait, and closing the window does not wait for it.
+    StartDetachedJob(
+        this, QString(),
+        [location = location_, settings = settings_, threshold](BackgroundJob&) {
+            ParcelArchive archive;
+            QString error;
+            if (!archive.Open(location, &error, settings)) return false;
+            const std::optional<bool> current = archive.OverlapsCurrent(threshold, &error);
+            if (!current || *current) return false;
+            // The rows change only where pairs were found (or, with the filter on, in any case).
+            const std::optional<std::vector<AreaOverlap>> found = archive.CheckOverlaps(threshold, &error);
+            return found && !found->empty();
+        },
+        [this](bool found) {
+            overlapping_->setText(QStringLiteral("有重叠(&V)"));
+            checkingOverlaps_ = false;
+            if (found || overlapping_->isChecked())
+                Reload();
+            else if (jobs_.pending() == 0)
+                emit idle();
+        });
 }
 
 void LedgerWindow::SetSearchText(const QString& text) { search_->setText(text); }
