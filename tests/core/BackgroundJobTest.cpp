@@ -59,6 +59,26 @@ TEST(BackgroundJob, CancelReachesTheWork) {
     running.reset();
 }
 
+TEST(BackgroundJob, AStartBeforeTheLastEndIsToldTellsOnlyItsOwnEnd) {
+    Job<int> job(QStringLiteral("正在检查…"),
+                 [runs = std::make_shared<std::atomic<int>>(0)](BackgroundJob&) { return ++*runs; });
+    std::vector<int> told;
+    QEventLoop loop;
+    QObject::connect(&job, &BackgroundJob::finished, &loop, [&] {
+        told.push_back(*job.result());
+        loop.quit();
+    });
+    job.Start();
+    job.Wait();  // ended, its end not told yet
+    job.Start();
+    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QEventLoop settle;
+    QTimer::singleShot(50, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_EQ(told, (std::vector<int>{2}));
+}
+
 TEST(SerialJobs, RunsInOrderOnOneThreadAndDeliversOnlyToReceiversStillThere) {
     SerialJobs jobs;
     QObject receiver;
@@ -108,20 +128,26 @@ TEST(SerialJobs, RunsInOrderOnOneThreadAndDeliversOnlyToReceiversStillThere) {
     EXPECT_NE(threads[0], QThread::currentThreadId());
 }
 
-TEST(SerialJobs, EndsWithTheWorkAskedForDone) {
+TEST(SerialJobs, EndsWithTheWorkAskedForDoneAndNothingDelivered) {
+    QObject receiver;
     std::atomic<int> done{0};
+    int delivered = 0;
     {
         SerialJobs jobs;
         for (int i = 0; i < 3; ++i)
             jobs.Run(
-                nullptr,
+                &receiver,
                 [&done] {
                     QThread::msleep(20);
                     return ++done;
                 },
-                [](int) { ADD_FAILURE() << "delivered after the runner went"; });
+                [&delivered](int) { ++delivered; });
     }
     EXPECT_EQ(done.load(), 3);
+    QEventLoop settle;
+    QTimer::singleShot(50, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_EQ(delivered, 0);
 }
 
 TEST(BackgroundJob, DetachedJobTellsOnlyAReceiverStillThere) {
