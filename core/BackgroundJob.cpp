@@ -27,7 +27,12 @@ void BackgroundJob::StartWork(std::function<void()> work) {
     Wait();
     cancel_.store(false);
     worker_.reset(QThread::create(std::move(work)));
-    connect(worker_.get(), &QThread::finished, this, &BackgroundJob::finished);
+    connect(worker_.get(), &QThread::finished, this, [this, start = ++starts_] {
+        if (start != starts_) return;  // a later start's end is the one to tell
+        // The worker has ended: what it wrote is seen here from now on.
+        worker_->wait();
+        emit finished();
+    });
     worker_->start();
 }
 

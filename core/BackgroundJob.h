@@ -1,14 +1,18 @@
 #pragma once
 // Work that runs off the GUI thread, with progress, a cancel request and a
 // typed result.  The window starts a job and shows it (gui/JobProgress);
-// quenth-cli runs the same job to the end on its own thread.
+// quenth-cli runs the same job to the end on its own thread.  Work that must
+// run one piece after another on one connection runs on core/SerialJobs.
+#include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 class QThread;
@@ -25,8 +29,9 @@ public:
     const QString& title() const { return title_; }
 
     // Asks the work to end at its next check; it then ends without a result
-    // or with what it has (each job says which).
-    void Cancel() { cancel_.store(true); }
+    // or with what it has (each job says which).  A job whose work has a
+    // stop of its own passes the request on.
+    virtual void Cancel() { cancel_.store(true); }
     bool CancelRequested() const { return cancel_.load(); }
     // From the work, on any thread: done of total steps.  false once a
     // cancel was asked for, so the work can stop there.
@@ -38,7 +43,8 @@ public:
 
 signals:
     void progressChanged(int done, int total);
-    // The work has ended; its result is there.
+    // The work has ended; its result is there.  Only the latest start's end
+    // is told: a start that follows before it is told drops it.
     void finished();
 
 protected:
@@ -49,6 +55,7 @@ private:
     QString title_;
     std::atomic<bool> cancel_{false};
     std::unique_ptr<QThread> worker_;
+    quint64 starts_ = 0;  // which start an end belongs to
 };
 
 template <typename Result>
@@ -75,5 +82,22 @@ private:
     Work work_;
     std::optional<Result> result_;
 };
+
+// Starts work that its asker does not wait for (closing a window must not
+// wait for a check of seconds): the job belongs to the application, whose
+// end waits for it, and goes once it has ended; done(result) then runs in
+// receiver's thread, unless receiver is gone by then.  work holds copies
+// only.
+template <typename Work, typename Done>
+void StartDetachedJob(QObject* receiver, QString title, Work work, Done done) {
+    using Result = std::invoke_result_t<Work&, BackgroundJob&>;
+    auto* job = new Job<Result>(std::move(title), std::move(work), QCoreApplication::instance());
+    QObject::connect(job, &BackgroundJob::finished, job,
+                     [job, receiver = QPointer<QObject>(receiver), done = std::move(done)]() mutable {
+                         if (receiver) done(std::move(*job->result()));
+                         job->deleteLater();
+                     });
+    job->Start();
+}
 
 }  // namespace quenth

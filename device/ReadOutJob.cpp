@@ -2,21 +2,21 @@
 
 #include "records/ImageLayout.h"
 
-#include <QThread>
-
 #include <cstring>
 
 namespace quenth {
 
+// The read-out shows its own wait dialog: its title is never shown.
 ReadOutJob::ReadOutJob(StoreImage& image, GuardWords guards, QObject* parent)
-    : QObject(parent), image_(image), guards_(guards), readOut_(image) {
+    : BackgroundJob(QString(), parent), image_(image), guards_(guards), readOut_(image) {
     readOut_.progressChanged = [this](std::int32_t blocks) { emit progressChanged(blocks, kImageBlocks); };
 }
 
 ReadOutJob::~ReadOutJob() {
-    if (worker_) {
+    // Before the fetching object goes: the worker uses it.
+    if (IsRunning()) {
         Cancel();
-        worker_->wait();
+        Wait();
     }
 }
 
@@ -38,18 +38,13 @@ ReadOutResult ReadOutJob::FetchAndDecode(const QString& folder) {
 void ReadOutJob::Start(const QString& folder) {
     Wait();
     result_ = {};
-    worker_.reset(QThread::create([this, folder] { result_ = FetchAndDecode(folder); }));
-    connect(worker_.get(), &QThread::finished, this, &ReadOutJob::finished);
-    worker_->start();
+    StartWork([this, folder] { result_ = FetchAndDecode(folder); });
 }
 
-void ReadOutJob::Cancel() { readOut_.RequestStop(); }
-
-void ReadOutJob::Wait() {
-    if (worker_) worker_->wait();
+void ReadOutJob::Cancel() {
+    BackgroundJob::Cancel();
+    readOut_.RequestStop();
 }
-
-bool ReadOutJob::IsRunning() const { return worker_ && worker_->isRunning(); }
 
 ReadOutResult ReadOutJob::RunToEnd(const QString& folder, TestCommandResult* testCommand) {
     const TestCommandResult test = Prepare(folder);

@@ -2,19 +2,16 @@
 // The one read-out sequence of the window and quenth-cli: prepare the working
 // folder, send the test command, probe the instrument, fetch the record store
 // and decode it into record files and Records.  The fetching and decoding run
-// on a worker thread (Start) with progress, a cancel request and a typed
-// result; quenth-cli runs the same steps to the end on its own thread.
+// on a worker thread (Start, a BackgroundJob's) with progress, a cancel
+// request and a typed result; quenth-cli runs the same steps to the end on
+// its own thread.
+#include "core/BackgroundJob.h"
 #include "device/CommandFrame.h"
 #include "device/InstrumentCommands.h"
 #include "device/ReadOut.h"
 #include "records/StoreImage.h"
 
-#include <QObject>
 #include <QString>
-
-#include <memory>
-
-class QThread;
 
 namespace quenth {
 
@@ -28,7 +25,7 @@ struct [[nodiscard]] ReadOutResult {
     DecodedRecords decoded;
 };
 
-class ReadOutJob : public QObject {
+class ReadOutJob : public BackgroundJob {
     Q_OBJECT
 public:
     ReadOutJob(StoreImage& image, GuardWords guards, QObject* parent = nullptr);
@@ -43,13 +40,11 @@ public:
     // Fetches and decodes into folder on a worker thread; finished() tells
     // the end.  The caller has emptied the store image and reset readOut()
     // (the window does so before its wait dialog is up).
+    // progressChanged(blocks, total) follows every change of the block
+    // count, from the worker thread.
     void Start(const QString& folder);
     // Asks a running fetch to end between two fetches; it then fails.
-    void Cancel();
-    // Waits for the worker (after Cancel, or when finished() was missed).
-    void Wait();
-    // Returns true while the worker runs.
-    bool IsRunning() const;
+    void Cancel() override;
 
     // Prepare, Probe, the fetch and the decode on the calling thread.
     // Returns the outcome and the decoders' results; testCommand gets Prepare's.
@@ -61,12 +56,6 @@ public:
     // Returns what the last run did.
     const ReadOutResult& result() const { return result_; }
 
-signals:
-    // From the worker thread, after every change of the block count.
-    void progressChanged(int blocks, int total);
-    // The worker is done; result() holds what happened.
-    void finished();
-
 private:
     ReadOutResult FetchAndDecode(const QString& folder);
 
@@ -74,7 +63,6 @@ private:
     GuardWords guards_;
     ReadOut readOut_;
     ReadOutResult result_;
-    std::unique_ptr<QThread> worker_;
 };
 
 }  // namespace quenth

@@ -2,25 +2,21 @@
 
 #include "core/Messages.h"
 #include "core/Prompts.h"
+#include "gui/ledger/LedgerColumnLayout.h"
+#include "gui/ledger/LedgerFilterBar.h"
+#include "gui/ledger/LedgerSummaryTab.h"
+#include "gui/ledger/LedgerTable.h"
 #include "gui/maps/OverviewMapWindow.h"
 #include "gui/output/ReportController.h"
-#include "gui/shell/WindowState.h"
 #include "records/AreaUnits.h"
 #include "report/ParcelReport.h"
 #include "report/Statement.h"
 #include "report/StatementRows.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
-#include <QDateEdit>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -28,103 +24,18 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include <map>
 #include <set>
 
 namespace quenth {
 namespace {
 
-// The time column: the table's first sort.
-constexpr int kTimeColumn = 0;
 QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
-
-// A column's width before the user sets one, and whether it shows: the
-// billing columns and the area in 亩 fit a 1280-pixel screen; the
-// instrument's other figures are a header's context menu away.
-struct ColumnLook {
-    int width;
-    bool shown;
-};
-ColumnLook DefaultLook(const QString& title) {
-    static const std::map<QString, ColumnLook> looks{
-        {QStringLiteral("时间"), {140, true}},
-        {QStringLiteral("类型"), {56, true}},
-        {QStringLiteral("面积(平方米)"), {96, false}},
-        {QStringLiteral("面积(亩)"), {72, true}},
-        {QStringLiteral("周长/长度(米)"), {96, false}},
-        {QStringLiteral("单位"), {48, false}},
-        {QStringLiteral("单价"), {60, false}},
-        {QStringLiteral("总价"), {72, false}},
-        {QStringLiteral("椭球面积(平方米)"), {120, false}},
-        {QStringLiteral("面积差(%)"), {76, false}},
-        {QStringLiteral("客户"), {90, true}},
-        {QStringLiteral("电话"), {104, false}},
-        {QStringLiteral("地块名称"), {104, true}},
-        {QStringLiteral("地点"), {96, true}},
-        {QStringLiteral("作业类型"), {72, true}},
-        {QStringLiteral("单价(元/亩)"), {86, true}},
-        {QStringLiteral("应收"), {84, true}},
-        {QStringLiteral("已收"), {84, true}},
-        {QStringLiteral("未收"), {84, true}},
-        {QStringLiteral("备注"), {120, true}},
-    };
-    const auto it = looks.find(title);
-    return it == looks.end() ? ColumnLook{90, true} : it->second;
-}
 
 // "未收 12.00", or "预收 5.00" when more was paid than is due.
 QString OutstandingText(Fen outstanding) {
     return outstanding < 0 ? QStringLiteral("预收 %1").arg(YuanText(-outstanding))
                            : QStringLiteral("未收 %1").arg(YuanText(outstanding));
-}
-
-// The form of "批量设置…": the fields left empty are not changed.
-std::optional<LedgerBatch> AskBatch(QWidget* parent, const LedgerModel& model, int rows) {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("批量设置"));
-    auto* customer = new QLineEdit(&dialog);
-    auto* workType = new QLineEdit(&dialog);
-    auto* price = new QLineEdit(&dialog);
-    auto* paid = new QLineEdit(&dialog);
-    customer->setCompleter(new QCompleter(model.UsedValues(BillingField::Customer), customer));
-    workType->setCompleter(new QCompleter(OfferedWorkTypes(model.UsedValues(BillingField::WorkType)), workType));
-    for (QLineEdit* edit : {customer, workType, price, paid}) edit->setPlaceholderText(QStringLiteral("不修改"));
-    auto* form = new QFormLayout;
-    form->addRow(new QLabel(QStringLiteral("所选 %1 条记录中，只修改填写的项目。").arg(rows), &dialog));
-    form->addRow(QStringLiteral("客户(&C)"), customer);
-    form->addRow(QStringLiteral("作业类型(&W)"), workType);
-    form->addRow(QStringLiteral("单价(元/亩)(&P)"), price);
-    form->addRow(QStringLiteral("已收(元)(&A)"), paid);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-    for (;;) {
-        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-        LedgerBatch batch;
-        if (!customer->text().trimmed().isEmpty()) batch.customer = customer->text().trimmed();
-        if (!workType->text().trimmed().isEmpty()) batch.workType = workType->text().trimmed();
-        QString error;
-        bool ok = true;
-        for (auto [edit, field, target] : {std::tuple(price, BillingField::PricePerMu, &batch.pricePerMu),
-                                           std::tuple(paid, BillingField::Paid, &batch.paid)}) {
-            if (!ok || edit->text().trimmed().isEmpty()) continue;
-            const std::optional<Fen> fen = ParseYuan(edit->text(), &error);
-            if (!fen) {
-                ShowMessage(QStringLiteral("%1：%2").arg(BillingFieldTitle(field), error));
-                edit->setFocus();
-                ok = false;
-            }
-            *target = fen;
-        }
-        if (ok) return batch;
-    }
 }
 
 }  // namespace
@@ -156,100 +67,16 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
             if (!error.isEmpty()) emit archiveUnavailable(error);
         });
 
-    auto* filters = new QHBoxLayout;
-    fromCheck_ = new QCheckBox(QStringLiteral("从(&F)"), this);
-    fromEdit_ = new QDateEdit(QDate::currentDate().addMonths(-1), this);
-    toCheck_ = new QCheckBox(QStringLiteral("到(&T)"), this);
-    toEdit_ = new QDateEdit(QDate::currentDate(), this);
-    for (QDateEdit* edit : {fromEdit_, toEdit_}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        edit->setEnabled(false);
-    }
-    kindCombo_ = new QComboBox(this);
-    kindCombo_->addItem(QStringLiteral("全部记录"), 0);
-    for (RecordKind kind : {kAreaRecord, kLineRecord, kPointRecord}) kindCombo_->addItem(LedgerKindText(kind), kind);
-    auto* kindLabel = new QLabel(QStringLiteral("类型(&K)"), this);
-    kindLabel->setBuddy(kindCombo_);
-    filters->addWidget(fromCheck_);
-    filters->addWidget(fromEdit_);
-    filters->addWidget(toCheck_);
-    filters->addWidget(toEdit_);
-    filters->addSpacing(12);
-    filters->addWidget(kindLabel);
-    filters->addWidget(kindCombo_);
-    const auto addCombo = [&](const QString& label) {
-        auto* combo = new QComboBox(this);
-        combo->addItem(QStringLiteral("全部"));
-        combo->setMinimumContentsLength(6);
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        auto* title = new QLabel(label, this);
-        title->setBuddy(combo);
-        filters->addSpacing(12);
-        filters->addWidget(title);
-        filters->addWidget(combo);
-        return combo;
-    };
-    customerCombo_ = addCombo(QStringLiteral("客户(&U)"));
-    workCombo_ = addCombo(QStringLiteral("作业(&W)"));
-    placeCombo_ = addCombo(QStringLiteral("地点(&P)"));
-    unpaid_ = new QCheckBox(QStringLiteral("未收清(&N)"), this);
-    overlapping_ = new QCheckBox(QStringLiteral("有重叠(&V)"), this);
-    overlapping_->setToolTip(QStringLiteral("只列出与其他面记录重叠的地块（门槛见设置）"));
-    search_ = new QLineEdit(this);
-    search_->setPlaceholderText(QStringLiteral("搜索客户、地块、地点、备注"));
-    search_->setClearButtonEnabled(true);
-    search_->setMinimumWidth(180);
-    filters->addSpacing(12);
-    filters->addWidget(unpaid_);
-    filters->addWidget(overlapping_);
-    filters->addSpacing(12);
-    filters->addWidget(search_, 1);
-
+    // The parts in the order of the focus chain: filters, table, sums, totals, buttons.
+    filters_ = std::make_unique<LedgerFilterBar>(this);
     model_ = new LedgerModel(jobs_, this);
-    table_ = new QTableView(this);
-    table_->setModel(model_);
-    table_->setItemDelegate(new LedgerDelegate(table_));
-    table_->horizontalHeader()->setSortIndicator(kTimeColumn, Qt::AscendingOrder);
-    table_->setSortingEnabled(true);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // A double click opens the row; typing or F2 edits a billing cell.
-    table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
-                            QAbstractItemView::SelectedClicked);
-    table_->setAlternatingRowColors(true);
-    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    table_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
-    RestoreColumns();
-
-    summary_ = new QTableWidget(0, 6, this);
-    summary_->setObjectName(QStringLiteral("ledgerSummary"));
-    summary_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    summary_->setAlternatingRowColors(true);
-    summary_->verticalHeader()->hide();
-    summary_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    summary_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    grouping_ = new QComboBox(this);
-    grouping_->addItem(QStringLiteral("按客户"), int(LedgerGrouping::Customer));
-    grouping_->addItem(QStringLiteral("按月份"), int(LedgerGrouping::Month));
-    grouping_->addItem(QStringLiteral("按作业类型"), int(LedgerGrouping::WorkType));
-    auto* summaryPage = new QWidget(this);
-    auto* summaryLayout = new QVBoxLayout(summaryPage);
-    auto* groupingRow = new QHBoxLayout;
-    auto* groupingLabel = new QLabel(QStringLiteral("汇总方式(&M)"), summaryPage);
-    groupingLabel->setBuddy(grouping_);
-    groupingRow->addWidget(groupingLabel);
-    groupingRow->addWidget(grouping_);
-    groupingRow->addWidget(new QLabel(QStringLiteral("（按上方的筛选条件）"), summaryPage));
-    groupingRow->addStretch();
-    summaryLayout->addLayout(groupingRow);
-    summaryLayout->addWidget(summary_, 1);
+    table_ = NewLedgerTable(model_, this);
+    columns_ = std::make_unique<LedgerColumnLayout>(table_->horizontalHeader());
+    columns_->Restore();
+    summary_ = std::make_unique<LedgerSummaryTab>(this);
     tabs_ = new QTabWidget(this);
     tabs_->addTab(table_, QStringLiteral("明细"));
-    tabs_->addTab(summaryPage, QStringLiteral("汇总"));
+    tabs_->addTab(summary_->page(), QStringLiteral("汇总"));
 
     totals_ = new QLabel(this);
     totals_->setObjectName(QStringLiteral("ledgerTotals"));
@@ -305,28 +132,13 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     buttons->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(filters);
+    layout->addLayout(filters_->layout());
     layout->addWidget(tabs_, 1);
     layout->addWidget(totals_);
     layout->addLayout(buttons);
 
-    const auto reload = [this] { Reload(); };
-    connect(fromCheck_, &QCheckBox::toggled, fromEdit_, &QWidget::setEnabled);
-    connect(toCheck_, &QCheckBox::toggled, toEdit_, &QWidget::setEnabled);
-    connect(fromCheck_, &QCheckBox::toggled, this, reload);
-    connect(toCheck_, &QCheckBox::toggled, this, reload);
-    connect(fromEdit_, &QDateEdit::dateChanged, this, reload);
-    connect(toEdit_, &QDateEdit::dateChanged, this, reload);
-    for (QComboBox* combo : {kindCombo_, customerCombo_, workCombo_, placeCombo_})
-        connect(combo, &QComboBox::currentIndexChanged, this, reload);
-    connect(unpaid_, &QCheckBox::toggled, this, reload);
-    connect(overlapping_, &QCheckBox::toggled, this, reload);
-    // The query restarts once typing pauses, not on every letter.
-    searchLater_.setSingleShot(true);
-    searchLater_.setInterval(300);
-    connect(search_, &QLineEdit::textChanged, &searchLater_, qOverload<>(&QTimer::start));
-    connect(&searchLater_, &QTimer::timeout, this, reload);
-    connect(grouping_, &QComboBox::currentIndexChanged, this, [this] { RefreshSummary(); });
+    connect(filters_.get(), &LedgerFilterBar::changed, this, [this] { Reload(); });
+    connect(summary_->groupingBox(), &QComboBox::currentIndexChanged, this, [this] { RefreshSummary(); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { RefreshSummary(); });
 
     connect(model_, &LedgerModel::queryFailed, totals_, &QLabel::setText);
@@ -338,35 +150,6 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     connect(model_, &LedgerModel::orderChanged, this, [this] { UpdateButtons(); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { UpdateButtons(); });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateButtons(); });
-    // A column the archive does not sort by keeps the order shown.
-    connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int column) {
-        if (column >= 0 && column < int(LedgerColumns().size()) && LedgerColumns()[size_t(column)].sortKey) return;
-        int shown = kTimeColumn;
-        for (size_t i = 0; i < LedgerColumns().size(); ++i)
-            if (LedgerColumns()[i].sortKey == model_->order().key) {
-                shown = int(i);
-                break;
-            }
-        const QSignalBlocker block(table_->horizontalHeader());
-        table_->horizontalHeader()->setSortIndicator(
-            shown, model_->order().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    });
-    connect(table_->horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        QHeaderView* header = table_->horizontalHeader();
-        const QStringList titles = LedgerColumnTitles();
-        for (int i = 0; i < titles.size(); ++i) {
-            QAction* action = menu.addAction(titles[i]);
-            action->setCheckable(true);
-            action->setChecked(!header->isSectionHidden(i));
-            connect(action, &QAction::toggled, this, [this, i](bool on) {
-                table_->horizontalHeader()->setSectionHidden(i, !on);
-                if (on && table_->horizontalHeader()->sectionSize(i) < 20)
-                    table_->horizontalHeader()->resizeSection(i, DefaultLook(LedgerColumnTitles()[i]).width);
-            });
-        }
-        menu.exec(header->mapToGlobal(at));
-    });
     connect(table_, &QTableView::doubleClicked, this, [this] { OpenSelected(); });
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateButtons(); });
     connect(openButton_, &QPushButton::clicked, this, [this] { OpenSelected(); });
@@ -394,98 +177,75 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
 
 LedgerWindow::~LedgerWindow() { SaveColumns(); }
 
+QTableWidget* LedgerWindow::summary() const { return summary_->table(); }
+
+bool LedgerWindow::busy() const { return jobs_.pending() > 0 || filters_->searchPending() || checkingOverlaps_; }
+
 void LedgerWindow::hideEvent(QHideEvent* event) {
     SaveColumns();
     QDialog::hideEvent(event);
 }
 
-LedgerFilter LedgerWindow::Filter() const {
-    LedgerFilter filter;
-    if (fromCheck_->isChecked()) filter.from = fromEdit_->date();
-    if (toCheck_->isChecked()) filter.to = toEdit_->date();
-    if (const int kind = kindCombo_->currentData().toInt()) filter.kind = static_cast<RecordKind>(kind);
-    if (customerCombo_->currentIndex() > 0) filter.customer = customerCombo_->currentText();
-    if (workCombo_->currentIndex() > 0) filter.workType = workCombo_->currentText();
-    if (placeCombo_->currentIndex() > 0) filter.place = placeCombo_->currentText();
-    filter.unpaidOnly = unpaid_->isChecked();
-    filter.overlappingOnly = overlapping_->isChecked();
-    filter.search = search_->text().trimmed();
-    return filter;
-}
+LedgerFilter LedgerWindow::Filter() const { return filters_->Filter(); }
 
 void LedgerWindow::SetDateRange(std::optional<QDate> from, std::optional<QDate> to) {
-    const QSignalBlocker blockFrom(fromCheck_), blockTo(toCheck_), blockFromEdit(fromEdit_), blockToEdit(toEdit_);
-    fromCheck_->setChecked(from.has_value());
-    fromEdit_->setEnabled(from.has_value());
-    if (from) fromEdit_->setDate(*from);
-    toCheck_->setChecked(to.has_value());
-    toEdit_->setEnabled(to.has_value());
-    if (to) toEdit_->setDate(*to);
+    filters_->SetDateRange(from, to);
     Reload();
 }
 
 void LedgerWindow::SetKindFilter(std::optional<RecordKind> kind) {
-    const QSignalBlocker block(kindCombo_);
-    kindCombo_->setCurrentIndex(kind ? int(*kind) : 0);
+    filters_->SetKind(kind);
     Reload();
 }
 
 void LedgerWindow::SetCustomerFilter(const std::optional<QString>& customer) {
-    const QSignalBlocker block(customerCombo_);
-    if (!customer) {
-        customerCombo_->setCurrentIndex(0);
-    } else {
-        if (customerCombo_->findText(*customer) < 1) customerCombo_->addItem(*customer);
-        customerCombo_->setCurrentIndex(customerCombo_->findText(*customer));
-    }
+    filters_->SetCustomer(customer);
     Reload();
 }
 
 void LedgerWindow::SetUnpaidOnly(bool unpaid) {
-    const QSignalBlocker block(unpaid_);
-    unpaid_->setChecked(unpaid);
+    filters_->SetUnpaidOnly(unpaid);
     Reload();
 }
 
 void LedgerWindow::SetOverlappingOnly(bool overlapping) {
-    const QSignalBlocker block(overlapping_);
-    overlapping_->setChecked(overlapping);
+    filters_->SetOverlappingOnly(overlapping);
     Reload();
 }
 
 void LedgerWindow::CheckOverlapsWhenStale() {
     QString problem;
     const OverlapThreshold threshold = OverlapThresholdOf(settings_, &problem);
-    overlapping_->setText(QStringLiteral("有重叠(检查中…)(&V)"));
+    filters_->SetCheckingOverlaps(true);
     checkingOverlaps_ = true;
-    auto* watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
-        overlapping_->setText(QStringLiteral("有重叠(&V)"));
-        checkingOverlaps_ = false;
-        if (watcher->result() || overlapping_->isChecked())
-            Reload();
-        else if (jobs_.pending() == 0)
-            emit idle();
-        watcher->deleteLater();
-    });
-    // Seconds for a large archive: not on the archive thread, where pages and edits would wait.
-    watcher->setFuture(QtConcurrent::run([location = location_, settings = settings_, threshold] {
-        ParcelArchive archive;
-        QString error;
-        if (!archive.Open(location, &error, settings)) return false;
-        const std::optional<bool> current = archive.OverlapsCurrent(threshold, &error);
-        if (!current || *current) return false;
-        // The rows change only where pairs were found (or, with the filter on, in any case).
-        const std::optional<std::vector<AreaOverlap>> found = archive.CheckOverlaps(threshold, &error);
-        return found && !found->empty();
-    }));
+    // Seconds for a large archive: not on the archive thread, where pages and
+    // edits would wait, and closing the window does not wait for it.
+    StartDetachedJob(
+        this, QString(),
+        [location = location_, settings = settings_, threshold](BackgroundJob&) {
+            ParcelArchive archive;
+            QString error;
+            if (!archive.Open(location, &error, settings)) return false;
+            const std::optional<bool> current = archive.OverlapsCurrent(threshold, &error);
+            if (!current || *current) return false;
+            // The rows change only where pairs were found (or, with the filter on, in any case).
+            const std::optional<std::vector<AreaOverlap>> found = archive.CheckOverlaps(threshold, &error);
+            return found && !found->empty();
+        },
+        [this](bool found) {
+            filters_->SetCheckingOverlaps(false);
+            checkingOverlaps_ = false;
+            if (found || filters_->Filter().overlappingOnly)
+                Reload();
+            else if (jobs_.pending() == 0)
+                emit idle();
+        });
 }
 
-void LedgerWindow::SetSearchText(const QString& text) { search_->setText(text); }
+void LedgerWindow::SetSearchText(const QString& text) { filters_->SetSearchText(text); }
 
 void LedgerWindow::ShowSummary(LedgerGrouping grouping) {
-    const QSignalBlocker block(grouping_);
-    grouping_->setCurrentIndex(grouping_->findData(int(grouping)));
+    summary_->SetGrouping(grouping);
     if (tabs_->currentIndex() != 1)
         tabs_->setCurrentIndex(1);
     else
@@ -493,7 +253,7 @@ void LedgerWindow::ShowSummary(LedgerGrouping grouping) {
 }
 
 void LedgerWindow::Reload() {
-    searchLater_.stop();
+    filters_->DropPendingSearch();
     model_->Restart(Filter(), model_->order());
     RefreshTotals();
     RefreshSummary();
@@ -516,7 +276,7 @@ void LedgerWindow::RefreshTotals() {
 void LedgerWindow::RefreshSummary() {
     if (tabs_->currentIndex() != 1) return;  // asked again when the tab shows
     const quint64 asked = ++latestSummary_;
-    const auto grouping = static_cast<LedgerGrouping>(grouping_->currentData().toInt());
+    const LedgerGrouping grouping = summary_->grouping();
     jobs_.Run(
         this,
         [filter = Filter(), grouping](ParcelArchive& archive) {
@@ -524,32 +284,7 @@ void LedgerWindow::RefreshSummary() {
             return archive.LedgerGroups(filter, grouping, &error);
         },
         [this, asked, grouping](const std::optional<std::vector<LedgerGroup>>& groups) {
-            if (asked != latestSummary_) return;
-            const QString head = grouping == LedgerGrouping::Customer ? QStringLiteral("客户")
-                                 : grouping == LedgerGrouping::Month  ? QStringLiteral("月份")
-                                                                      : QStringLiteral("作业类型");
-            summary_->setHorizontalHeaderLabels({head, QStringLiteral("记录数"), QStringLiteral("面积(亩)"),
-                                                 QStringLiteral("应收"), QStringLiteral("已收"),
-                                                 QStringLiteral("未收")});
-            summary_->setRowCount(0);
-            if (!groups) return;
-            summary_->setRowCount(int(groups->size()));
-            int row = 0;
-            for (const LedgerGroup& group : *groups) {
-                const LedgerTotals& t = group.totals;
-                const QStringList cells{group.name.isEmpty() ? QStringLiteral("（未填）") : group.name,
-                                        QString::number(t.records),
-                                        Fixed(SquareMetresToMu(t.areaSquareMetres), kLedgerAreaDecimals.mu),
-                                        YuanText(t.due),
-                                        YuanText(t.paid),
-                                        YuanText(t.Outstanding())};
-                for (int column = 0; column < cells.size(); ++column) {
-                    auto* item = new QTableWidgetItem(cells[column]);
-                    if (column > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                    summary_->setItem(row, column, item);
-                }
-                ++row;
-            }
+            if (asked == latestSummary_) summary_->Show(grouping, groups);
         });
 }
 
@@ -564,18 +299,9 @@ void LedgerWindow::RefreshUsedValues() {
         },
         [this](const std::vector<QStringList>& values) {
             const BillingField fields[] = {BillingField::Customer, BillingField::WorkType, BillingField::Place};
-            QComboBox* combos[] = {customerCombo_, workCombo_, placeCombo_};
             for (size_t i = 0; i < values.size() && i < 3; ++i) {
                 model_->SetUsedValues(fields[i], values[i]);
-                // The choice stays, even when no row holds it any more.
-                const QSignalBlocker block(combos[i]);
-                const QString chosen = combos[i]->currentIndex() > 0 ? combos[i]->currentText() : QString();
-                while (combos[i]->count() > 1) combos[i]->removeItem(1);
-                combos[i]->addItems(values[i]);
-                if (!chosen.isEmpty()) {
-                    if (combos[i]->findText(chosen) < 1) combos[i]->addItem(chosen);
-                    combos[i]->setCurrentIndex(combos[i]->findText(chosen));
-                }
+                filters_->SetUsedValues(fields[i], values[i]);
             }
         });
 }
@@ -756,7 +482,7 @@ void LedgerWindow::ReportSelected(bool print) {
 void LedgerWindow::AskBatch() {
     const std::vector<ArchiveRow> rows = SelectedRows();
     if (rows.empty()) return;
-    if (const std::optional<LedgerBatch> batch = quenth::AskBatch(this, *model_, int(rows.size())))
+    if (const std::optional<LedgerBatch> batch = AskLedgerBatch(this, *model_, int(rows.size())))
         SetSelectedBilling(*batch);
 }
 
@@ -793,7 +519,9 @@ void LedgerWindow::StatementsOfSelected(bool print) {
     for (const ArchiveRow& row : SelectedRows())
         if (!row.billing.customer.isEmpty() && !customers.contains(row.billing.customer))
             customers << row.billing.customer;
-    if (customers.isEmpty() && customerCombo_->currentIndex() > 0) customers << customerCombo_->currentText();
+    if (customers.isEmpty()) {
+        if (const std::optional<QString> chosen = filters_->Filter().customer) customers << *chosen;
+    }
     if (customers.isEmpty()) {
         ShowMessage(QStringLiteral("请先选择有客户的记录，或在“客户”中选择一位客户。"));
         return;
@@ -830,65 +558,8 @@ void LedgerWindow::ShowStatements(const std::vector<CustomerStatement>& statemen
     ShowMessage(WriteStatementPdf(statements, *path, &error, &written) ? messages::ExportedFiles({written}) : error);
 }
 
-QString LedgerWindow::ColumnsSetting() const {
-    QStringList shown;
-    const QStringList titles = LedgerColumnTitles();
-    for (int i = 0; i < titles.size(); ++i)
-        if (!table_->horizontalHeader()->isSectionHidden(i)) shown << titles[i];
-    return shown.join(QLatin1Char(','));
-}
-
-QString LedgerWindow::WidthsSetting() const {
-    // The last column shown stretches with the window: its width is not the user's.
-    QStringList widths;
-    const QStringList titles = LedgerColumnTitles();
-    const QHeaderView* header = table_->horizontalHeader();
-    int last = -1;
-    for (int i = 0; i < titles.size(); ++i)
-        if (!header->isSectionHidden(i)) last = i;
-    for (int i = 0; i < last; ++i)
-        if (!header->isSectionHidden(i)) widths << QStringLiteral("%1:%2").arg(titles[i]).arg(header->sectionSize(i));
-    return widths.join(QLatin1Char(','));
-}
-
-void LedgerWindow::RestoreColumns() {
-    // Kept with the window's state, apart from the user's settings file.
-    const std::unique_ptr<QSettings> state = WindowStateSettings();
-    savedColumns_ = state->value(QStringLiteral("ledger/columns")).toString();
-    savedWidths_ = state->value(QStringLiteral("ledger/widths")).toString();
-    const QStringList shown = savedColumns_.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    QHash<QString, int> widths;
-    for (const QString& entry : savedWidths_.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const qsizetype colon = entry.lastIndexOf(QLatin1Char(':'));
-        bool ok = false;
-        const int width = entry.mid(colon + 1).toInt(&ok);
-        if (colon > 0 && ok && width >= 20 && width <= 2000) widths.insert(entry.left(colon), width);
-    }
-    const QStringList titles = LedgerColumnTitles();
-    QHeaderView* header = table_->horizontalHeader();
-    for (int i = 0; i < titles.size(); ++i) {
-        const ColumnLook look = DefaultLook(titles[i]);
-        header->resizeSection(i, widths.value(titles[i], look.width));
-        header->setSectionHidden(i, shown.isEmpty() ? !look.shown : !shown.contains(titles[i]));
-    }
-    // What was read is what stands, so that an unchanged layout writes nothing.
-    if (!savedColumns_.isEmpty()) savedColumns_ = ColumnsSetting();
-    if (!savedWidths_.isEmpty()) savedWidths_ = WidthsSetting();
-    if (savedColumns_.isEmpty()) savedColumns_ = ColumnsSetting();
-    if (savedWidths_.isEmpty()) savedWidths_ = WidthsSetting();
-}
-
 void LedgerWindow::SaveColumns() {
-    if (!table_) return;
-    const QString columns = ColumnsSetting(), widths = WidthsSetting();
-    if (columns == savedColumns_ && widths == savedWidths_) return;
-    // The layout is a convenience: a file that cannot be written is not worth a message.
-    const std::unique_ptr<QSettings> state = WindowStateSettings();
-    state->setValue(QStringLiteral("ledger/columns"), columns);
-    state->setValue(QStringLiteral("ledger/widths"), widths);
-    state->sync();
-    savedColumns_ = columns;
-    savedWidths_ = widths;
+    if (columns_) columns_->Save();
 }
 
 }  // namespace quenth

@@ -8,24 +8,25 @@
 // a customer's statement.  A row opens the record in the main window;
 // selected rows can be removed; the rows that pass the filters export to
 // CSV, XLSX, GeoPackage and GIS files.  The window's archive is used on a
-// thread of its own (ArchiveJobs): the window never waits on it.
+// thread of its own (ArchiveJobs): the window never waits on it.  Its parts:
+// the filter bar (LedgerFilterBar), the table (LedgerTable) and its column
+// layout (LedgerColumnLayout), the sums tab (LedgerSummaryTab) and the
+// batch form (LedgerBatchDialog).
 #include "archive/ParcelArchive.h"
 #include "export/GisFile.h"
 #include "gui/ledger/ArchiveJobs.h"
+#include "gui/ledger/LedgerBatchDialog.h"
 #include "gui/ledger/LedgerModel.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QProgressDialog;
 class QPushButton;
 class QTableView;
@@ -35,17 +36,14 @@ class QTabWidget;
 namespace quenth {
 
 struct CustomerStatement;
+class LedgerColumnLayout;
+class LedgerFilterBar;
+class LedgerSummaryTab;
 class OverviewMapWindow;
 
 // "共 3 条　面积 1234.5 平方米 = 1.85 亩　应收 370.00　已收 100.00　未收 270.00"
 // (预收 when more was paid than is due).
 QString LedgerTotalsText(const LedgerTotals& totals);
-
-// The fields the form "批量设置…" changes on every selected row; unset: left as each row has it.
-struct LedgerBatch {
-    std::optional<QString> customer, workType;
-    std::optional<Fen> pricePerMu, paid;
-};
 
 class LedgerWindow : public QDialog {
     Q_OBJECT
@@ -66,7 +64,7 @@ public:
     void Reload();
     // Archive work asked for has not come back yet, or a typed search is
     // about to restart the query; idle() when the work has come back.
-    bool busy() const { return jobs_.pending() > 0 || searchLater_.isActive() || checkingOverlaps_; }
+    bool busy() const;
 
     // The rows fetched so far, in the table's order.
     std::vector<ArchiveRow> ShownRows() const { return model_->rows(); }
@@ -74,7 +72,7 @@ public:
     QTableView* table() const { return table_; }
     LedgerModel* model() const { return model_; }
     // The sums tab: one row per group (名称, 记录数, 亩, 应收, 已收, 未收).
-    QTableWidget* summary() const { return summary_; }
+    QTableWidget* summary() const;
 
     // Filters, as the widgets hold them.
     void SetDateRange(std::optional<QDate> from, std::optional<QDate> to);
@@ -153,11 +151,8 @@ private:
     void BeginBusy(const QString& text);
     void EndBusy();
     void ShowStatements(const std::vector<CustomerStatement>& statements, bool print);
-    // The column layout: read from / written to [ledger] of the user's settings file.
-    void RestoreColumns();
+    // Keeps the column layout when the user changed it.
     void SaveColumns();
-    QString ColumnsSetting() const;
-    QString WidthsSetting() const;
 
     const PlaneSettings plane_;
     const QString location_;  // the archive, for the overview map's own connection
@@ -167,32 +162,19 @@ private:
     int busyJobs_ = 0;
     QString busyText_;
     QTimer busyBoxLater_;
-    QTimer searchLater_;
     QPointer<QProgressDialog> busyBox_;
+    std::unique_ptr<LedgerFilterBar> filters_;
     LedgerModel* model_ = nullptr;
     QTableView* table_ = nullptr;
+    std::unique_ptr<LedgerColumnLayout> columns_;
     QTabWidget* tabs_ = nullptr;
-    QComboBox* grouping_ = nullptr;
-    QTableWidget* summary_ = nullptr;
-    QCheckBox* fromCheck_ = nullptr;
-    QCheckBox* toCheck_ = nullptr;
-    QDateEdit* fromEdit_ = nullptr;
-    QDateEdit* toEdit_ = nullptr;
-    QComboBox* kindCombo_ = nullptr;
-    QComboBox* customerCombo_ = nullptr;
-    QComboBox* workCombo_ = nullptr;
-    QComboBox* placeCombo_ = nullptr;
-    QCheckBox* unpaid_ = nullptr;
-    QCheckBox* overlapping_ = nullptr;
+    std::unique_ptr<LedgerSummaryTab> summary_;
     bool checkingOverlaps_ = false;
-    QLineEdit* search_ = nullptr;
     QLabel* totals_ = nullptr;
     QPushButton* openButton_ = nullptr;
     QPushButton* removeButton_ = nullptr;
     QPushButton* batchButton_ = nullptr;
     QPushButton* payButton_ = nullptr;
-    // The layout as read, so that only a changed one is written.
-    QString savedColumns_, savedWidths_;
     // Last, so that it is gone (its jobs ended) before the rest.
     ArchiveJobs jobs_;
 };

@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDate>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +21,6 @@
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -315,32 +313,31 @@ void OverviewMapWindow::OutlineOverlaps() {
     // On a connection of its own, not the window's archive thread: a first
     // check of a large archive takes seconds, and closing the map must not
     // wait for it.
-    auto* watcher = new QFutureWatcher<QStringList>(this);
-    connect(watcher, &QFutureWatcher<QStringList>::finished, this, [this, watcher] {
-        const QStringList keys = watcher->result();
-        watcher->deleteLater();
-        // Nothing to outline when the check fails: the map itself is complete.
-        if (!keys.isEmpty()) SetOverlappingKeys(keys);
-        overlapKeys_ = keys;
-        emit overlapsOutlined(int(keys.size()));
-    });
-    watcher->setFuture(QtConcurrent::run([location = location_, settings = settings_, threshold = threshold_] {
-        ParcelArchive archive;
-        QString error;
-        if (!archive.Open(location, &error, settings)) return QStringList();
-        // The pairs the archive keeps while they fit it; otherwise checked
-        // afresh, which keeps them for the ledger as well.
-        if (archive.OverlapsCurrent(threshold, &error).value_or(false))
-            if (std::optional<QStringList> keys = archive.KeptOverlapKeys(&error)) return *keys;
-        // An archive that cannot keep them (read-only) still shows them.
-        std::optional<std::vector<AreaOverlap>> overlaps = archive.CheckOverlaps(threshold, &error);
-        if (!overlaps) overlaps = archive.Overlaps(threshold, &error);
-        QStringList keys;
-        if (overlaps)
-            for (const AreaOverlap& pair : *overlaps) keys << pair.keyA << pair.keyB;
-        keys.removeDuplicates();
-        return keys;
-    }));
+    StartDetachedJob(
+        this, QString(),
+        [location = location_, settings = settings_, threshold = threshold_](BackgroundJob&) {
+            ParcelArchive archive;
+            QString error;
+            if (!archive.Open(location, &error, settings)) return QStringList();
+            // The pairs the archive keeps while they fit it; otherwise checked
+            // afresh, which keeps them for the ledger as well.
+            if (archive.OverlapsCurrent(threshold, &error).value_or(false))
+                if (std::optional<QStringList> keys = archive.KeptOverlapKeys(&error)) return *keys;
+            // An archive that cannot keep them (read-only) still shows them.
+            std::optional<std::vector<AreaOverlap>> overlaps = archive.CheckOverlaps(threshold, &error);
+            if (!overlaps) overlaps = archive.Overlaps(threshold, &error);
+            QStringList keys;
+            if (overlaps)
+                for (const AreaOverlap& pair : *overlaps) keys << pair.keyA << pair.keyB;
+            keys.removeDuplicates();
+            return keys;
+        },
+        [this](const QStringList& keys) {
+            // Nothing to outline when the check fails: the map itself is complete.
+            if (!keys.isEmpty()) SetOverlappingKeys(keys);
+            overlapKeys_ = keys;
+            emit overlapsOutlined(int(keys.size()));
+        });
 }
 
 void OverviewMapWindow::Send(const QString& script) {

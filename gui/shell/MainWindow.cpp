@@ -44,7 +44,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace quenth {
 namespace {
@@ -128,7 +127,8 @@ QString UserGuideMarkdown() {
     return lines.join(QLatin1Char('\n'));
 }
 
-MainWindow::MainWindow(MainSession& session) : session_(session) {
+MainWindow::MainWindow(MainSession& session)
+    : session_(session), probe_(QString(), [](BackgroundJob&) { return ProbeInstrumentNow(); }) {
     DialogArea& window = session_.window();
     defaultWorkingFolder_ = WorkingFolder();
     setWindowTitle(window.windowTitle());
@@ -152,7 +152,7 @@ MainWindow::MainWindow(MainSession& session) : session_(session) {
     ProbeInstrument();
 }
 
-MainWindow::~MainWindow() { probe_.waitForFinished(); }
+MainWindow::~MainWindow() { probe_.Wait(); }
 
 QAction* MainWindow::ButtonItem(int controlId, const QString& text, const QString& name, const QString& tip) {
     QPushButton* button = session_.window().Button(static_cast<ControlId>(controlId));
@@ -389,9 +389,9 @@ void MainWindow::CreateStatusBar() {
     // The archive's word comes with the module (GuiModuleSession::ConnectFrame).
     archiveLabel_->setText(QStringLiteral("档案：正在打开…"));
 
-    connect(&probe_, &QFutureWatcher<InstrumentState>::finished, this, [this] {
-        SetInstrumentState(probe_.result());
-        emit instrumentProbed(probe_.result());
+    connect(&probe_, &BackgroundJob::finished, this, [this] {
+        SetInstrumentState(*probe_.result());
+        emit instrumentProbed(*probe_.result());
     });
     ReadOutController& readOut = session_.readOut();
     connect(&readOut, &ReadOutController::readOutRunning, this, &MainWindow::SetReadOutRunning);
@@ -427,8 +427,8 @@ QString MainWindow::ArchiveText() const { return archiveLabel_->text(); }
 QString MainWindow::ReadOutText() const { return readOutLabel_->text(); }
 
 void MainWindow::ProbeInstrument() {
-    if (probe_.isRunning()) return;
-    probe_.setFuture(QtConcurrent::run(&ProbeInstrumentNow));
+    if (probe_.IsRunning()) return;
+    probe_.Start();
 }
 
 void MainWindow::SetInstrumentState(InstrumentState state) {

@@ -4,7 +4,8 @@
 // frequent ones and a status bar with the instrument, the archive, the last
 // read-out and any running job.  Its items trigger the controls' and the
 // context menu's own actions; nothing here repeats their work.
-#include <QFutureWatcher>
+#include "core/BackgroundJob.h"
+
 #include <QHash>
 #include <QMainWindow>
 
@@ -100,7 +101,7 @@ private:
     QProgressBar* jobBar_ = nullptr;
     QWidget* help_ = nullptr;
     bool updateScheduled_ = false;
-    QFutureWatcher<InstrumentState> probe_;
+    Job<InstrumentState> probe_;
     // A copy of the record folder opened last: the window's clean-up and the
     // next read-out work on that copy, never on the user's files.
     std::unique_ptr<QTemporaryDir> openedFolder_;

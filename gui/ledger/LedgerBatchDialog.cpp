@@ -1,0 +1,65 @@
+#include "gui/ledger/LedgerBatchDialog.h"
+
+#include "core/Prompts.h"
+#include "gui/ledger/LedgerModel.h"
+
+#include <QCompleter>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+namespace quenth {
+
+std::optional<LedgerBatch> AskLedgerBatch(QWidget* parent, const LedgerModel& model, int rows) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("批量设置"));
+    auto* customer = new QLineEdit(&dialog);
+    auto* workType = new QLineEdit(&dialog);
+    auto* price = new QLineEdit(&dialog);
+    auto* paid = new QLineEdit(&dialog);
+    customer->setCompleter(new QCompleter(model.UsedValues(BillingField::Customer), customer));
+    workType->setCompleter(new QCompleter(OfferedWorkTypes(model.UsedValues(BillingField::WorkType)), workType));
+    for (QLineEdit* edit : {customer, workType, price, paid}) edit->setPlaceholderText(QStringLiteral("不修改"));
+    auto* form = new QFormLayout;
+    form->addRow(new QLabel(QStringLiteral("所选 %1 条记录中，只修改填写的项目。").arg(rows), &dialog));
+    form->addRow(QStringLiteral("客户(&C)"), customer);
+    form->addRow(QStringLiteral("作业类型(&W)"), workType);
+    form->addRow(QStringLiteral("单价(元/亩)(&P)"), price);
+    form->addRow(QStringLiteral("已收(元)(&A)"), paid);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        LedgerBatch batch;
+        if (!customer->text().trimmed().isEmpty()) batch.customer = customer->text().trimmed();
+        if (!workType->text().trimmed().isEmpty()) batch.workType = workType->text().trimmed();
+        QString error;
+        bool ok = true;
+        for (auto [edit, field, target] : {std::tuple(price, BillingField::PricePerMu, &batch.pricePerMu),
+                                           std::tuple(paid, BillingField::Paid, &batch.paid)}) {
+            if (!ok || edit->text().trimmed().isEmpty()) continue;
+            const std::optional<Fen> fen = ParseYuan(edit->text(), &error);
+            if (!fen) {
+                ShowMessage(QStringLiteral("%1：%2").arg(BillingFieldTitle(field), error));
+                edit->setFocus();
+                ok = false;
+            }
+            *target = fen;
+        }
+        if (ok) return batch;
+    }
+}
+
+}  // namespace quenth

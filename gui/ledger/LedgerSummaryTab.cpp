@@ -1,0 +1,75 @@
+#include "gui/ledger/LedgerSummaryTab.h"
+
+#include "records/AreaUnits.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quenth {
+
+LedgerSummaryTab::LedgerSummaryTab(QWidget* window) {
+    table_ = new QTableWidget(0, 6, window);
+    table_->setObjectName(QStringLiteral("ledgerSummary"));
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setAlternatingRowColors(true);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(window->fontMetrics().height() + 6);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grouping_ = new QComboBox(window);
+    grouping_->addItem(QStringLiteral("按客户"), int(LedgerGrouping::Customer));
+    grouping_->addItem(QStringLiteral("按月份"), int(LedgerGrouping::Month));
+    grouping_->addItem(QStringLiteral("按作业类型"), int(LedgerGrouping::WorkType));
+    page_ = new QWidget(window);
+    auto* summaryLayout = new QVBoxLayout(page_);
+    auto* groupingRow = new QHBoxLayout;
+    auto* groupingLabel = new QLabel(QStringLiteral("汇总方式(&M)"), page_);
+    groupingLabel->setBuddy(grouping_);
+    groupingRow->addWidget(groupingLabel);
+    groupingRow->addWidget(grouping_);
+    groupingRow->addWidget(new QLabel(QStringLiteral("（按上方的筛选条件）"), page_));
+    groupingRow->addStretch();
+    summaryLayout->addLayout(groupingRow);
+    summaryLayout->addWidget(table_, 1);
+}
+
+LedgerGrouping LedgerSummaryTab::grouping() const {
+    return static_cast<LedgerGrouping>(grouping_->currentData().toInt());
+}
+
+void LedgerSummaryTab::SetGrouping(LedgerGrouping grouping) {
+    const QSignalBlocker block(grouping_);
+    grouping_->setCurrentIndex(grouping_->findData(int(grouping)));
+}
+
+void LedgerSummaryTab::Show(LedgerGrouping grouping, const std::optional<std::vector<LedgerGroup>>& groups) {
+    const QString head = grouping == LedgerGrouping::Customer ? QStringLiteral("客户")
+                         : grouping == LedgerGrouping::Month  ? QStringLiteral("月份")
+                                                              : QStringLiteral("作业类型");
+    table_->setHorizontalHeaderLabels({head, QStringLiteral("记录数"), QStringLiteral("面积(亩)"),
+                                       QStringLiteral("应收"), QStringLiteral("已收"), QStringLiteral("未收")});
+    table_->setRowCount(0);
+    if (!groups) return;
+    table_->setRowCount(int(groups->size()));
+    int row = 0;
+    for (const LedgerGroup& group : *groups) {
+        const LedgerTotals& t = group.totals;
+        const QStringList cells{group.name.isEmpty() ? QStringLiteral("（未填）") : group.name,
+                                QString::number(t.records),
+                                QString::number(SquareMetresToMu(t.areaSquareMetres), 'f', kLedgerAreaDecimals.mu),
+                                YuanText(t.due),
+                                YuanText(t.paid),
+                                YuanText(t.Outstanding())};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (column > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table_->setItem(row, column, item);
+        }
+        ++row;
+    }
+}
+
+}  // namespace quenth
