@@ -398,9 +398,10 @@ TEST_F(ArchiveTest, AnArchiveThatCannotBeWrittenLeavesTheReadOutAsItIs) {
         QFile::setPermissions(path, QFile::Permissions(0x6644));
 }
 
-// One archive used from two threads at once, listings against exports, a
-// removal and an import: each call has the archive to itself and sees it
-// whole, before or after the other's change.
+// One archive used from two threads at once: exports, a removal and an
+// import through the archive on one, and on the other plain listings, each
+// on a read-only connection of its own, that see the archive whole, before
+// or after each transaction of the other's, never part of one.
 TEST_F(ArchiveTest, TwoThreadsOnOneArchiveTakeTurns) {
     const QString large = dir_.path() + "/large";
     ASSERT_EQ(test::WriteLargeReadOut(large, 60, 200), 60);
