@@ -3,8 +3,8 @@
 // screenshots to hold the ledger's SQL against: every feature of the three
 // layers through GDAL, on a read-only connection of the oracle's own, so
 // that what it finds is what is stored and not what the archive's own
-// objects say.  A reading is one statement a layer: a writer's transaction
-// is seen whole or not at all.
+// objects say.  Each layer is read in one statement: a layer shows a
+// writer's transaction whole or not at all.
 #include "archive/ArchiveQueries.h"
 #include "core/Settings.h"
 #include "records/Record.h"
