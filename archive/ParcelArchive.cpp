@@ -163,14 +163,6 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vect
     return std::nullopt;
 }
 
-std::vector<ArchiveRow> ParcelArchive::List(const ArchiveFilter& filter) const {
-    const std::lock_guard lock(mutex_);
-    if (!dataset_) return {};
-    return ListArchiveRows(*dataset_, filter);
-}
-
-ArchiveTotals ParcelArchive::Totals(const std::vector<ArchiveRow>& rows) { return SumArchiveRows(rows); }
-
 QByteArray ParcelArchive::RecordFile(RecordKind kind, const QString& key) const {
     const std::lock_guard lock(mutex_);
     if (!dataset_) return {};

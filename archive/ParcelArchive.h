@@ -73,10 +73,6 @@ public:
     // went in meanwhile) is tried again from the start.
     [[nodiscard]] std::optional<ImportResult> Import(const std::vector<Record>& records, QString* error);
 
-    // The records whose measure date and kind pass the filter, by time.
-    std::vector<ArchiveRow> List(const ArchiveFilter& filter) const;
-    static ArchiveTotals Totals(const std::vector<ArchiveRow>& rows);
-
     // The record file as it was read; empty when the key is unknown.
     QByteArray RecordFile(RecordKind kind, const QString& key) const;
     // The record read back from that file, named for its measure time (its

@@ -3,6 +3,7 @@
 // transaction (one row a point, and one blob a record); and the ledger's
 // queries over 10,000 archived records (open with totals, re-filter).
 #include "archive/ParcelArchive.h"
+#include "support/ArchiveOracle.h"
 #include "support/LargeReadOut.h"
 
 #include <QDir>
@@ -162,8 +163,8 @@ void BM_LedgerOpenWithTotals10000(benchmark::State& state) {
     for (auto _ : state) {
         ParcelArchive archive;
         if (!archive.Open(location, nullptr)) state.SkipWithError("cannot open");
-        const std::vector<ArchiveRow> rows = archive.List({});
-        benchmark::DoNotOptimize(ParcelArchive::Totals(rows));
+        const std::vector<ArchiveRow> rows = test::ListArchiveRows(location);
+        benchmark::DoNotOptimize(test::SumArchiveRows(rows));
         if (rows.size() != 10000) state.SkipWithError("wrong count");
     }
 }
@@ -171,11 +172,11 @@ void BM_LedgerOpenWithTotals10000(benchmark::State& state) {
 void BM_LedgerRefilter10000(benchmark::State& state) {
     ParcelArchive archive;
     if (!archive.Open(LedgerArchive(), nullptr)) state.SkipWithError("cannot open");
-    ArchiveFilter filter;
+    test::ArchiveFilter filter;
     filter.kind = kAreaRecord;
     filter.from = QDate(2026, 3, 20);
     filter.to = QDate(2026, 5, 1);
-    for (auto _ : state) benchmark::DoNotOptimize(ParcelArchive::Totals(archive.List(filter)));
+    for (auto _ : state) benchmark::DoNotOptimize(test::SumArchiveRows(test::ListArchiveRows(LedgerArchive(), filter)));
 }
 
 }  // namespace

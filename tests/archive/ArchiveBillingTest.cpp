@@ -6,6 +6,7 @@
 #include "archive/ParcelArchive.h"
 #include "records/AreaUnits.h"
 #include "records/StoreImage.h"
+#include "support/ArchiveOracle.h"
 #include "support/FixtureStore.h"
 
 #include <QDir>
@@ -157,7 +158,7 @@ TEST_P(ArchiveBillingTest, HostileTextRoundTripsThroughEditsFiltersAndFiles) {
     for (const ArchiveRow& r : Rows(*reopened))
         if (r.key == rows[0].key) expectHostile(r.billing);
     // GDAL's side of the archive reads the same.
-    for (const ArchiveRow& r : reopened->List({}))
+    for (const ArchiveRow& r : test::ListArchiveRows(location_))
         if (r.key == rows[0].key) expectHostile(r.billing);
 
     // Exact filters match literally; the search finds a literal part.

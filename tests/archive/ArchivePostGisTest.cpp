@@ -7,6 +7,7 @@
 #include "geo/GeodesicCheck.h"
 #include "records/GbkTextFile.h"
 #include "records/StoreImage.h"
+#include "support/ArchiveOracle.h"
 #include "support/FixtureStore.h"
 
 #include <QCoreApplication>
@@ -284,11 +285,11 @@ TEST_F(ArchivePostGisTest, ADemoReadOutGoesInOnceWithItsOutlines) {
     const auto third = later.Import(records, &error);
     ASSERT_TRUE(third) << error.toStdString();
     EXPECT_EQ(third->known, total);
-    EXPECT_EQ(int(later.List({}).size()), total);
+    EXPECT_EQ(int(test::ListArchiveRows(Server()).size()), total);
     for (const auto& [kind, count] : perKind) {
-        ArchiveFilter filter;
+        test::ArchiveFilter filter;
         filter.kind = kind;
-        EXPECT_EQ(int(later.List(filter).size()), count) << LayerName(kind);
+        EXPECT_EQ(int(test::ListArchiveRows(Server(), filter).size()), count) << LayerName(kind);
     }
 
     // GDAL's own reader: three layers with their geometry types and counts.
@@ -326,7 +327,7 @@ TEST_F(ArchivePostGisTest, OutlinesOfOneOrTwoPointsGoInAsInAGeoPackage) {
     const auto result = archive.Import(records, &error);
     ASSERT_TRUE(result) << error.toStdString();
     EXPECT_EQ(result->added, int(records.size()));
-    EXPECT_EQ(int(archive.List({}).size()), int(records.size()));
+    EXPECT_EQ(int(test::ListArchiveRows(Server()).size()), int(records.size()));
     ExpectOutlinesAsMeasured(records);
 }
 
@@ -359,12 +360,12 @@ TEST_F(ArchivePostGisTest, HostileTextIsKeptAsItIs) {
     ParcelArchive later;
     QString error;
     ASSERT_TRUE(later.Open(Server(), &error)) << error.toStdString();
-    ArchiveFilter areas;
+    test::ArchiveFilter areas;
     areas.kind = kAreaRecord;
     QStringList stored;
-    for (const ArchiveRow& row : later.List(areas)) stored << row.unit;
+    for (const ArchiveRow& row : test::ListArchiveRows(Server(), areas)) stored << row.unit;
     EXPECT_THAT(Texts(stored), ::testing::UnorderedElementsAreArray(Texts(units)));
-    EXPECT_EQ(int(later.List({}).size()), int(records.size()));  // no table lost a row
+    EXPECT_EQ(int(test::ListArchiveRows(Server()).size()), int(records.size()));  // no table lost a row
 }
 
 struct Concurrent {

@@ -4,6 +4,7 @@
 #include "archive/ParcelArchive.h"
 #include "records/GbkTextFile.h"
 #include "records/StoreImage.h"
+#include "support/ArchiveOracle.h"
 #include "support/ExportFixtures.h"
 #include "support/FixtureStore.h"
 #include "support/LargeReadOut.h"
@@ -108,13 +109,13 @@ TEST_F(ArchiveTest, AReadOutGoesInOnceAndReadsBackWithGdal) {
     EXPECT_EQ(again->added, 0);
     EXPECT_EQ(again->known, total);
 
-    ArchiveFilter areas;
+    test::ArchiveFilter areas;
     areas.kind = kAreaRecord;
-    EXPECT_EQ(int(archive.List(areas).size()), counts_.areas);
-    EXPECT_EQ(int(archive.List({}).size()), total);
+    EXPECT_EQ(int(test::ListArchiveRows(location_, areas).size()), counts_.areas);
+    EXPECT_EQ(int(test::ListArchiveRows(location_).size()), total);
     // Areas carry their geodesic figures (none for an outline that crosses itself).
     int measured = 0;
-    for (const ArchiveRow& row : archive.List(areas)) {
+    for (const ArchiveRow& row : test::ListArchiveRows(location_, areas)) {
         if (!row.geodesicArea) continue;
         ++measured;
         EXPECT_GT(*row.geodesicArea, 0.0);
@@ -155,12 +156,12 @@ TEST_F(ArchiveTest, HostileTextIsKeptAsItIs) {
     QString error;
     ASSERT_TRUE(archive.Open(location, &error)) << error.toStdString();
     ASSERT_TRUE(archive.Import(ReadWorkingFolderRecords(work_), &error)) << error.toStdString();
-    ArchiveFilter areas;
+    test::ArchiveFilter areas;
     areas.kind = kAreaRecord;
     bool found = false;
-    for (const ArchiveRow& row : archive.List(areas)) found |= row.unit == unit;
+    for (const ArchiveRow& row : test::ListArchiveRows(location, areas)) found |= row.unit == unit;
     EXPECT_TRUE(found);
-    EXPECT_EQ(int(archive.List(areas).size()), counts_.areas);  // the table is still there
+    EXPECT_EQ(int(test::ListArchiveRows(location, areas).size()), counts_.areas);  // the table is still there
 }
 
 TEST_F(ArchiveTest, AFileThatIsNoArchiveIsRefusedWithItsName) {
@@ -194,9 +195,9 @@ TEST_F(ArchiveTest, ExportsHoldTheRowsGivenAndNeverAPartialFile) {
     QString error;
     ASSERT_TRUE(archive.Open(location_, &error));
     ASSERT_TRUE(archive.Import(ReadWorkingFolderRecords(work_), &error));
-    ArchiveFilter areasOnly;
+    test::ArchiveFilter areasOnly;
     areasOnly.kind = kAreaRecord;
-    const std::vector<ArchiveRow> areas = archive.List(areasOnly);
+    const std::vector<ArchiveRow> areas = test::ListArchiveRows(location_, areasOnly);
 
     // CSV: UTF-8 with a byte-order mark, the ledger's heads, one line a row.
     const QString csv = dir_.path() + "/ledger.csv";
@@ -234,7 +235,7 @@ TEST_F(ArchiveTest, TheLedgerCsvHoldsWhatTheTableShows) {
     QString error;
     ASSERT_TRUE(archive.Open(location_, &error));
     ASSERT_TRUE(archive.Import(ReadWorkingFolderRecords(work_), &error));
-    const std::vector<ArchiveRow> rows = archive.List({});
+    const std::vector<ArchiveRow> rows = test::ListArchiveRows(location_);
     const QString csv = dir_.path() + "/ledger.csv";
     ASSERT_TRUE(archive.Export(rows, ParcelArchive::ExportFormat::Csv, csv, &error)) << error.toStdString();
     const QStringList lines =
@@ -312,9 +313,9 @@ TEST_F(ArchiveTest, AnArchivedRecordOpensAsItWasReadAndRemovedRowsGo) {
     removed = archive.Remove({{kAreaRecord, ArchiveKey(records[0])}, {kAreaRecord, ArchiveKey(records[1])}}, &error);
     ASSERT_TRUE(removed) << error.toStdString();
     EXPECT_EQ(*removed, 2);
-    ArchiveFilter areas;
+    test::ArchiveFilter areas;
     areas.kind = kAreaRecord;
-    EXPECT_EQ(int(archive.List(areas).size()), counts_.areas - 2);
+    EXPECT_EQ(int(test::ListArchiveRows(location_, areas).size()), counts_.areas - 2);
     // A removed record comes back with the next read-out that holds it.
     auto again = archive.Import(records, &error);
     ASSERT_TRUE(again);
@@ -397,9 +398,10 @@ TEST_F(ArchiveTest, AnArchiveThatCannotBeWrittenLeavesTheReadOutAsItIs) {
         QFile::setPermissions(path, QFile::Permissions(0x6644));
 }
 
-// One archive used from two threads at once, listings against exports, a
-// removal and an import: each call has the archive to itself and sees it
-// whole, before or after the other's change.
+// One archive used from two threads at once: exports, a removal and an
+// import through the archive on one, and on the other plain listings, each
+// on a read-only connection of its own, that see the archive whole, before
+// or after each transaction of the other's, never part of one.
 TEST_F(ArchiveTest, TwoThreadsOnOneArchiveTakeTurns) {
     const QString large = dir_.path() + "/large";
     ASSERT_EQ(test::WriteLargeReadOut(large, 60, 200), 60);
@@ -408,7 +410,7 @@ TEST_F(ArchiveTest, TwoThreadsOnOneArchiveTakeTurns) {
     ASSERT_TRUE(archive.Open(location_, &error)) << error.toStdString();
     const std::vector<Record> records = ReadWorkingFolderRecords(large);
     ASSERT_TRUE(archive.Import(records, &error)) << error.toStdString();
-    const std::vector<ArchiveRow> all = archive.List({});
+    const std::vector<ArchiveRow> all = test::ListArchiveRows(location_);
     ASSERT_EQ(all.size(), 60u);
     const auto first =
         std::find_if(records.begin(), records.end(), [&](const Record& r) { return ArchiveKey(r) == all[0].key; });
@@ -417,7 +419,7 @@ TEST_F(ArchiveTest, TwoThreadsOnOneArchiveTakeTurns) {
     std::atomic<bool> stop{false};
     std::vector<size_t> listed;
     std::thread lister([&] {
-        while (!stop) listed.push_back(archive.List({}).size());
+        while (!stop) listed.push_back(test::ListArchiveRows(location_).size());
     });
     for (int round = 0; round < 3; ++round) {
         const QString path = dir_.path() + QStringLiteral("/copy%1.gpkg").arg(round);
@@ -431,7 +433,7 @@ TEST_F(ArchiveTest, TwoThreadsOnOneArchiveTakeTurns) {
         EXPECT_EQ(again->added, 2);
         ParcelArchive copy;
         ASSERT_TRUE(copy.Open(path, &error)) << error.toStdString();
-        EXPECT_EQ(copy.List({}).size(), all.size());
+        EXPECT_EQ(test::ListArchiveRows(path).size(), all.size());
     }
     stop = true;
     lister.join();
@@ -462,7 +464,7 @@ TEST_F(ArchiveTest, ARecordThatCannotBeMeasuredIsKeptWithoutGeometry) {
     const auto again = archive.Import(records, &error);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->notes.isEmpty());
-    EXPECT_EQ(archive.List({}).size(), 3u);
+    EXPECT_EQ(test::ListArchiveRows(location_).size(), 3u);
     // GDAL sees one polygon, the area's values, and no geometry for the others.
     const QString areas = Output("ogrinfo", {"-al", "-q", location_, "areas"});
     EXPECT_EQ(areas.count("POLYGON"), 1) << areas.toStdString();

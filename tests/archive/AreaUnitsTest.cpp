@@ -1,6 +1,7 @@
 #include "archive/ParcelArchive.h"
 #include "records/AreaUnits.h"
 #include "records/RecordLines.h"
+#include "support/ArchiveOracle.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,7 +24,7 @@ TEST(AreaUnitsTest, TotalsOfOneAreaAgreeWithItsRecordFile) {
         ASSERT_GT(lines.size(), 27);
         ArchiveRow row;
         row.areaSquareMetres = squareMetres;
-        const ArchiveTotals totals = ParcelArchive::Totals({row});
+        const test::ArchiveTotals totals = test::SumArchiveRows({row});
         EXPECT_EQ(QString::number(totals.areaMu, 'f', kLedgerAreaDecimals.mu), lines[22].trimmed());
         EXPECT_EQ(QString::number(totals.areaHectares, 'f', kRecordFileAreaDecimals), lines[26].trimmed());
     }

@@ -14,6 +14,7 @@
 #include "gui/shell/MainSession.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
+#include "support/ArchiveOracle.h"
 #include "support/RecordingPrompts.h"
 
 #include <QApplication>
@@ -37,9 +38,9 @@ bool FillBilling(const QString& location) {
     ParcelArchive archive;
     QString error;
     if (!archive.Open(location, &error)) return false;
-    ArchiveFilter areas;
+    test::ArchiveFilter areas;
     areas.kind = kAreaRecord;
-    const std::vector<ArchiveRow> rows = archive.List(areas);
+    const std::vector<ArchiveRow> rows = test::ListArchiveRows(location, areas);
     const char* customers[] = {"张三", "李四", "王家庄合作社"};
     const char* fields[] = {"东坡", "西河滩", "北洼地", "南岗", "老坟地", "大渠边"};
     const char* places[] = {"王家庄", "李村", "王家庄"};

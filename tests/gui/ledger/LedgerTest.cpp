@@ -13,6 +13,7 @@
 #include "records/AreaUnits.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
+#include "support/ArchiveOracle.h"
 #include "support/DialogAreaFixture.h"
 #include "support/FieldArchive.h"
 #include "support/LargeReadOut.h"
@@ -80,10 +81,10 @@ protected:
     }
     QString Location() const { return Folder() + "/archive.gpkg"; }
     // The rows of the archive at Location() that pass filter, as it holds them now.
-    std::vector<ArchiveRow> Archived(const ArchiveFilter& filter = {}) const {
+    std::vector<ArchiveRow> Archived(const test::ArchiveFilter& filter = {}) const {
         ParcelArchive direct;
         EXPECT_TRUE(direct.Open(Location(), nullptr));
-        return direct.List(filter);
+        return test::ListArchiveRows(Location(), filter);
     }
     // Rows as comparable texts: identity and figures, in key order.
     static QStringList Whole(const std::vector<ArchiveRow>& rows) {
@@ -163,16 +164,16 @@ TEST_F(LedgerTest, AReadOutIsArchivedAndTheLedgerShowsAndSumsIt) {
 
     ParcelArchive direct;
     ASSERT_TRUE(direct.Open(Location(), nullptr));
-    const std::vector<ArchiveRow> all = direct.List({});
+    const std::vector<ArchiveRow> all = test::ListArchiveRows(Location());
     EXPECT_EQ(ledger->table()->model()->rowCount(), int(all.size()));
     EXPECT_EQ(ledger->TotalsText(), ArchiveTotalsText());
 
     // Filters: by kind, and a date range that holds nothing.
     ledger->SetKindFilter(kLineRecord);
     Settle(ledger);
-    ArchiveFilter lines;
+    test::ArchiveFilter lines;
     lines.kind = kLineRecord;
-    EXPECT_EQ(ledger->table()->model()->rowCount(), int(direct.List(lines).size()));
+    EXPECT_EQ(ledger->table()->model()->rowCount(), int(test::ListArchiveRows(Location(), lines).size()));
     ledger->SetKindFilter(std::nullopt);
     ledger->SetDateRange(QDate(2001, 1, 1), QDate(2001, 12, 31));
     Settle(ledger);
@@ -419,8 +420,8 @@ TEST_F(LedgerTest, AReloadDuringAnExportOrARemovalWaitsItsTurn) {
     EXPECT_EQ(told, expected);
     ParcelArchive copy;
     ASSERT_TRUE(copy.Open(exported, &error)) << error.toStdString();
-    EXPECT_EQ(Whole(copy.List({})), Whole(asked));
-    ArchiveFilter areas;
+    EXPECT_EQ(Whole(test::ListArchiveRows(exported)), Whole(asked));
+    test::ArchiveFilter areas;
     areas.kind = kAreaRecord;
     EXPECT_GT(Archived(areas).size(), asked.size());  // the read-out's areas went in
     EXPECT_EQ(Whole(ledger->ShownRows()), Whole(Archived(areas)));
@@ -543,7 +544,7 @@ TEST_F(LedgerTest, FiltersTheFormPaymentAndCustomerTotals) {
     UseArchive(Location());
     ASSERT_TRUE(ReadAndArchive());
     const std::vector<ArchiveRow> areas = [&] {
-        ArchiveFilter filter;
+        test::ArchiveFilter filter;
         filter.kind = kAreaRecord;
         return Archived(filter);
     }();
