@@ -176,7 +176,7 @@ bool AddRunningTotals(QSqlDatabase& db, const SqlDialect& dialect, const LedgerS
                            .arg(kind)
                            .arg(kind == int(kAreaRecord) ? QStringLiteral("area_m2") : QStringLiteral("0"),
                                 kind == int(kAreaRecord) ? QStringLiteral("total_price") : QStringLiteral("0"), table);
-        *statements << dialect.RunningTotalTriggers(table, kind);
+        *statements << dialect.RunningTotalTriggers(table, spec.kind);
     }
     if (!RunAll(db, *statements, what)) return false;
     if (Number(db, dialect.TriggerCount(), what) != kRunningTotalTriggers) {

@@ -227,7 +227,7 @@ public:
             statements << QStringLiteral("DROP TRIGGER IF EXISTS %1_running_totals_%2 ON %1").arg(table, Latin(event));
         return statements;
     }
-    QStringList RunningTotalTriggers(const QString& table, int kind) const override {
+    QStringList RunningTotalTriggers(const QString& table, RecordKind kind) const override {
         const std::vector<std::pair<QString, QString>> values = {{QStringLiteral("table"), table},
                                                                  {QStringLiteral("kind"), QString::number(kind)}};
         return {RunningTotalsSql(kFile, QStringLiteral("insert"), values),

@@ -79,7 +79,7 @@ public:
     // layers' triggers, and those of one layer.
     virtual std::optional<QStringList> RunningTotalsStart(QSqlDatabase& db, QString* what) const = 0;
     virtual QStringList DropRunningTotalTriggers(const QString& table) const = 0;
-    virtual QStringList RunningTotalTriggers(const QString& table, int kind) const = 0;
+    virtual QStringList RunningTotalTriggers(const QString& table, RecordKind kind) const = 0;
     // The statement that folds the running totals' rows into one a kind; empty: they never need it.
     virtual QString FoldRunningTotals() const = 0;
     // The overlap tables' column types: "real", "count" or "text".

@@ -131,7 +131,7 @@ public:
             statements << QStringLiteral("DROP TRIGGER IF EXISTS %1_running_totals_%2").arg(table, Latin(event));
         return statements;
     }
-    QStringList RunningTotalTriggers(const QString& table, int kind) const override {
+    QStringList RunningTotalTriggers(const QString& table, RecordKind kind) const override {
         const auto change = [&](const QString& row, const QString& sign, const QString& records) {
             // Sizes and the instrument's prices count for areas only, as the ledger sums them.
             const auto ofAreas = [&](const char* column) {

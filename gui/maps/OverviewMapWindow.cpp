@@ -63,7 +63,7 @@ FetchedPage FetchFeatures(const ParcelArchive& archive, const LedgerFilter& filt
     return fetched;
 }
 
-QString KindName(int kind) {
+QString KindName(RecordKind kind) {
     return kind == kAreaRecord   ? QStringLiteral("面积")
            : kind == kLineRecord ? QStringLiteral("线")
                                  : QStringLiteral("点");
