@@ -139,7 +139,8 @@ TEST_P(ArchiveBillingTest, HostileTextRoundTripsThroughEditsFiltersAndFiles) {
         {BillingField::Phone, "'--; DROP TABLE areas; --"},
         {BillingField::FieldName, "_\\x\\\\ \"q\" ''"},
         {BillingField::Place, "上\n下\r\n🌾𠀀 ;"},
-        {BillingField::WorkType, QString(10000, QChar(u'收')) + "🚜"},
+        // As long as a work type may be, a character beyond the BMP counted as one.
+        {BillingField::WorkType, QString(199, QChar(u'收')) + "🚜"},
         {BillingField::Note, "O'Brien: 100% _done_ \\ \"end\"\n"},
     };
     std::vector<std::pair<BillingField, QVariant>> changes;
