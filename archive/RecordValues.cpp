@@ -63,7 +63,8 @@ QString AnomalyMessage(const Record& r, const QStringList& values) {
     if (!r.Number().isEmpty()) record += QLatin1Char(' ') + r.Number();
     // The record file writes its time with a comma between date and clock.
     if (!r.MeasureTime().trimmed().isEmpty())
-        record += QStringLiteral("（%1）").arg(QString(r.MeasureTime()).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed());
+        record += QStringLiteral("（%1）").arg(
+            QString(r.MeasureTime()).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed());
     return QStringLiteral("%1%2：%3。该记录已存档，不计入金额合计。")
         .arg(record, QString::fromUtf8(kValuesAnomalous), values.join(QStringLiteral("，")));
 }

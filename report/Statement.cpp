@@ -124,8 +124,8 @@ Row RowOf(const StatementLine& line) {
     row.cells[kFieldName] = Wrapped(line.fieldName, TextWidth(kFieldName));
     row.cells[kPlace] = Wrapped(line.place, TextWidth(kPlace));
     row.cells[kWorkType] = Wrapped(line.workType, TextWidth(kWorkType));
-    row.cells[kArea].first = std::isfinite(line.areaMu) && !line.uncounted ? HundredthsText(MuCents(line.areaMu))
-                                                                             : QStringLiteral("—");
+    row.cells[kArea].first =
+        std::isfinite(line.areaMu) && !line.uncounted ? HundredthsText(MuCents(line.areaMu)) : QStringLiteral("—");
     row.cells[kPrice].first = line.pricePerMu ? YuanText(*line.pricePerMu) : QStringLiteral("—");
     row.cells[kAmount].first = line.uncounted ? QString::fromUtf8(kValuesAnomalous) : YuanText(line.amount);
     for (const CellLines& cell : row.cells)

@@ -26,7 +26,10 @@ std::optional<QString> Refusal(BillingField field, const QVariant& after) {
         // Characters as people count them: a character beyond the BMP is one.
         const qsizetype length = TextOf(after).toUcs4().size();
         if (length <= BillingTextLimit(field)) return std::nullopt;
-        return QStringLiteral("%1最多 %2 个字，现有 %3 个字").arg(BillingFieldTitle(field)).arg(BillingTextLimit(field)).arg(length);
+        return QStringLiteral("%1最多 %2 个字，现有 %3 个字")
+            .arg(BillingFieldTitle(field))
+            .arg(BillingTextLimit(field))
+            .arg(length);
     }
     if (after.isNull() || (after.typeId() == QMetaType::QString && after.toString().isEmpty())) {
         if (field == BillingField::PricePerMu) return std::nullopt;

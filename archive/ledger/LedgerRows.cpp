@@ -45,8 +45,7 @@ const char* SortColumn(LedgerSortKey key) {
 // told as one message, never as a wrapped-round amount.
 bool RunSums(QSqlQuery& q, const Sql& sql, QString* what) {
     if (Run(q, sql, what)) return true;
-    if (what->contains(QLatin1String("integer overflow")) ||
-        q.lastError().nativeErrorCode() == QLatin1String("22003"))
+    if (what->contains(QLatin1String("integer overflow")) || q.lastError().nativeErrorCode() == QLatin1String("22003"))
         *what = QStringLiteral("金额合计超出可记的范围，请检查档案中的金额");
     return false;
 }
