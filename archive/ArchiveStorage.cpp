@@ -1,5 +1,6 @@
 #include "archive/ArchiveStorage.h"
 
+#include "archive/RecordValues.h"
 #include "core/OutputFiles.h"
 #include "geo/GeodesicCheck.h"
 #include "geo/OgrSupport.h"
@@ -366,8 +367,9 @@ std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& datase
         const auto text = [&](const char* field, const QString& value) {
             feature->SetField(field, value.toUtf8().constData());
         };
+        // Not a finite number: no value, for no file or sum can hold inf or nan.
         const auto number = [&](const char* field, RecordField value) {
-            if (!r.Value(value).isEmpty()) feature->SetField(field, Number(r.Value(value)));
+            if (const std::optional<double> v = ArchivedNumber(r, value)) feature->SetField(field, *v);
         };
         using F = RecordField;
         text("record_key", keys[i]);
@@ -389,9 +391,17 @@ std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& datase
         text("lon_or_y", r.Value(F::LongitudeOrY));
         text("lat_or_x", r.Value(F::LatitudeOrX));
         feature->SetField("point_count", static_cast<int>(KeptPoints(r).size()));
-        // Billed at the instrument's total until a price per mu is set.
-        feature->SetField("due_fen", static_cast<GIntBig>(DueFen(Number(r.Value(F::AreaSquareMetres)),
-                                                                 Number(r.Value(F::TotalPrice)), std::nullopt)));
+        // Billed at the instrument's total until a price per mu is set; a
+        // record of values no ledger can sum is kept, marked, and due nothing
+        // any total counts (due_fen empty).
+        const QStringList anomalous = AnomalousValues(r);
+        if (anomalous.isEmpty()) {
+            feature->SetField("due_fen", static_cast<GIntBig>(DueFen(Number(r.Value(F::AreaSquareMetres)),
+                                                                     Number(r.Value(F::TotalPrice)), std::nullopt)));
+        } else {
+            text("note", AnomalyNote(anomalous));
+            result.notes << AnomalyMessage(r, anomalous);
+        }
         feature->SetField("paid_fen", static_cast<GIntBig>(0));
         feature->SetField("row_version", static_cast<GIntBig>(0));
         // The ellipsoid's figures of an area's outline.
@@ -399,7 +409,9 @@ std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& datase
                 r.kind == kAreaRecord ? GeodesicArea(r.vertices) : std::nullopt;
             geodesic && !geodesic->selfCrossing) {
             feature->SetField("geo_area_m2", geodesic->areaSquareMetres);
-            if (auto d = PercentDifference(Number(r.Value(F::AreaSquareMetres)), geodesic->areaSquareMetres))
+            if (auto d = anomalous.isEmpty()
+                             ? PercentDifference(Number(r.Value(F::AreaSquareMetres)), geodesic->areaSquareMetres)
+                             : std::nullopt)
                 feature->SetField("geo_diff_pct", *d);
         }
         const QByteArray fileBytes = RecordFileBytes(r);

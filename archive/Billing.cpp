@@ -2,6 +2,7 @@
 
 #include "records/AreaUnits.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quenth {
@@ -64,9 +65,14 @@ void Billing::SetValue(BillingField field, const QVariant& value) {
 }
 
 Fen DueFen(double areaSquareMetres, double instrumentTotalYuan, std::optional<Fen> pricePerMu) {
-    if (!pricePerMu) return std::llround(instrumentTotalYuan * 100.0);
+    // Rounded only within what a field takes: llround of inf, nan or 1e20
+    // has no value (INT64_MIN in practice).
+    const auto bounded = [](double v) {
+        return std::isfinite(v) ? std::clamp(v, -double(kMaxFen), double(kMaxFen)) : 0.0;
+    };
+    if (!pricePerMu) return std::llround(bounded(instrumentTotalYuan * 100.0));
     // Hundredths of a mu, as the tables show the area.
-    const Fen muCents = std::llround(SquareMetresToMu(areaSquareMetres) * 100.0);
+    const Fen muCents = std::llround(bounded(SquareMetresToMu(areaSquareMetres) * 100.0));
     Fen product = 0;
     if (__builtin_mul_overflow(muCents, *pricePerMu, &product)) return muCents < 0 ? -kMaxFen : kMaxFen;
     // Halves away from zero.

@@ -34,11 +34,25 @@ constexpr bool IsMoneyField(BillingField field) {
     return field == BillingField::PricePerMu || field == BillingField::Paid;
 }
 
+// The longest text a billing field takes, in characters (code points), the
+// same on a GeoPackage and on PostgreSQL; 0 for the money fields.
+constexpr int BillingTextLimit(BillingField field) {
+    return field == BillingField::Note ? 10'000 : IsMoneyField(field) ? 0 : 200;
+}
+
+// The mark of a record whose values a ledger cannot sum (not a number,
+// below zero or beyond what a field can be): it is archived with its values,
+// the mark goes into its note and its due counts in no total.
+inline constexpr const char* kValuesAnomalous = "数值异常";
+
 struct Billing {
     QString customer, phone, fieldName, place, workType, note;
     std::optional<Fen> pricePerMu;  // empty: the instrument's unit price applies
     Fen paid = 0;
     Fen due = 0;  // 应收
+    // 数值异常: due_fen is empty, so that no sum counts it; due is 0 and no
+    // price per mu makes it an amount.
+    bool dueUncounted = false;
     std::int64_t version = 0;
 
     Fen Outstanding() const { return due - paid; }  // below zero: 预收 (paid in advance)

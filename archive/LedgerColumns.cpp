@@ -2,6 +2,8 @@
 
 #include "records/AreaUnits.h"
 
+#include <cmath>
+
 namespace quenth {
 namespace {
 
@@ -16,6 +18,11 @@ std::optional<double> OfArea(const ArchiveRow& r, double value) {
 // An amount of fen in yuan, as the table shows it with two decimals.
 std::optional<double> Yuan(std::optional<Fen> fen) {
     return fen ? std::optional(static_cast<double>(*fen) / 100.0) : std::nullopt;
+}
+
+// An amount of a row whose due counts; none (an empty cell) for one marked 数值异常.
+std::optional<Fen> Counted(const ArchiveRow& r, Fen fen) {
+    return r.billing.dueUncounted ? std::nullopt : std::optional(fen);
 }
 
 // The areas a row overlaps, by field name or else time, with the share of this row's area.
@@ -115,7 +122,7 @@ const LedgerColumn kColumns[] = {
      .edits = BillingField::PricePerMu},
     {.title = "应收",
      .alignment = kRight,
-     .number = [](const ArchiveRow& r) { return Yuan(r.billing.due); },
+     .number = [](const ArchiveRow& r) { return Yuan(Counted(r, r.billing.due)); },
      .decimals = 2,
      .sortKey = LedgerSortKey::Due},
     {.title = "已收",
@@ -127,7 +134,7 @@ const LedgerColumn kColumns[] = {
     // Below zero: paid in advance.
     {.title = "未收",
      .alignment = kRight,
-     .number = [](const ArchiveRow& r) { return Yuan(r.billing.Outstanding()); },
+     .number = [](const ArchiveRow& r) { return Yuan(Counted(r, r.billing.Outstanding())); },
      .decimals = 2,
      .sortKey = LedgerSortKey::Outstanding},
     {.title = "备注",
@@ -161,15 +168,17 @@ QString LedgerKindText(RecordKind kind) {
 QString LedgerCellText(const LedgerColumn& column, const ArchiveRow& row) {
     if (column.text) return column.text(row).value_or(QString());
     const std::optional<double> value = column.number(row);
-    if (!value) return {};
+    if (!value || !std::isfinite(*value)) return {};
     return column.decimals == LedgerColumn::kAsStored ? QString::number(*value)
                                                       : QString::number(*value, 'f', column.decimals);
 }
 
 std::optional<double> LedgerCellNumber(const LedgerColumn& column, const ArchiveRow& row) {
     if (!column.number) return std::nullopt;
+    // Another program may have stored inf or nan: no cell or file shows it.
     const std::optional<double> value = column.number(row);
-    if (!value || column.decimals == LedgerColumn::kAsStored) return value;
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    if (column.decimals == LedgerColumn::kAsStored) return value;
     return RoundedTo(*value, column.decimals);
 }
 

@@ -64,8 +64,9 @@ public:
     struct ImportResult {
         int added = 0;
         int known = 0;  // already in the archive
-        // Records added with their values but without a geometry, one
-        // message each: a vertex that cannot be measured.
+        // Records added with their values but without a geometry (a vertex
+        // that cannot be measured) or marked 数值异常 (values no ledger can
+        // sum), one message each.
         QStringList notes;
     };
     // Adds the records in one transaction: all of them or none.  A

@@ -479,8 +479,9 @@ int RunArchive(const QStringList& args) {
                         QString::number(r.areaMu, 'f', kCliAreaDecimals.mu), QString::number(r.perimeter, 'f', 1),
                         text(r.unit), QString::number(r.unitPrice), QString::number(r.totalPrice), text(b.customer),
                         text(b.phone), text(b.fieldName), text(b.place), text(b.workType),
-                        b.pricePerMu ? YuanText(*b.pricePerMu) : QString(), YuanText(b.due), YuanText(b.paid),
-                        YuanText(b.Outstanding()), text(b.note)}
+                        b.pricePerMu ? YuanText(*b.pricePerMu) : QString(),
+                        b.dueUncounted ? QString() : YuanText(b.due), YuanText(b.paid),
+                        b.dueUncounted ? QString() : YuanText(b.Outstanding()), text(b.note)}
                 .join(separator));
     }
     return 0;

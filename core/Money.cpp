@@ -54,4 +54,10 @@ QString YuanText(Fen fen) {
         .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
+std::optional<Fen> AddFen(Fen a, Fen b) {
+    Fen sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;
+    return sum;
+}
+
 }  // namespace quenth

@@ -20,5 +20,8 @@ inline constexpr Fen kMaxFen = 999'999'999'999'999;
 [[nodiscard]] std::optional<Fen> ParseYuan(const QString& text, QString* error = nullptr);
 // "12.50", "0.30", "-5.00".
 QString YuanText(Fen fen);
+// a + b; nothing when the sum would not fit a Fen, so that a total never
+// wraps round to a wrong amount.
+[[nodiscard]] std::optional<Fen> AddFen(Fen a, Fen b);
 
 }  // namespace quenth

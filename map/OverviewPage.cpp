@@ -96,7 +96,8 @@ QString OverviewAddScript(std::span<const OverviewFeature> features, int firstIn
         comma(customers) += QByteArray::number(indexOf(customerIndex, customerTable, f.customer));
         comma(works) += QByteArray::number(indexOf(workIndex, workTable, f.workType));
         AppendJsonString(comma(labels), f.fieldName.isEmpty() ? f.time : f.fieldName);
-        comma(mus) += QByteArray::number(f.areaMu, 'g', 12);
+        // JSON has no inf or nan: one such area would lose the page the whole batch.
+        comma(mus) += QByteArray::number(std::isfinite(f.areaMu) ? f.areaMu : 0.0, 'g', 12);
         comma(dues) += QByteArray::number(f.due);
         comma(paids) += QByteArray::number(f.paid);
         // An empty feature as one of no lines, so that the page numbers the fields alike.

@@ -1,5 +1,6 @@
 #include "report/Statement.h"
 
+#include "archive/Billing.h"
 #include "report/ReportPages.h"
 
 #include <QFontMetricsF>
@@ -123,9 +124,10 @@ Row RowOf(const StatementLine& line) {
     row.cells[kFieldName] = Wrapped(line.fieldName, TextWidth(kFieldName));
     row.cells[kPlace] = Wrapped(line.place, TextWidth(kPlace));
     row.cells[kWorkType] = Wrapped(line.workType, TextWidth(kWorkType));
-    row.cells[kArea].first = std::isfinite(line.areaMu) ? HundredthsText(MuCents(line.areaMu)) : QStringLiteral("—");
+    row.cells[kArea].first =
+        std::isfinite(line.areaMu) && !line.uncounted ? HundredthsText(MuCents(line.areaMu)) : QStringLiteral("—");
     row.cells[kPrice].first = line.pricePerMu ? YuanText(*line.pricePerMu) : QStringLiteral("—");
-    row.cells[kAmount].first = YuanText(line.amount);
+    row.cells[kAmount].first = line.uncounted ? QString::fromUtf8(kValuesAnomalous) : YuanText(line.amount);
     for (const CellLines& cell : row.cells)
         if (!cell.second.isEmpty()) row.height = kTwoLineRowHeight;
     return row;
@@ -279,6 +281,7 @@ void DrawRow(QPainter& p, const Row& row, double top) {
 void DrawTotalsRow(QPainter& p, const CustomerStatement& s, double top) {
     Fen muCents = 0, amount = 0;
     for (const StatementLine& line : s.lines) {
+        if (line.uncounted) continue;
         muCents = Plus(muCents, MuCents(line.areaMu));
         amount = Plus(amount, line.amount);
     }

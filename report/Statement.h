@@ -23,6 +23,8 @@ struct StatementLine {
     double areaMu = 0;
     std::optional<Fen> pricePerMu;  // none: the instrument's price, shown as "—"
     Fen amount = 0;
+    // 数值异常: the record's values are no amount; shown so, counted in no sum.
+    bool uncounted = false;
 };
 
 struct CustomerStatement {

@@ -3,9 +3,19 @@
 #include "records/AreaUnits.h"
 
 namespace quenth {
+namespace {
 
-CustomerStatement StatementOfRows(const QString& customer, const std::vector<ArchiveRow>& rows,
-                                  std::optional<QDate> from, std::optional<QDate> to) {
+// a + b while the sum is an amount the statement can print (at most kMaxFen).
+std::optional<Fen> Total(Fen a, Fen b) {
+    const std::optional<Fen> sum = AddFen(a, b);
+    if (!sum || *sum > kMaxFen || *sum < -kMaxFen) return std::nullopt;
+    return sum;
+}
+
+}  // namespace
+
+std::optional<CustomerStatement> StatementOfRows(const QString& customer, const std::vector<ArchiveRow>& rows,
+                                                 std::optional<QDate> from, std::optional<QDate> to) {
     CustomerStatement statement;
     statement.customer = customer;
     statement.from = from;
@@ -19,10 +29,15 @@ CustomerStatement StatementOfRows(const QString& customer, const std::vector<Arc
         line.workType = row.billing.workType;
         line.areaMu = RoundedTo(row.areaMu, 2);
         line.pricePerMu = row.billing.pricePerMu;
-        line.amount = row.billing.due;
+        line.uncounted = row.billing.dueUncounted;
+        line.amount = line.uncounted ? 0 : row.billing.due;
         statement.lines.push_back(line);
-        statement.due += row.billing.due;
-        statement.paid += row.billing.paid;
+        // Paid is money received, counted even where the due is not.
+        const std::optional<Fen> due = Total(statement.due, line.amount);
+        const std::optional<Fen> paid = Total(statement.paid, row.billing.paid);
+        if (!due || !paid) return std::nullopt;
+        statement.due = *due;
+        statement.paid = *paid;
     }
     return statement;
 }
@@ -38,7 +53,12 @@ std::optional<std::vector<CustomerStatement>> ArchiveStatements(const ParcelArch
         filter.customer = customer;
         std::vector<ArchiveRow> rows;
         if (!AllLedgerRows(archive, filter, {LedgerSortKey::Time, false}, &rows, error)) return std::nullopt;
-        statements.push_back(StatementOfRows(customer, rows, from, to));
+        std::optional<CustomerStatement> statement = StatementOfRows(customer, rows, from, to);
+        if (!statement) {
+            if (error) *error = QStringLiteral("客户“%1”的金额合计超出可记的范围，请检查档案中的金额").arg(customer);
+            return std::nullopt;
+        }
+        statements.push_back(std::move(*statement));
     }
     return statements;
 }

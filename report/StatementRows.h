@@ -13,9 +13,10 @@
 
 namespace quenth {
 
-// A customer's statement over from..to (either end open) of these rows.
-CustomerStatement StatementOfRows(const QString& customer, const std::vector<ArchiveRow>& rows,
-                                  std::optional<QDate> from, std::optional<QDate> to);
+// A customer's statement over from..to (either end open) of these rows;
+// nothing when a sum of them is beyond what an amount can be (kMaxFen).
+std::optional<CustomerStatement> StatementOfRows(const QString& customer, const std::vector<ArchiveRow>& rows,
+                                                 std::optional<QDate> from, std::optional<QDate> to);
 // The statements of customers, one after the other, read from the archive;
 // nothing and a message when the archive fails.
 std::optional<std::vector<CustomerStatement>> ArchiveStatements(const ParcelArchive& archive,

@@ -22,7 +22,15 @@ bool SameValue(BillingField field, const QVariant& a, const QVariant& b) {
 
 // Why a new value cannot be stored; nullopt when it can.
 std::optional<QString> Refusal(BillingField field, const QVariant& after) {
-    if (!IsMoneyField(field)) return std::nullopt;
+    if (!IsMoneyField(field)) {
+        // Characters as people count them: a character beyond the BMP is one.
+        const qsizetype length = TextOf(after).toUcs4().size();
+        if (length <= BillingTextLimit(field)) return std::nullopt;
+        return QStringLiteral("%1最多 %2 个字，现有 %3 个字")
+            .arg(BillingFieldTitle(field))
+            .arg(BillingTextLimit(field))
+            .arg(length);
+    }
     if (after.isNull() || (after.typeId() == QMetaType::QString && after.toString().isEmpty())) {
         if (field == BillingField::PricePerMu) return std::nullopt;
         return QStringLiteral("%1不能为空").arg(BillingFieldTitle(field));
@@ -161,8 +169,10 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
         updated.SetValue(change->field, stored);
         priceChanged |= change->field == BillingField::PricePerMu;
     }
-    if (priceChanged) updated.due = DueFen(area, total, updated.pricePerMu);
-    (write << QStringLiteral("due_fen = ")).Bind(qlonglong(updated.due));
+    // A record whose values are 数值异常 stays out of every sum, whatever its price.
+    if (priceChanged && !updated.dueUncounted) updated.due = DueFen(area, total, updated.pricePerMu);
+    (write << QStringLiteral("due_fen = "))
+        .Bind(updated.dueUncounted ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(qlonglong(updated.due)));
     (write << QStringLiteral(", row_version = COALESCE(row_version, 0) + 1 WHERE record_key = ")).Bind(edit.key);
     QSqlQuery update(db);
     if (!Run(update, write, what)) return failed();

@@ -5,6 +5,7 @@
 #include "archive/ledger/SqlStatement.h"
 #include "geo/OgrSupport.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -36,6 +37,17 @@ const char* SortColumn(LedgerSortKey key) {
     case LedgerSortKey::Outstanding: return "outstanding_fen";
     }
     return "measure_time";
+}
+
+// Runs a statement of sums of fen.  Those sums are checked by the database:
+// SQLite's sum() fails on an integer overflow, PostgreSQL sums exactly
+// (numeric) and the cast back to bigint fails out of its range; either is
+// told as one message, never as a wrapped-round amount.
+bool RunSums(QSqlQuery& q, const Sql& sql, QString* what) {
+    if (Run(q, sql, what)) return true;
+    if (what->contains(QLatin1String("integer overflow")) || q.lastError().nativeErrorCode() == QLatin1String("22003"))
+        *what = QStringLiteral("金额合计超出可记的范围，请检查档案中的金额");
+    return false;
 }
 
 }  // namespace
@@ -162,7 +174,7 @@ std::optional<LedgerTotals> LedgerSql::RunningTotals(const LedgerFilter& filter,
         "SELECT COALESCE(sum(records), 0), COALESCE(sum(area_m2), 0), CAST(COALESCE(sum(due_fen), 0) AS BIGINT), "
         "CAST(COALESCE(sum(paid_fen), 0) AS BIGINT), COALESCE(sum(total_price), 0) FROM ledger_running_totals");
     if (filter.kind) (sql << QStringLiteral(" WHERE kind = ")).Bind(int(*filter.kind));
-    if (!Run(q, sql, what) || !q.next()) return std::nullopt;
+    if (!RunSums(q, sql, what) || !q.next()) return std::nullopt;
     LedgerTotals t;
     t.records = q.value(0).toInt();
     t.areaSquareMetres = q.value(1).toDouble();
@@ -225,7 +237,7 @@ std::optional<LedgerTotals> LedgerSql::Sum(const LedgerFilter& filter, QString* 
     const Sql rows = LedgerUnion(filter, *dialect_, dialect_->TotalsColumns({}));
     if (rows.text.isEmpty()) return LedgerTotals{};
     QSqlQuery q(db);
-    if (!Run(q, Totals(rows, {}), what) || !q.next()) return std::nullopt;
+    if (!RunSums(q, Totals(rows, {}), what) || !q.next()) return std::nullopt;
     return TotalsAt(q, 0);
 }
 
@@ -242,7 +254,7 @@ std::optional<std::vector<LedgerGroup>> LedgerSql::Groups(const LedgerFilter& fi
     const QString group = grouping == LedgerGrouping::Month ? QStringLiteral("substr(measure_time, 1, 7)")
                                                             : QStringLiteral("COALESCE(%1, '')").arg(column);
     QSqlQuery q(db);
-    if (!Run(q, Totals(rows, group), what)) return std::nullopt;
+    if (!RunSums(q, Totals(rows, group), what)) return std::nullopt;
     while (q.next()) groups.push_back({TextOf(q.value(0)), TotalsAt(q, 1)});
     return groups;
 }

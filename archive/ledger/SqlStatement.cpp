@@ -56,6 +56,7 @@ Billing BillingAt(const QSqlQuery& q, int first) {
     if (!q.value(first + 6).isNull()) b.pricePerMu = q.value(first + 6).toLongLong();
     b.paid = q.value(first + 7).toLongLong();
     b.due = q.value(first + 8).toLongLong();
+    b.dueUncounted = q.value(first + 8).isNull();
     b.version = q.value(first + 9).toLongLong();
     return b;
 }

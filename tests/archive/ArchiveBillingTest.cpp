@@ -2,15 +2,23 @@
 // ArchivePostGis instance) in PostgreSQL: hostile text round-trips through
 // edits, the ledger's SQL, its filters and its files; amounts are exact fen;
 // edits of two people at once lose nothing and overwrite nothing silently;
-// an archive of the earlier version gets the columns in place.
+// record files with hostile numbers count in no total and put no inf or nan
+// anywhere; text is taken to the same limit on both; an archive of the
+// earlier version gets the columns in place.
 #include "archive/ParcelArchive.h"
+#include "map/OverviewPage.h"
 #include "records/AreaUnits.h"
 #include "records/StoreImage.h"
+#include "report/StatementRows.h"
 #include "support/ArchiveOracle.h"
+#include "support/ExportFixtures.h"
 #include "support/FixtureStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gdal_priv.h>
@@ -21,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -139,7 +148,8 @@ TEST_P(ArchiveBillingTest, HostileTextRoundTripsThroughEditsFiltersAndFiles) {
         {BillingField::Phone, "'--; DROP TABLE areas; --"},
         {BillingField::FieldName, "_\\x\\\\ \"q\" ''"},
         {BillingField::Place, "上\n下\r\n🌾𠀀 ;"},
-        {BillingField::WorkType, QString(10000, QChar(u'收')) + "🚜"},
+        // As long as a work type may be, a character beyond the BMP counted as one.
+        {BillingField::WorkType, QString(199, QChar(u'收')) + "🚜"},
         {BillingField::Note, "O'Brien: 100% _done_ \\ \"end\"\n"},
     };
     std::vector<std::pair<BillingField, QVariant>> changes;
@@ -255,6 +265,182 @@ TEST_P(ArchiveBillingTest, AmountsAreExactFen) {
     EXPECT_EQ(archive->BillingOf(row.kind, row.key, nullptr)->version, before.version);
 }
 
+// A cell or a file's number: a number, never inf or nan.
+bool FiniteOrEmpty(const QString& text) {
+    if (text.isEmpty()) return true;
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+// Record files with hostile numbers: every record is archived with the
+// values that can be kept, marked 数值异常 with one note naming it and the
+// value; its due counts in no total (running or summed), not even once a
+// price per mu is set; no cell, file, statement or overview batch holds inf
+// or nan.
+TEST_P(ArchiveBillingTest, HostileNumbersAreArchivedMarkedAndCountInNoTotal) {
+    std::unique_ptr<ParcelArchive> archive = Filled();
+    QString error;
+    const std::optional<LedgerTotals> before = archive->LedgerSum({}, &error);
+    ASSERT_TRUE(before) << error.toStdString();
+    const QString hostile = dir_.path() + "/hostile";
+    ASSERT_TRUE(test::WriteHostileAreaRecords(hostile));
+    const std::vector<Record> records = ReadWorkingFolderRecords(hostile);
+    ASSERT_EQ(int(records.size()), test::kHostileRecords + 1);
+    const std::optional<ParcelArchive::ImportResult> imported = archive->Import(records, &error);
+    ASSERT_TRUE(imported) << error.toStdString();
+    EXPECT_EQ(imported->added, test::kHostileRecords + 1);
+    ASSERT_EQ(imported->notes.size(), test::kHostileRecords) << imported->notes.join('\n').toStdString();
+    for (int i = 0; i < test::kHostileRecords; ++i)
+        EXPECT_EQ(imported->notes[i],
+                  QString("面记录 A%1（2024-05-01 10:15:30）数值异常：%2。该记录已存档，不计入金额合计。")
+                      .arg(i + 1)
+                      .arg(test::kHostileValues[i].named));
+
+    // The one good record alone adds to what is due: 1000.00, its total
+    // price.  The instrument's totals count each value that is one.
+    const auto goodTotals = std::count_if(std::begin(test::kHostileValues), std::end(test::kHostileValues),
+                                          [](const test::HostileValue& v) { return v.line != "总价（元）："; });
+    LedgerFilter summed;  // a filter that has the rows summed, not the running totals
+    summed.from = QDate(1900, 1, 1);
+    for (const LedgerFilter& filter : {LedgerFilter(), summed}) {
+        const std::optional<LedgerTotals> after = archive->LedgerSum(filter, &error);
+        ASSERT_TRUE(after) << error.toStdString();
+        EXPECT_EQ(after->records, before->records + test::kHostileRecords + 1);
+        EXPECT_EQ(after->due, before->due + 100000);
+        EXPECT_NEAR(after->instrumentTotalPrice, before->instrumentTotalPrice + 1000.0 * double(goodTotals + 1), 1e-6);
+        EXPECT_TRUE(std::isfinite(after->areaSquareMetres));
+    }
+
+    // Billed to one customer at a price per mu: the good record is due its
+    // 10.00 mu × 35.00; the others stay out of every sum.
+    std::vector<ArchiveRow> mine;
+    for (const ArchiveRow& row : Rows(*archive))
+        if (row.time == "2024-05-01 10:15:30" && row.kind == kAreaRecord) mine.push_back(row);
+    ASSERT_EQ(int(mine.size()), test::kHostileRecords + 1);
+    for (const ArchiveRow& row : mine)
+        ASSERT_EQ(
+            Set(*archive, row, {{BillingField::Customer, "张三"}, {BillingField::PricePerMu, qlonglong(3500)}}).outcome,
+            Outcome::Saved);
+    LedgerFilter zhang;
+    zhang.customer = "张三";
+    const std::optional<LedgerTotals> billed = archive->LedgerSum(zhang, &error);
+    ASSERT_TRUE(billed) << error.toStdString();
+    EXPECT_EQ(billed->due, 35000);
+    const std::optional<std::vector<LedgerGroup>> groups =
+        archive->LedgerGroups(summed, LedgerGrouping::Customer, &error);
+    ASSERT_TRUE(groups) << error.toStdString();
+    for (const LedgerGroup& g : *groups)
+        if (g.name == "张三") EXPECT_EQ(g.totals.due, 35000);
+
+    int marked = 0;
+    for (const ArchiveRow& row : Rows(*archive, zhang)) {
+        const bool anomalous = row.billing.note.startsWith("数值异常：");
+        marked += anomalous;
+        EXPECT_EQ(row.billing.dueUncounted, anomalous) << row.billing.note.toStdString();
+        for (const LedgerColumn& column : LedgerColumns()) {
+            const QString cell = LedgerCellText(column, row);
+            if (column.number) EXPECT_TRUE(FiniteOrEmpty(cell)) << column.title << " " << cell.toStdString();
+            if (anomalous && (QString::fromUtf8(column.title) == "应收" || QString::fromUtf8(column.title) == "未收"))
+                EXPECT_EQ(cell, "") << column.title;
+        }
+    }
+    EXPECT_EQ(marked, test::kHostileRecords);
+
+    // The statement: the good record's amount, the others shown as 数值异常.
+    const std::optional<std::vector<CustomerStatement>> statements =
+        ArchiveStatements(*archive, {"张三"}, std::nullopt, std::nullopt, &error);
+    ASSERT_TRUE(statements && statements->size() == 1) << error.toStdString();
+    EXPECT_EQ(statements->front().due, 35000);
+    EXPECT_EQ(std::count_if(statements->front().lines.begin(), statements->front().lines.end(),
+                            [](const StatementLine& l) { return l.uncounted; }),
+              test::kHostileRecords);
+
+    // The ledger's file and the overview's batch: numbers only.
+    const QString csv = dir_.path() + "/zhang.csv";
+    ASSERT_TRUE(archive->Export(Rows(*archive, zhang), ParcelArchive::ExportFormat::Csv, csv, &error))
+        << error.toStdString();
+    const std::vector<std::map<QString, QString>> table = TableRows(csv);
+    ASSERT_EQ(int(table.size()), test::kHostileRecords + 1);
+    for (const auto& row : table)
+        for (const LedgerColumn& column : LedgerColumns())
+            if (column.number) EXPECT_TRUE(FiniteOrEmpty(row.at(QString::fromUtf8(column.title)))) << column.title;
+    const std::optional<LedgerFeaturePage> page = archive->LedgerFeatures(zhang, {}, 10'000, &error);
+    ASSERT_TRUE(page) << error.toStdString();
+    std::vector<OverviewFeature> features;
+    for (const LedgerFeature& f : page->features)
+        features.push_back(
+            {f.kind, f.key, f.xy, f.parts, f.customer, f.workType, f.fieldName, f.time, f.areaMu, f.due, f.paid});
+    ASSERT_EQ(int(features.size()), test::kHostileRecords + 1);
+    const QString script = OverviewAddScript(features, 0);
+    const QString json = script.section('\'', 1, 1);
+    QJsonParseError parsed;
+    const QJsonDocument batch = QJsonDocument::fromJson(json.toUtf8(), &parsed);
+    ASSERT_EQ(parsed.error, QJsonParseError::NoError) << json.left(200).toStdString();
+    EXPECT_EQ(batch.object().value("mu").toArray().size(), test::kHostileRecords + 1);
+    EXPECT_EQ(batch.object().value("due").toArray().size(), test::kHostileRecords + 1);
+}
+
+// Sums past what a Fen holds (another program's amounts): one message,
+// never an amount wrapped round.
+TEST_P(ArchiveBillingTest, SumsPastWhatAFenHoldsAreToldNotWrapped) {
+    if (Postgres()) GTEST_SKIP() << "PostgreSQL's running totals refuse such a write outright";
+    std::unique_ptr<ParcelArchive> archive = Filled();
+    LedgerFilter areas;
+    areas.kind = kAreaRecord;
+    const std::vector<ArchiveRow> rows = Rows(*archive, areas);
+    ASSERT_GE(rows.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        ASSERT_EQ(Set(*archive, rows[i], {{BillingField::Customer, "甲"}}).outcome, Outcome::Saved);
+    archive.reset();
+    RunSql(location_, {"UPDATE areas SET paid_fen = 4000000000000000000 WHERE customer = '甲'"});
+    archive = Opened();
+    LedgerFilter mine;
+    mine.customer = "甲";
+    QString error;
+    EXPECT_FALSE(archive->LedgerSum(mine, &error));
+    EXPECT_THAT(error.toStdString(), HasSubstr("金额合计超出可记的范围"));
+    EXPECT_FALSE(archive->LedgerGroups(mine, LedgerGrouping::Customer, &error));
+    EXPECT_THAT(error.toStdString(), HasSubstr("金额合计超出可记的范围"));
+    EXPECT_FALSE(ArchiveStatements(*archive, {"甲"}, std::nullopt, std::nullopt, &error));
+    EXPECT_THAT(error.toStdString(), HasSubstr("超出可记的范围"));
+}
+
+// Billing text up to its limit, the same on both back ends (in PostgreSQL's
+// indexes too: 200 characters of four bytes each); one character more is
+// refused with one message, and nothing is written.
+TEST_P(ArchiveBillingTest, TextIsTakenToItsLimitOnEveryBackEnd) {
+    std::unique_ptr<ParcelArchive> archive = Filled();
+    const ArchiveRow row = FirstArea(*archive);
+    ASSERT_FALSE(row.key.isEmpty());
+    const auto longest = [](BillingField field, int more) {
+        return QString::fromUcs4(std::u32string(std::size_t(BillingTextLimit(field) + more), U'𠀀').data(),
+                                 BillingTextLimit(field) + more);
+    };
+    std::vector<std::pair<BillingField, QVariant>> full;
+    for (BillingField field : kBillingFields)
+        if (!IsMoneyField(field)) full.emplace_back(field, longest(field, 0));
+    ASSERT_EQ(full.size(), 6u);
+    const BillingEditResult saved = Set(*archive, row, full);
+    ASSERT_EQ(saved.outcome, Outcome::Saved) << saved.message.toStdString();
+    const Billing stored = *archive->BillingOf(row.kind, row.key, nullptr);
+    for (const auto& [field, text] : full) EXPECT_EQ(stored.Value(field), text) << int(field);
+    LedgerFilter byCustomer;
+    byCustomer.customer = longest(BillingField::Customer, 0);
+    EXPECT_EQ(archive->LedgerCount(byCustomer, nullptr).value_or(-1), 1);
+
+    for (const auto& [field, text] : full) {
+        SCOPED_TRACE(int(field));
+        const BillingEditResult refused = Set(*archive, row, {{field, longest(field, 1)}});
+        EXPECT_EQ(refused.outcome, Outcome::Refused);
+        EXPECT_EQ(refused.message, QString("%1最多 %2 个字，现有 %3 个字")
+                                       .arg(BillingFieldTitle(field))
+                                       .arg(BillingTextLimit(field))
+                                       .arg(BillingTextLimit(field) + 1));
+    }
+    EXPECT_EQ(archive->BillingOf(row.kind, row.key, nullptr)->version, stored.version);
+}
+
 TEST(BillingTest, DueIsTheAreaInMuToTheHundredthTimesThePrice) {
     struct Case {
         double squareMetres, instrumentTotal;
@@ -268,6 +454,12 @@ TEST(BillingTest, DueIsTheAreaInMuToTheHundredthTimesThePrice) {
              Case{1000.5, 0, 333, 500},  // 1.5 mu × 3.33: 499.5 fen, half away from zero
              Case{3.3, 99, 100'000, 0},  // 0.00 mu as the table shows it
              Case{667 * 2.004, 0, 100, 200},
+             // No amount to round: within what a field takes, or nothing.
+             Case{667, std::numeric_limits<double>::infinity(), std::nullopt, 0},
+             Case{667, std::nan(""), std::nullopt, 0},
+             Case{667, 1e20, std::nullopt, kMaxFen},
+             Case{667, -1e20, std::nullopt, -kMaxFen},
+             Case{std::numeric_limits<double>::infinity(), 0, 100, 0},
          })
         EXPECT_EQ(DueFen(c.squareMetres, c.instrumentTotal, c.price), c.due) << c.squareMetres;
 }

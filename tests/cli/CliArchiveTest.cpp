@@ -141,6 +141,8 @@ TEST_F(CliArchiveTest, WrongEditsAreRefusedAndSayWhy) {
              Case{{"edit", keys_[0], "--paid", "-5"}, 2, "负数"},
              Case{{"edit", keys_[0], "--price-per-mu", "12元"}, 2, "不是金额"},
              Case{{"edit", keys_[0], "--paid", "0.001"}, 2, "两位小数"},
+             Case{{"edit", keys_[0], "--customer", QString(201, QChar(u'甲'))}, 1, "客户最多 200 个字"},
+             Case{{"edit", keys_[0], "--note", QString(10'001, QChar(u'注'))}, 1, "备注最多 10000 个字"},
              Case{{"edit", keys_[0]}, 2, "a field to change"},
              Case{{"edit", "0123abc", "--note", "x"}, 1, "没有记录 0123abc"},
              Case{{"edit", "--note", "x"}, 2, "key"},
@@ -158,6 +160,59 @@ TEST_F(CliArchiveTest, WrongEditsAreRefusedAndSayWhy) {
     EXPECT_EQ(line.section(',', 14, 14), "");
     EXPECT_EQ(line.section(',', 16, 16), "0.00");
     EXPECT_EQ(line.section(',', 18), "");
+}
+
+// Record files with hostile numbers, as a user archives, lists, totals
+// and states them: one note a record on standard error, the mark in the
+// list, totals that leave them out, and a statement without a wrapped-round
+// amount, inf or nan.
+TEST_F(CliArchiveTest, HostileNumbersAreMarkedAndLeftOutOfTheSums) {
+    const ProgramRun totalsBefore = Archive({"totals"});
+    ASSERT_EQ(totalsBefore.status, 0) << totalsBefore.err.toStdString();
+    const QString hostile = dir_.path() + "/hostile";
+    ASSERT_TRUE(test::WriteHostileAreaRecords(hostile));
+    ProgramRun r = Cli({"archive", "import", "--workdir", hostile, "--archive", archive_});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList notes = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(notes.size(), test::kHostileRecords) << r.err.toStdString();
+    for (int i = 0; i < test::kHostileRecords; ++i)
+        EXPECT_TRUE(notes[i].startsWith(
+            QString("面记录 A%1（2024-05-01 10:15:30）数值异常：%2。").arg(i + 1).arg(test::kHostileValues[i].named)))
+            << notes[i].toStdString();
+
+    // Listed with the mark in the note, no amount due; all billed to one customer.
+    QStringList marked, good;
+    for (const QString& line :
+         List({"--from", "2024-05-01", "--to", "2024-05-01"}).split('\n', Qt::SkipEmptyParts).mid(1)) {
+        if (!line.contains("10:15:30")) continue;
+        (line.section(',', 18).startsWith("数值异常：") ? marked : good) << line.section(',', 0, 0);
+        if (line.contains("数值异常")) EXPECT_EQ(line.section(',', 15, 15), "") << line.toStdString();
+    }
+    ASSERT_EQ(marked.size(), test::kHostileRecords);
+    ASSERT_EQ(good.size(), 1);
+    for (const QString& key : marked + good)
+        ASSERT_EQ(Archive({"edit", key, "--customer", "张三", "--field", "地" + key.left(4)}).status, 0);
+
+    r = Archive({"totals", "--by", "customer", "--csv"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QString("\n张三,%1,").arg(test::kHostileRecords + 1))) << r.out.toStdString();
+    for (const QString& line : r.out.split('\n'))
+        if (line.startsWith("张三,")) EXPECT_EQ(line.section(',', 3, 3), "1000.00") << line.toStdString();
+    r = Archive({"totals"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("inf") || r.out.contains("nan")) << r.out.toStdString();
+
+    const QString pdf = dir_.path() + "/张三.pdf";
+    r = Archive({"statement", "--customer", "张三", pdf});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_EQ(page.count("数值异常"), test::kHostileRecords) << page.toStdString();
+    EXPECT_TRUE(page.contains("1000.00")) << page.toStdString();
+    for (const char* never : {"9999999999999", "inf", "nan", "-922"})
+        EXPECT_FALSE(page.contains(never)) << never << "\n" << page.toStdString();
 }
 
 TEST_F(CliArchiveTest, OverlappingAreasByTheirKeys) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quenth {
 namespace {
 
@@ -35,6 +37,17 @@ TEST(Money, ShowsTwoDecimals) {
     EXPECT_EQ(YuanText(5), QStringLiteral("0.05"));
     EXPECT_EQ(YuanText(-530), QStringLiteral("-5.30"));
     EXPECT_EQ(YuanText(kMaxFen), QStringLiteral("9999999999999.99"));
+}
+
+// A total either is the exact sum or is none: it never wraps round.
+TEST(Money, SumsThatWouldWrapAreNone) {
+    constexpr Fen kMost = std::numeric_limits<Fen>::max(), kLeast = std::numeric_limits<Fen>::min();
+    EXPECT_EQ(AddFen(kMaxFen, kMaxFen), 2 * kMaxFen);
+    EXPECT_EQ(AddFen(kMost, kLeast), -1);
+    EXPECT_EQ(AddFen(kMost - 1, 1), kMost);
+    EXPECT_EQ(AddFen(kMost, 1), std::nullopt);
+    EXPECT_EQ(AddFen(kLeast, -1), std::nullopt);
+    EXPECT_EQ(AddFen(kMost / 2 + 1, kMost / 2 + 1), std::nullopt);
 }
 
 }  // namespace

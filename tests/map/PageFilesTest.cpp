@@ -9,9 +9,13 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace quenth {
 namespace {
@@ -59,6 +63,30 @@ TEST(PageFiles, DataComesBackOutOfThePageAsItWentIn) {
         EXPECT_EQ(QJsonDocument::fromJson(content.toUtf8()).object(), data);
         EXPECT_EQ(page.count(QStringLiteral("</script>")), 2);
     }
+}
+
+// A batch of the overview is JSON whatever the areas hold: an inf or nan
+// area would make the page refuse the whole batch.
+TEST(PageFiles, AnOverviewBatchIsJsonWhateverTheAreas) {
+    std::vector<OverviewFeature> features;
+    for (const double mu :
+         {1.5, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::nan(""), 1e20})
+        features.push_back({kAreaRecord,
+                            QStringLiteral("ab"),
+                            {114.0, 22.5, 114.001, 22.5, 114.0, 22.501},
+                            {0},
+                            QStringLiteral("甲"),
+                            QString(),
+                            QString(),
+                            QStringLiteral("t"),
+                            mu,
+                            100,
+                            0});
+    const QString script = OverviewAddScript(features, 0);
+    QJsonParseError error;
+    const QJsonDocument batch = QJsonDocument::fromJson(script.section(QLatin1Char('\''), 1, 1).toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << script.left(300).toStdString();
+    EXPECT_EQ(batch.object().value(QStringLiteral("mu")).toArray(), (QJsonArray{1.5, 0, 0, 0, 1e20}));
 }
 
 }  // namespace

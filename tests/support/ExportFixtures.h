@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <iterator>
 #include <optional>
 
 namespace quenth::test {
@@ -115,6 +116,45 @@ inline QList<PointPair> SamplePoints(int n) {
     QList<PointPair> pts;
     for (int i = 0; i < n; ++i) pts.append({22.5 + 0.0001 * i, 114.0 + 0.0002 * (i % 7)});
     return pts;
+}
+
+// Values no ledger can sum, each put in place of one value of AreaRecordText.
+struct HostileValue {
+    QString line, written, hostile;  // the value's line, its value in AreaRecordText, the one written instead
+    QString named;                   // as the archive's note names it
+};
+inline const HostileValue kHostileValues[] = {
+    {QStringLiteral("总价（元）："), QStringLiteral("1000"), QStringLiteral("1e20"), QStringLiteral("总价 1e20")},
+    {QStringLiteral("总价（元）："), QStringLiteral("1000"), QStringLiteral("inf"), QStringLiteral("总价 inf")},
+    {QStringLiteral("总价（元）："), QStringLiteral("1000"), QStringLiteral("nan"), QStringLiteral("总价 nan")},
+    {QStringLiteral("总价（元）："), QStringLiteral("1000"), QStringLiteral("100000001"),
+     QStringLiteral("总价 100000001")},
+    {QStringLiteral("面积（平方米）："), QStringLiteral("6670"), QStringLiteral("-5"),
+     QStringLiteral("面积(平方米) -5")},
+    {QStringLiteral("面积（亩）："), QStringLiteral("10.00"), QStringLiteral("inf"), QStringLiteral("面积(亩) inf")},
+    {QStringLiteral("封闭周长（米）："), QStringLiteral("700.0"), QStringLiteral("1e20"),
+     QStringLiteral("周长(米) 1e20")},
+    {QStringLiteral("单价（元/单位）："), QStringLiteral("100"), QStringLiteral("nan"), QStringLiteral("单价 nan")},
+};
+inline constexpr int kHostileRecords = int(std::size(kHostileValues));
+
+// tmp/A1.tmp ... under folder: an area record for each hostile value, the
+// last (A<kHostileRecords + 1>) as the instrument wrote it; fields apart, so keys apart.
+inline bool WriteHostileAreaRecords(const QString& folder) {
+    for (int i = 0; i <= kHostileRecords; ++i) {
+        QList<PointPair> points = SamplePoints(5);
+        for (PointPair& p : points) p.lat += 0.01 * i;
+        const QString path = WriteAreaRecord(folder, i + 1, points);
+        if (path.isEmpty()) return false;
+        if (i == kHostileRecords) continue;
+        const HostileValue& v = kHostileValues[i];
+        const QString was = v.line + QStringLiteral("\r\n") + v.written + QStringLiteral("\r\n");
+        QString text = AreaRecordText(points);
+        if (!text.contains(was)) return false;
+        text.replace(was, v.line + QStringLiteral("\r\n") + v.hostile + QStringLiteral("\r\n"));
+        if (!WriteTextModeGbk(path, text)) return false;
+    }
+    return true;
 }
 
 }  // namespace quenth::test
