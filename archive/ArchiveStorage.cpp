@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <cerrno>
@@ -259,10 +260,27 @@ int ReadMark(Sqlite& file, bool* marked) {
     return (rc & 0xff) == SQLITE_ERROR && !*marked ? SQLITE_OK : rc;  // no metadata tables: no mark
 }
 
+// The mark of a file whose last write was left half done, read from a copy
+// of the file and its journal in a folder of the reader's own, where
+// SQLite rolls the copy back: the file itself is not written until it is
+// known to be ours.
+bool MarkedOnceRolledBack(const QString& path) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("archive.gpkg"));
+    if (!scratch.isValid() || !QFile::copy(file, copy) ||
+        !QFile::copy(file + QStringLiteral("-journal"), copy + QStringLiteral("-journal")))
+        return false;
+    Sqlite rolledBack;
+    bool marked = false;
+    return rolledBack.Open(QFile::encodeName(copy), SQLITE_OPEN_READWRITE) == SQLITE_OK &&
+           ReadMark(rolledBack, &marked) == SQLITE_OK && marked;
+}
+
 // The mark read plainly: a read-only connection, and where that cannot read
 // (another program holds the file, or a write of its was left half done)
 // the file's bytes as they stand, which SQLite then reads without locking
-// or looking at the journal.
+// or looking at the journal, or else a copy rolled back.
 MarkFound FindMark(const QString& path) {
     QFile header(path);
     if (!header.open(QIODevice::ReadOnly) || header.read(16) != QByteArray("SQLite format 3\0", 16))
@@ -281,6 +299,7 @@ MarkFound FindMark(const QString& path) {
     if (asItStands.Open(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) == SQLITE_OK &&
         ReadMark(asItStands, &marked) == SQLITE_OK && marked)
         return MarkFound::Marked;
+    if (rc == SQLITE_READONLY_ROLLBACK && MarkedOnceRolledBack(path)) return MarkFound::Marked;
     return held ? MarkFound::Held : MarkFound::Unmarked;
 }
 
