@@ -4,10 +4,14 @@
 #include "core/OutputFiles.h"
 #include "geo/GeodesicCheck.h"
 #include "geo/OgrSupport.h"
+#include "records/AreaUnits.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstring>
@@ -21,6 +25,7 @@
 #include <ogrsf_frmts.h>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -120,14 +125,16 @@ bool IsOurField(const char* name) {
 
 // A layer of the archive's name that some other program made: a field of
 // ours missing where it cannot be an older archive of ours (record_key and
-// record_file always were there), or a field that is not ours.
-std::optional<QString> ForeignLayer(OGRLayer& layer) {
+// record_file always were there).  strict: a field that is not ours counts
+// too, for a file without the mark; a marked archive keeps the columns
+// other programs add.
+std::optional<QString> ForeignLayer(OGRLayer& layer, bool strict = false) {
     OGRFeatureDefn* defn = layer.GetLayerDefn();
     const QString name = QString::fromUtf8(layer.GetName());
     for (const char* needed : {"record_key", "record_file"})
         if (defn->GetFieldIndex(needed) < 0)
             return QStringLiteral("表 %1 没有 %2 列").arg(name, QString::fromLatin1(needed));
-    for (int i = 0; i < defn->GetFieldCount(); ++i)
+    for (int i = 0; strict && i < defn->GetFieldCount(); ++i)
         if (!IsOurField(defn->GetFieldDefn(i)->GetNameRef()))
             return QStringLiteral("表 %1 有本程序不认识的列 %2")
                 .arg(name, QString::fromUtf8(defn->GetFieldDefn(i)->GetNameRef()));
@@ -200,39 +207,183 @@ int OurLayerCount(GDALDataset& dataset) {
 
 }  // namespace
 
-// Why the existing file at path is not an archive this program made, read
-// without writing anything to it; nullopt when it is ours.  An archive of
-// an earlier version, made before the mark, is known by its three layers
-// of our fields.
-std::optional<QString> NotOurArchive(const QString& path, bool* marked, bool* lacksBilling) {
+namespace {
+
+// How long an opening waits for another program's lock (QGIS saving, a
+// backup, another copy of this program archiving) before it says so.
+constexpr int kBusyMilliseconds = 5000;
+
+const QString kHeldByAnother = QStringLiteral("档案正被其他程序使用，请稍后再试");
+
+enum class MarkFound { Marked, Unmarked, NotSqlite, Held };
+
+// One SQLite connection, closed when it goes.
+struct Sqlite {
+    sqlite3* db = nullptr;
+    Sqlite() = default;
+    Sqlite(const Sqlite&) = delete;
+    Sqlite& operator=(const Sqlite&) = delete;
+    ~Sqlite() { sqlite3_close_v2(db); }
+    int Open(const QByteArray& name, int flags) {
+        const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+        if (rc == SQLITE_OK) sqlite3_extended_result_codes(db, 1);
+        return rc;
+    }
+    // Runs sql, calling row with the first column of each row; the result code.
+    template <typename Row>
+    int Each(const char* sql, Row row) {
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+                row(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        sqlite3_finalize(statement);
+        return rc;
+    }
+    QString Error() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
+};
+
+// The mark as GDAL keeps a dataset's metadata: an item of the XML in
+// gpkg_metadata that the whole GeoPackage refers to.
+int ReadMark(Sqlite& file, bool* marked) {
     *marked = false;
-    *lacksBilling = false;
-    const QFileInfo info(path);
-    if (info.isDir()) return QStringLiteral("这是一个文件夹");
+    const QByteArray item = QByteArrayLiteral("<MDI key=\"") + kArchiveMark + "\">";
+    const int rc = file.Each(
+        "SELECT m.metadata FROM gpkg_metadata m JOIN gpkg_metadata_reference r ON r.md_file_id = m.id "
+        "WHERE r.reference_scope = 'geopackage' AND m.mime_type = 'text/xml'",
+        [&](const char* text) {
+            const QByteArray xml(text ? text : "");
+            const qsizetype at = xml.indexOf(item);
+            if (at >= 0 && xml.mid(at + item.size(), 1) != "<") *marked = true;
+        });
+    return (rc & 0xff) == SQLITE_ERROR && !*marked ? SQLITE_OK : rc;  // no metadata tables: no mark
+}
+
+// The mark of a file whose last write was left half done, read from a copy
+// of the file and its journal in a folder of the reader's own, where
+// SQLite rolls the copy back: the file itself is not written until it is
+// known to be ours.
+bool MarkedOnceRolledBack(const QString& path) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("archive.gpkg"));
+    if (!scratch.isValid() || !QFile::copy(file, copy) ||
+        !QFile::copy(file + QStringLiteral("-journal"), copy + QStringLiteral("-journal")))
+        return false;
+    Sqlite rolledBack;
+    bool marked = false;
+    return rolledBack.Open(QFile::encodeName(copy), SQLITE_OPEN_READWRITE) == SQLITE_OK &&
+           ReadMark(rolledBack, &marked) == SQLITE_OK && marked;
+}
+
+// The mark read plainly: a read-only connection, and where that cannot read
+// (another program holds the file, or a write of its was left half done)
+// the file's bytes as they stand, which SQLite then reads without locking
+// or looking at the journal, or else a copy rolled back.
+MarkFound FindMark(const QString& path) {
+    QFile header(path);
+    if (!header.open(QIODevice::ReadOnly) || header.read(16) != QByteArray("SQLite format 3\0", 16))
+        return MarkFound::NotSqlite;
+    const QByteArray name = QFile::encodeName(path);
+    bool marked = false;
+    int rc = SQLITE_CANTOPEN;
+    {
+        Sqlite file;
+        if (file.Open(name, SQLITE_OPEN_READONLY) == SQLITE_OK) rc = ReadMark(file, &marked);
+    }
+    if (rc == SQLITE_OK) return marked ? MarkFound::Marked : MarkFound::Unmarked;
+    const bool held = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+    Sqlite asItStands;
+    const QByteArray uri = "file:" + name.toPercentEncoding("/") + "?immutable=1";
+    if (asItStands.Open(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) == SQLITE_OK &&
+        ReadMark(asItStands, &marked) == SQLITE_OK && marked)
+        return MarkFound::Marked;
+    if (rc == SQLITE_READONLY_ROLLBACK && MarkedOnceRolledBack(path)) return MarkFound::Marked;
+    return held ? MarkFound::Held : MarkFound::Unmarked;
+}
+
+// Why the file cannot be written, when it cannot: SQLite needs the file and,
+// for its journal, the folder it is in.
+std::optional<QString> WhyNotWritable(const QString& path) {
+    const QFileInfo file(path);
+    const QString target = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+    const auto why = [](const char* what) -> std::optional<QString> {
+        if (errno == EROFS) return QStringLiteral("所在的文件系统是只读的");
+        if (errno == EACCES || errno == EPERM) return QString::fromUtf8(what);
+        return QString::fromLocal8Bit(std::strerror(errno));
+    };
+    if (::access(QFile::encodeName(target).constData(), W_OK) != 0) return why("文件权限为只读");
+    if (::access(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), W_OK) != 0)
+        return why("所在的文件夹不允许写入");
+    return std::nullopt;
+}
+
+// Opens our archive once as it will be used and reads it, so that SQLite
+// rolls back a write left half done; waits a while for another program's
+// lock.  Why it cannot be used, if so.
+std::optional<QString> Recover(const QString& path, bool writable) {
+    Sqlite file;
+    if (file.Open(QFile::encodeName(path), writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) != SQLITE_OK)
+        return file.Error();
+    sqlite3_busy_timeout(file.db, kBusyMilliseconds);
+    const int rc = file.Each("SELECT count(*) FROM sqlite_master", [](const char*) {});
+    if (rc == SQLITE_OK) return std::nullopt;
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return kHeldByAnother;
+    if (rc == SQLITE_READONLY_ROLLBACK)
+        return QStringLiteral("档案上次写入时中断，只读时无法恢复；请在可写的位置打开一次");
+    return file.Error();
+}
+
+// An archive of an earlier version, made before the mark, is known by its
+// three layers of our fields and nothing else.
+std::optional<QString> NotOurUnmarkedFile(GDALDataset& dataset) {
+    const char* driver = dataset.GetDriverName();
+    if (!driver || !EQUAL(driver, "GPKG"))
+        return QStringLiteral("这是 %1 文件").arg(QString::fromUtf8(driver ? driver : "?"));
+    if (const char* mark = dataset.GetMetadataItem(kArchiveMark); mark && *mark) return std::nullopt;
+    if (OurLayerCount(dataset) != int(std::size(kKindLayers))) return QStringLiteral("这是另一个程序的 GeoPackage");
+    for (const KindLayer& spec : kKindLayers) {
+        OGRLayer* layer = dataset.GetLayerByName(spec.name);
+        if (!layer || ForeignLayer(*layer, true)) return QStringLiteral("这是另一个程序的 GeoPackage");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ExistingArchive CheckExistingArchive(const QString& path) {
+    ExistingArchive found;
+    if (QFileInfo(path).isDir()) {
+        found.notOurs = QStringLiteral("这是一个文件夹");
+        return found;
+    }
+    const MarkFound mark = FindMark(path);
+    if (mark == MarkFound::Held) {
+        found.unusable = kHeldByAnother;
+        return found;
+    }
+    found.marked = mark == MarkFound::Marked;
+    if (found.marked) {
+        found.readOnly = WhyNotWritable(path);
+        if ((found.unusable = Recover(path, !found.readOnly))) return found;
+    }
     CPLErrorReset();
     GDALDataset* dataset = GDALDataset::Open(QFile::encodeName(path).constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
                                              nullptr, nullptr, nullptr);
-    if (!dataset) return QStringLiteral("无法识别的文件");
-    std::optional<QString> why;
-    const char* driver = dataset->GetDriverName();
-    if (!driver || !EQUAL(driver, "GPKG")) {
-        why = QStringLiteral("这是 %1 文件").arg(QString::fromUtf8(driver ? driver : "?"));
-    } else if (const char* mark = dataset->GetMetadataItem(kArchiveMark); mark && *mark) {
-        *marked = true;
-    } else if (OurLayerCount(*dataset) != int(std::size(kKindLayers))) {
-        why = QStringLiteral("这是另一个程序的 GeoPackage");
-    } else {
-        for (const KindLayer& spec : kKindLayers) {
-            OGRLayer* layer = dataset->GetLayerByName(spec.name);
-            if (!layer || ForeignLayer(*layer)) {
-                why = QStringLiteral("这是另一个程序的 GeoPackage");
-                break;
-            }
-        }
+    if (!dataset) {
+        if (found.marked)
+            found.unusable = LastGdalError();
+        else
+            found.notOurs = QStringLiteral("无法识别的文件");
+        return found;
     }
-    if (!why) *lacksBilling = LacksBillingColumns(*dataset);
+    if (!found.marked) found.notOurs = NotOurUnmarkedFile(*dataset);
+    if (!found.notOurs) found.lacksBilling = LacksBillingColumns(*dataset);
+    if (!found.marked && !found.notOurs) found.readOnly = WhyNotWritable(path);
     GDALClose(dataset);
-    return why;
+    return found;
 }
 
 bool LacksBillingColumns(GDALDataset& dataset) {
@@ -455,6 +606,138 @@ std::optional<int> RemoveRecords(GDALDataset& dataset, const std::vector<std::pa
 }
 
 void MarkArchive(GDALDataset& dataset) { dataset.SetMetadataItem(kArchiveMark, kArchiveMarkVersion); }
+
+namespace {
+
+// A key for a feature another program added: hex SHA-1, like a record's,
+// of its kind and a random identity, so that it never meets a record's own.
+QString NewKeyOfAddedFeature(RecordKind kind) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArray("added by another program|") + QByteArray::number(int(kind)) + '|' +
+                 QUuid::createUuid().toRfc4122());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// The points of a polygon's outer ring (without its closing point) or of a line.
+std::vector<PointPair> GeometryPoints(const OGRGeometry* geometry) {
+    std::vector<PointPair> points;
+    if (!geometry) return points;
+    const OGRwkbGeometryType type = wkbFlatten(geometry->getGeometryType());
+    const OGRSimpleCurve* curve = type == wkbPolygon      ? geometry->toPolygon()->getExteriorRing()
+                                  : type == wkbLineString ? geometry->toLineString()
+                                                          : nullptr;
+    if (!curve) return points;
+    for (int i = 0; i < curve->getNumPoints(); ++i) points.push_back({curve->getY(i), curve->getX(i)});
+    if (type == wkbPolygon && !points.empty() && curve->get_IsClosed()) points.pop_back();
+    return points;
+}
+
+// A whole number from a one-row query; nullopt when it fails.
+std::optional<GIntBig> Count(GDALDataset& dataset, const char* sql) {
+    OGRLayer* result = dataset.ExecuteSQL(sql, nullptr, nullptr);
+    if (!result) return std::nullopt;
+    std::optional<GIntBig> count;
+    if (auto row = std::unique_ptr<OGRFeature>(result->GetNextFeature())) count = row->GetFieldAsInteger64(0);
+    dataset.ReleaseResultSet(result);
+    return count;
+}
+
+}  // namespace
+
+std::optional<int> AssignMissingKeys(GDALDataset& dataset, QString* what) {
+    // What each keyless feature is given, read first: the unique index on
+    // record_key finds them without reading every row.
+    QStringList updates;
+    CPLErrorReset();
+    for (const KindLayer& spec : kKindLayers) {
+        OGRLayer* layer = dataset.GetLayerByName(spec.name);
+        if (!layer) continue;
+        const QString fid = QString::fromUtf8(layer->GetFIDColumn());
+        if (fid.isEmpty() || layer->SetAttributeFilter("record_key IS NULL OR record_key = ''") != OGRERR_NONE) {
+            *what = LastGdalError();
+            return std::nullopt;
+        }
+        layer->ResetReading();
+        for (auto& feature : *layer) {
+            QStringList set;
+            const auto unset = [&](const char* field) {
+                return !feature->IsFieldSetAndNotNull(feature->GetFieldIndex(field));
+            };
+            const auto number = [&](const char* field, double value) {
+                if (unset(field))
+                    set << QStringLiteral("%1 = %2").arg(QString::fromLatin1(field)).arg(value, 0, 'g', 17);
+            };
+            set << QStringLiteral("record_key = '%1'").arg(NewKeyOfAddedFeature(spec.kind));
+            if (unset("kind")) set << QStringLiteral("kind = '%1'").arg(QString::fromLatin1(KindName(spec.kind)));
+            const std::vector<PointPair> points = GeometryPoints(feature->GetGeometryRef());
+            double area = feature->GetFieldAsDouble("area_m2");
+            if (const std::optional<GeodesicFigures> figures = GeodesicFiguresOf(spec.kind, points)) {
+                if (spec.kind == kAreaRecord && !figures->selfCrossing) {
+                    if (unset("area_m2")) area = figures->areaSquareMetres;
+                    number("area_m2", area);
+                    number("area_mu", SquareMetresToMu(area));
+                    number("geo_area_m2", figures->areaSquareMetres);
+                    number("perimeter_m", figures->lengthMetres);
+                } else if (spec.kind == kLineRecord) {
+                    number("track_length_m", figures->lengthMetres);
+                }
+            }
+            if (unset("point_count")) set << QStringLiteral("point_count = %1").arg(points.size());
+            const int priceField = feature->GetFieldIndex("price_per_mu_fen");
+            const std::optional<Fen> price = feature->IsFieldSetAndNotNull(priceField)
+                                                 ? std::optional<Fen>(feature->GetFieldAsInteger64(priceField))
+                                                 : std::nullopt;
+            if (unset("due_fen"))
+                set << QStringLiteral("due_fen = %1")
+                           .arg(DueFen(area, feature->GetFieldAsDouble("total_price"), price));
+            for (const char* field : {"paid_fen", "row_version"})
+                if (unset(field)) set << QStringLiteral("%1 = 0").arg(QString::fromLatin1(field));
+            // Only while it has no key: another program opening it at the same moment gives one key, not two.
+            updates << QStringLiteral("UPDATE %1 SET %2 WHERE \"%3\" = %4 AND (record_key IS NULL OR record_key = '')")
+                           .arg(QString::fromLatin1(spec.name), set.join(QStringLiteral(", ")), fid)
+                           .arg(feature->GetFID());
+        }
+        layer->SetAttributeFilter(nullptr);
+    }
+    if (updates.isEmpty()) return 0;
+    if (dataset.StartTransaction() != OGRERR_NONE) {
+        *what = LastGdalError();
+        return std::nullopt;
+    }
+    for (const QString& update : updates) {
+        CPLErrorReset();
+        if (OGRLayer* r = dataset.ExecuteSQL(update.toUtf8().constData(), nullptr, nullptr))
+            dataset.ReleaseResultSet(r);
+        if (CPLGetLastErrorType() >= CE_Failure) {
+            *what = LastGdalError();
+            dataset.RollbackTransaction();
+            return std::nullopt;
+        }
+    }
+    if (dataset.CommitTransaction() != OGRERR_NONE) {
+        *what = LastGdalError();
+        return std::nullopt;
+    }
+    return int(updates.size());
+}
+
+void KeepSideTablesOutOfLayerLists(GDALDataset& dataset) {
+    const char* driver = dataset.GetDriverName();
+    if (!driver || !EQUAL(driver, "GPKG")) return;
+    // Looked up first: an opening that finds it in place writes nothing.
+    const char* const has = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'gpkg_extensions'";
+    const char* const marked =
+        "SELECT count(*) FROM gpkg_extensions WHERE extension_name = 'gdal_aspatial' AND table_name IS NULL";
+    const std::optional<GIntBig> table = Count(dataset, has);
+    if (!table || (*table > 0 && Count(dataset, marked).value_or(1) > 0)) return;
+    for (const char* sql :
+         {"CREATE TABLE IF NOT EXISTS gpkg_extensions (table_name TEXT, column_name TEXT, extension_name TEXT NOT "
+          "NULL, definition TEXT NOT NULL, scope TEXT NOT NULL, CONSTRAINT ge_tce UNIQUE (table_name, column_name, "
+          "extension_name))",
+          "INSERT INTO gpkg_extensions (table_name, column_name, extension_name, definition, scope) VALUES (NULL, "
+          "NULL, 'gdal_aspatial', 'http://gdal.org/geopackage_aspatial.html', 'read-write')"})
+        if (OGRLayer* r = dataset.ExecuteSQL(sql, nullptr, nullptr)) dataset.ReleaseResultSet(r);
+}
 
 bool CopyArchiveFeatures(GDALDataset& archive, const std::set<QString>& keys, GDALDataset& out) {
     for (const KindLayer& spec : kKindLayers) {

@@ -25,11 +25,19 @@ bool IsArchiveSideTable(const char* name);
 // The attribute filter on one record identity.
 QByteArray KeyFilter(const QString& key);
 
-// Why the existing file at path is not an archive this program made, read
-// without writing anything to it; nullopt when it is ours.  marked: it
-// carries the mark (an archive of an earlier version does not);
-// lacksBilling: its layers are ours but lack the billing columns.
-std::optional<QString> NotOurArchive(const QString& path, bool* marked, bool* lacksBilling);
+// What an existing file at path is, found without writing into a file that
+// is not ours: the mark is read plainly first (SQLite, read-only, and as
+// the file stands when another program holds it); only a marked file is
+// then opened for writing, so that SQLite rolls back a write left half done
+// (a hot journal), waiting a while for another program's lock.
+struct ExistingArchive {
+    std::optional<QString> notOurs;   // why it is no archive this program made; nothing was written
+    std::optional<QString> unusable;  // ours, but it cannot be used now: why
+    std::optional<QString> readOnly;  // ours, but it cannot be written: why (file mode, file system)
+    bool marked = false;              // an archive of an earlier version has no mark
+    bool lacksBilling = false;        // its layers are ours but lack the billing columns
+};
+ExistingArchive CheckExistingArchive(const QString& path);
 // True when the layers there are ours and one lacks a billing column (an
 // archive of an earlier version, to be given them before GDAL writes it).
 bool LacksBillingColumns(GDALDataset& dataset);
@@ -41,6 +49,16 @@ bool LacksBillingColumns(GDALDataset& dataset);
 [[nodiscard]] bool SetUpLayers(GDALDataset& dataset, QString* what, bool* layersMade = nullptr);
 // Marks an archive of an earlier version as this program's.
 void MarkArchive(GDALDataset& dataset);
+// Gives every feature that another program added without a record identity
+// (drawn in QGIS, say) a key of its own, its kind, nothing paid, and an
+// area's or a line's size measured from its geometry where it has none,
+// all in one transaction.  The number of features given a key.
+[[nodiscard]] std::optional<int> AssignMissingKeys(GDALDataset& dataset, QString* what);
+// Keeps the GeoPackage's side tables out of the layer lists of GDAL and of
+// the GIS programs that open it through GDAL: gpkg_contents lists the three
+// layers only, and GDAL's aspatial extension says that a table not listed
+// there is none of the user's layers.
+void KeepSideTablesOutOfLayerLists(GDALDataset& dataset);
 
 // Adds the records not yet there in one transaction; nullopt and what
 // failed (the transaction rolled back) otherwise.

@@ -40,6 +40,24 @@ QString ParcelArchive::ConfiguredLocation(const Settings& settings, QString* why
 
 QString ArchiveDisplayName(const QString& location) { return MaskPasswords(location); }
 
+namespace {
+
+QString ReadOnlyText(const QString& why) { return QStringLiteral("档案是只读的（%1）").arg(why); }
+
+// No layer of the archive's names there: no archive at all.
+bool HasNoLayers(GDALDataset& dataset) {
+    for (const KindLayer& spec : kKindLayers)
+        if (dataset.GetLayerByName(spec.name)) return false;
+    return true;
+}
+
+}  // namespace
+
+QString ParcelArchive::ReadOnlyReason() const {
+    const std::lock_guard lock(mutex_);
+    return readOnly_;
+}
+
 QString ArchiveKey(const Record& record) {
     QString time = record.timeLine;
     if (time.endsWith(QLatin1Char('\r'))) time.chop(1);
@@ -49,10 +67,11 @@ QString ArchiveKey(const Record& record) {
     return QString::fromLatin1(hash.result().toHex());
 }
 
-bool ParcelArchive::Open(const QString& location, QString* error, const Settings& settings) {
+bool ParcelArchive::Open(const QString& location, QString* error, const Settings& settings, Purpose purpose) {
     const std::lock_guard lock(mutex_);
     RegisterGdalDriversOnce();
     location_ = location;
+    readOnly_.clear();
     const bool postgres = IsDatabaseLocation(location);
     const QString connection = ArchiveConnectionString(location, settings);
     secret_ = setting::kArchivePassword.Value(settings);
@@ -73,10 +92,22 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
         // No output of this run may replace the archive.
         ProtectFromOutput(location, QStringLiteral("作业档案"));
         if (QFileInfo::exists(location) || QFileInfo(location).isSymLink()) {
-            bool marked = false;
-            if (std::optional<QString> why = NotOurArchive(location, &marked, &lacksBilling))
-                return fail(QStringLiteral("不是本程序的作业档案（%1），未作任何改动").arg(*why));
-            markMissing_ = !marked;
+            const ExistingArchive found = CheckExistingArchive(location);
+            if (found.notOurs)
+                return fail(QStringLiteral("不是本程序的作业档案（%1），未作任何改动").arg(*found.notOurs));
+            if (found.unusable) return fail(*found.unusable);
+            if (found.readOnly) {
+                if (purpose == Purpose::Writing) return fail(ReadOnlyText(*found.readOnly));
+                // Its ledger needs the billing columns, which a read-only file cannot be given.
+                if (found.lacksBilling)
+                    return fail(ReadOnlyText(*found.readOnly) +
+                                QStringLiteral("，而它是旧版本的档案：请在可写的位置打开一次，加上收费各列"));
+                readOnly_ = *found.readOnly;
+            }
+            markMissing_ = !found.marked;
+            lacksBilling = found.lacksBilling;
+        } else if (purpose == Purpose::Reading) {
+            return fail(QStringLiteral("档案不存在"));
         } else if (!CreateArchiveGeoPackage(location, &what)) {
             return fail(what);
         } else {
@@ -99,8 +130,9 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
         if (dataset_) GDALClose(dataset_);
         CPLErrorReset();
         const char* const fileDriver[] = {"GPKG", nullptr};
-        dataset_ = GDALDataset::Open(path.constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, postgres ? nullptr : fileDriver,
-                                     nullptr, nullptr);
+        dataset_ = GDALDataset::Open(path.constData(),
+                                     GDAL_OF_VECTOR | (readOnly_.isEmpty() ? GDAL_OF_UPDATE : GDAL_OF_READONLY),
+                                     postgres ? nullptr : fileDriver, nullptr, nullptr);
         return dataset_ != nullptr;
     };
     // A server's first use by two programs at once: one of them makes the
@@ -120,15 +152,25 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
             if (OGRLayer* r = dataset_->ExecuteSQL("PRAGMA busy_timeout = 2000", nullptr, nullptr))
                 dataset_->ReleaseResultSet(r);
         }
+        // Reading makes nothing where there is no archive.
+        if (postgres && purpose == Purpose::Reading && HasNoLayers(*dataset_))
+            return fail(QStringLiteral("档案不存在（数据库中没有 areas、lines、points 表）"));
         bool layersMade = false;
-        if (!SetUpLayers(*dataset_, &what, &layersMade)) continue;
+        if (readOnly_.isEmpty() && !SetUpLayers(*dataset_, &what, &layersMade)) continue;
         // The rest of the ledger's schema; what cannot be made now (a table
-        // busy with another program's transaction, a user who may only read)
-        // is made at a later opening, and the ledger does without meanwhile.
+        // busy with another program's transaction, a user who may only read,
+        // a read-only file) is made at a later opening, and the ledger does
+        // without meanwhile.
         static_cast<void>(sql_->UpgradeSchema(backupPath, kLedgerSchemaVersion,
                                               layersMade ? kBillingColumnsVersion : kLedgerSchemaVersion));
+        if (!readOnly_.isEmpty()) return true;
         // An archive of an earlier version gets its mark.
         if (!postgres && markMissing_) MarkArchive(*dataset_);
+        KeepSideTablesOutOfLayerLists(*dataset_);
+        // Features other programs added without a key; what cannot be done
+        // now (another program's lock) is done at a later opening.
+        QString keysWhy;
+        static_cast<void>(AssignMissingKeys(*dataset_, &keysWhy));
         return true;
     }
     return fail(what);
@@ -139,6 +181,8 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vect
     QString what;
     if (!dataset_) {
         what = QStringLiteral("档案未打开");
+    } else if (!readOnly_.isEmpty()) {
+        what = ReadOnlyText(readOnly_);
     } else {
         // A concurrent writer can make a transaction fail (SQLite gives up
         // at once where waiting could deadlock; PostgreSQL refuses a key that
@@ -177,8 +221,8 @@ std::optional<Record> ParcelArchive::StoredRecord(RecordKind kind, const QString
 
 std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error) {
     const std::lock_guard lock(mutex_);
-    QString what = QStringLiteral("档案未打开");
-    if (dataset_) {
+    QString what = readOnly_.isEmpty() ? QStringLiteral("档案未打开") : ReadOnlyText(readOnly_);
+    if (dataset_ && readOnly_.isEmpty()) {
         if (std::optional<int> removed = RemoveRecords(*dataset_, records, &what)) {
             // A removed area overlaps nothing any more: its pairs go at once.
             std::vector<QString> areas;
@@ -263,7 +307,10 @@ BillingEditResult ParcelArchive::EditBilling(const BillingEdit& edit) {
     QString what = QStringLiteral("档案未打开");
     BillingEditResult result;
     result.outcome = BillingEditResult::Outcome::Failed;
-    if (sql_) result = sql_->Edit(edit, &what);
+    if (!readOnly_.isEmpty())
+        what = ReadOnlyText(readOnly_);
+    else if (sql_)
+        result = sql_->Edit(edit, &what);
     if (result.outcome == BillingEditResult::Outcome::Failed)
         result.message =
             QStringLiteral("档案写入失败（%1）：%2").arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
@@ -305,8 +352,9 @@ std::optional<std::vector<AreaOverlap>> ParcelArchive::Overlaps(const OverlapThr
 std::optional<std::vector<AreaOverlap>> ParcelArchive::CheckOverlaps(const OverlapThreshold& threshold,
                                                                      QString* error) {
     const std::lock_guard lock(mutex_);
-    QString what = QStringLiteral("档案未打开");
-    if (dataset_ && sql_) {
+    // A read-only archive cannot keep the pairs: Overlaps finds them without.
+    QString what = readOnly_.isEmpty() ? QStringLiteral("档案未打开") : ReadOnlyText(readOnly_);
+    if (dataset_ && sql_ && readOnly_.isEmpty()) {
         // The areas as they are before the search: a change meanwhile shows as not current.
         if (const std::optional<LedgerSql::AreasState> state = sql_->CurrentAreasState(&what))
             if (auto overlaps = FindAreaOverlaps(*dataset_, IsDatabaseLocation(location_), threshold, &what))

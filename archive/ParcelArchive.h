@@ -51,15 +51,30 @@ public:
     // whyOff, when the setting could not be read (archiving is then off).
     static QString ConfiguredLocation(const Settings& settings, QString* whyOff = nullptr);
 
+    // What an opening is for.  Writing (archiving a read-out, an edit from
+    // the command line): a missing archive is made, and one that cannot be
+    // written is refused saying why.  Reading (the ledger, the maps, the
+    // lists, totals, statements and exports): a missing archive is told and
+    // nothing is made; one that cannot be written (mode 0444, a read-only
+    // file system) opens read-only, and what would write says why.
+    enum class Purpose { Writing, Reading };
+
     // Opens the archive at location (a file path, or a PostgreSQL location
     // as archive/location/ArchiveLocation.h names them), creating a GeoPackage and the
-    // layers when missing.  Only an archive this program made is written:
+    // layers when missing (for writing).  Only an archive this program made is written:
     // any other existing file, or database tables of the archive's names
-    // with columns that are not ours, are refused untouched.  settings give
-    // the connect timeout and the password of [archive].  false and a
-    // one-line message naming the location (password masked) when it cannot
-    // be used.
-    [[nodiscard]] bool Open(const QString& location, QString* error, const Settings& settings = Settings());
+    // without our record columns, are refused untouched; columns, tables
+    // and features other programs add to ours are kept (a feature without a
+    // key gets one).  A write another program (or this one) left half done
+    // is rolled back; a lock another program holds is waited for a while.
+    // settings give the connect timeout and the password of [archive].
+    // false and a one-line message naming the location (password masked)
+    // when it cannot be used.
+    [[nodiscard]] bool Open(const QString& location, QString* error, const Settings& settings = Settings(),
+                            Purpose purpose = Purpose::Writing);
+    // Why the archive was opened read-only (opened for reading where it
+    // cannot be written); empty when it can be written.
+    QString ReadOnlyReason() const;
 
     struct ImportResult {
         int added = 0;
@@ -148,6 +163,7 @@ private:
     QString location_;
     QString secret_;            // [archive] password, masked in every message
     bool markMissing_ = false;  // an archive of an earlier version, marked when opened
+    QString readOnly_;          // why it cannot be written; empty when it can
     // The SQL connection of the ledger's queries and the billing edits, one per archive object.
     std::unique_ptr<LedgerSql> sql_;
 };

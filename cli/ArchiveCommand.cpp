@@ -235,7 +235,10 @@ int Edit(ParcelArchive& archive, const QString& key, const CommandLine& line) {
 // The pairs of areas measured twice, the threshold from the settings unless given.
 int Overlaps(ParcelArchive& archive, const OverlapThreshold& threshold, bool csv) {
     QString error;
-    const std::optional<std::vector<AreaOverlap>> overlaps = archive.CheckOverlaps(threshold, &error);
+    // Kept in the archive for the ledger, unless it is read-only.
+    const std::optional<std::vector<AreaOverlap>> overlaps = archive.ReadOnlyReason().isEmpty()
+                                                                 ? archive.CheckOverlaps(threshold, &error)
+                                                                 : archive.Overlaps(threshold, &error);
     if (!overlaps) {
         Err(error);
         return 1;
@@ -372,8 +375,11 @@ int RunArchive(const QStringList& args) {
         Err(error);
         return 1;
     }
+    // Only import and edit write: the other actions make no archive where there is none, and read a read-only one.
+    const bool writes = action == Action::Import || action == Action::Edit;
     ParcelArchive archive;
-    if (!archive.Open(location, &error, CurrentSettings())) {
+    if (!archive.Open(location, &error, CurrentSettings(),
+                      writes ? ParcelArchive::Purpose::Writing : ParcelArchive::Purpose::Reading)) {
         Err(error);
         return 1;
     }

@@ -78,7 +78,8 @@ void ArchiveController::CountRecords() {
             ParcelArchive archive;
             QString error;
             std::optional<int> count;
-            if (archive.Open(location, &error, settings)) count = archive.LedgerCount(LedgerFilter(), &error);
+            if (archive.Open(location, &error, settings, ParcelArchive::Purpose::Reading))
+                count = archive.LedgerCount(LedgerFilter(), &error);
             return std::pair{count.value_or(-1), error};
         },
         [this](const std::pair<int, QString>& counted) { emit recordCount(counted.first, counted.second); });

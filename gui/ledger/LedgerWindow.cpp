@@ -61,7 +61,7 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
         this,
         [location, settings](ParcelArchive& archive) {
             QString error;
-            return archive.Open(location, &error, settings) ? QString() : error;
+            return archive.Open(location, &error, settings, ParcelArchive::Purpose::Reading) ? QString() : error;
         },
         [this](const QString& error) {
             if (!error.isEmpty()) emit archiveUnavailable(error);
@@ -225,7 +225,7 @@ void LedgerWindow::CheckOverlapsWhenStale() {
         [location = location_, settings = settings_, threshold](BackgroundJob&) {
             ParcelArchive archive;
             QString error;
-            if (!archive.Open(location, &error, settings)) return false;
+            if (!archive.Open(location, &error, settings, ParcelArchive::Purpose::Reading)) return false;
             const std::optional<bool> current = archive.OverlapsCurrent(threshold, &error);
             if (!current || *current) return false;
             // The rows change only where pairs were found (or, with the filter on, in any case).

@@ -272,7 +272,7 @@ OverviewMapWindow::OverviewMapWindow(const QString& location, const Settings& se
         this,
         [location, settings, filter](ParcelArchive& archive) {
             QString error;
-            if (!archive.Open(location, &error, settings)) return std::pair{-1, error};
+            if (!archive.Open(location, &error, settings, ParcelArchive::Purpose::Reading)) return std::pair{-1, error};
             const std::optional<int> count = archive.LedgerCount(filter, &error);
             return count ? std::pair{*count, QString()} : std::pair{-1, error};
         },
@@ -318,7 +318,7 @@ void OverviewMapWindow::OutlineOverlaps() {
         [location = location_, settings = settings_, threshold = threshold_](BackgroundJob&) {
             ParcelArchive archive;
             QString error;
-            if (!archive.Open(location, &error, settings)) return QStringList();
+            if (!archive.Open(location, &error, settings, ParcelArchive::Purpose::Reading)) return QStringList();
             // The pairs the archive keeps while they fit it; otherwise checked
             // afresh, which keeps them for the ledger as well.
             if (archive.OverlapsCurrent(threshold, &error).value_or(false))

@@ -26,6 +26,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -524,6 +525,55 @@ TEST_F(ArchivePostGisTest, TablesOfOurNamesWithOtherColumnsAreRefused) {
               QStringList{"0"});
 }
 
+// Columns and fields another program (QGIS) adds to our tables are kept: a
+// field drawn there without a key gets one at the next opening and is
+// listed and billed like any other.  A reader pointed at a database without
+// the archive makes nothing there.
+TEST_F(ArchivePostGisTest, WhatOtherProgramsAddIsKeptAndAReaderMakesNothing) {
+    QString error;
+    {
+        ParcelArchive reader;
+        EXPECT_FALSE(reader.Open(Server(), &error, Settings(), ParcelArchive::Purpose::Reading));
+        EXPECT_THAT(error.toStdString(), HasSubstr("档案不存在"));
+        Database db(Server());
+        EXPECT_EQ(db.Column("SELECT count(*) FROM information_schema.tables WHERE table_name IN ('areas', 'lines', "
+                            "'points')"),
+                  QStringList{"0"});
+    }
+    const QString folder = DemoReadOut("demo");
+    ASSERT_EQ(Import(folder).exitCode, 0);
+    const std::size_t records = ReadWorkingFolderRecords(folder).size();
+    const std::vector<PointPair> square = {{39.9, 116.3}, {39.9, 116.30117}, {39.9009, 116.30117}, {39.9009, 116.3}};
+    {
+        Database db(Server());
+        const QStringList geometry =
+            db.Column("SELECT f_geometry_column FROM geometry_columns WHERE f_table_name = 'areas'");
+        ASSERT_EQ(geometry.size(), 1);
+        ASSERT_TRUE(db.Run("ALTER TABLE areas ADD COLUMN 村组 TEXT"));
+        ASSERT_TRUE(db.Run(QStringLiteral("INSERT INTO areas (%1, 村组) VALUES (ST_GeomFromText('POLYGON ((116.3 39.9, "
+                                          "116.30117 39.9, 116.30117 39.9009, 116.3 39.9009, 116.3 39.9))', 4326), "
+                                          "'一组')")
+                               .arg(geometry[0])));
+    }
+    ParcelArchive archive;
+    ASSERT_TRUE(archive.Open(Server(), &error)) << error.toStdString();
+    std::vector<ArchiveRow> rows;
+    ASSERT_TRUE(AllLedgerRows(archive, LedgerFilter(), LedgerOrder{}, &rows, &error)) << error.toStdString();
+    ASSERT_EQ(rows.size(), records + 1);
+    const auto drawn = std::find_if(rows.begin(), rows.end(), [](const ArchiveRow& r) { return r.time.isEmpty(); });
+    ASSERT_NE(drawn, rows.end());
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{40}$").match(drawn->key).hasMatch()) << drawn->key.toStdString();
+    EXPECT_NEAR(drawn->areaSquareMetres, GeodesicArea(square)->areaSquareMetres, 0.01);
+    const Billing now = archive.BillingOf(kAreaRecord, drawn->key, &error).value_or(Billing());
+    const BillingEditResult edit = archive.EditBilling(
+        {kAreaRecord, drawn->key, {{BillingField::PricePerMu, now.Value(BillingField::PricePerMu), qlonglong(3000)}}});
+    ASSERT_EQ(edit.outcome, BillingEditResult::Outcome::Saved) << edit.message.toStdString();
+    EXPECT_EQ(edit.current.due, DueFen(drawn->areaSquareMetres, 0, 3000));
+    Database db(Server());
+    EXPECT_EQ(db.Column(QStringLiteral("SELECT 村组 FROM areas WHERE record_key = '%1'").arg(drawn->key)),
+              QStringList{"一组"});
+}
+
 // The password kept out of the settings with libpq's own means, ~/.pgpass
 // (PGPASSFILE) and a service of pg_service.conf, or in the settings' own
 // password field; a wrong or missing one is told without being shown.
@@ -554,6 +604,14 @@ TEST_F(ArchivePostGisTest, APasswordFromPgpassAServiceOrTheSettings) {
         p.waitForFinished(60000);
         return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
     };
+    {
+        // The archive is there first: totals reads it and makes none.
+        Settings owner;
+        owner.SetValue("archive/password", password);
+        ParcelArchive made;
+        QString error;
+        ASSERT_TRUE(made.Open(location, &error, owner)) << error.toStdString();
+    }
     EXPECT_EQ(run(location, true).first, 0) << run(location, true).second.toStdString();
     EXPECT_EQ(run("PG:service=coop", true).first, 0);
     const auto [refused, message] = run(location, false);
