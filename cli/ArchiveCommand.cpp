@@ -378,6 +378,12 @@ int RunArchive(const QStringList& args) {
         Err(error);
         return 1;
     }
+    // A GeoPackage has no roles: told before anything is opened or made.
+    if (action == Action::Grant && !IsDatabaseLocation(location)) {
+        Err(QStringLiteral("无法授予权限（%1）：GeoPackage 档案没有角色；角色只在团队数据库（PostgreSQL）中授予")
+                .arg(ArchiveDisplayName(location)));
+        return 1;
+    }
     ParcelArchive archive;
     if (!archive.Open(location, &error, CurrentSettings())) {
         Err(error);

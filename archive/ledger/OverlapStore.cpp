@@ -68,9 +68,17 @@ bool LedgerSql::StoreOverlaps(const std::vector<AreaOverlap>& overlaps, const Ov
         return false;
     };
     if (!Exec(db, dialect_->BeginWrite(), what)) return false;
-    if (!Exec(db, QStringLiteral("DELETE FROM archive_overlaps"), what) ||
-        !Exec(db, QStringLiteral("DELETE FROM archive_overlaps_state"), what))
-        return rollback();
+    {
+        // A role that may only read is told so.
+        QSqlQuery clear(db);
+        Sql sql;
+        sql.text = QStringLiteral("DELETE FROM archive_overlaps");
+        if (!Run(clear, sql, what)) {
+            if (std::optional<QString> why = dialect_->WriteRefusal(clear.lastError())) *what = *why;
+            return rollback();
+        }
+    }
+    if (!Exec(db, QStringLiteral("DELETE FROM archive_overlaps_state"), what)) return rollback();
     QSqlQuery insert(db);
     if (!insert.prepare(QStringLiteral("INSERT INTO archive_overlaps (key_a, key_b, overlap_m2, percent_a, percent_b) "
                                        "VALUES (?, ?, ?, ?, ?)"))) {

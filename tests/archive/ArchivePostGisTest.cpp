@@ -655,6 +655,9 @@ TEST_F(ArchivePostGisTest, AMemberArchivesAndEditsAViewerOnlyReads) {
     const CliRun refused = edit(viewer, "李四");
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err.trimmed(), "没有修改档案的权限");
+    const CliRun checked = Cli({"archive", "overlaps", "--archive", As(viewer)}, dir_.path()).Wait();
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_THAT(checked.err.toStdString(), HasSubstr("没有修改档案的权限"));
     const QString third = ReadOut("third", NumberedStore({.first = 200, .areas = 1, .steps = 8}));
     EXPECT_NE(Cli({"archive", "import", "--workdir", third, "--archive", As(viewer)}, dir_.path()).Wait().exitCode, 0);
     EXPECT_EQ(StoredKeys(), keys);
@@ -675,6 +678,12 @@ TEST_F(ArchivePostGisTest, AMemberArchivesAndEditsAViewerOnlyReads) {
         EXPECT_THAT(r.err.toStdString(), HasSubstr(("没有角色“" + bad + "”").toStdString()));
     }
     EXPECT_EQ(StoredKeys(), keys);
+    // A GeoPackage has no roles: told, and no file made.
+    const QString file = dir_.filePath("none.gpkg");
+    const CliRun onFile = Cli({"archive", "grant", viewer, "--viewer", "--archive", file}, dir_.path()).Wait();
+    EXPECT_EQ(onFile.exitCode, 1);
+    EXPECT_THAT(onFile.err.toStdString(), HasSubstr("GeoPackage 档案没有角色"));
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 // A row that another session holds: the edit is told so within the lock
