@@ -86,7 +86,7 @@ struct [[nodiscard]] BillingEditResult {
         Saved,             // every change written
         ChangedMeanwhile,  // none written: conflicts changed since the user saw them
         RecordGone,        // the record was removed from the archive meanwhile
-        Refused,           // a value is not allowed (message says why)
+        Refused,           // a value is not allowed, or the record cannot be written now (message says why)
         Failed,            // the archive could not be read or written (message says why)
     };
     Outcome outcome = Outcome::Saved;

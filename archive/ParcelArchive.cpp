@@ -382,6 +382,16 @@ std::optional<QStringList> ParcelArchive::KeptOverlapKeys(QString* error) const 
     return std::nullopt;
 }
 
+bool ParcelArchive::GrantTeamRole(const QString& role, TeamRole rights, QString* error) {
+    const std::lock_guard lock(mutex_);
+    QString what = QStringLiteral("档案未打开");
+    if (sql_ && sql_->GrantRole(role, rights == TeamRole::Member, &what)) return true;
+    if (error)
+        *error =
+            QStringLiteral("无法授予权限（%1）：%2").arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
+    return false;
+}
+
 bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& requestedPath,
                            QString* error, QString* writtenPath) const {
     const std::lock_guard lock(mutex_);

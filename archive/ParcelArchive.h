@@ -142,6 +142,12 @@ public:
     // The keys of the areas in the pairs kept, each once; nullopt on failure.
     [[nodiscard]] std::optional<QStringList> KeptOverlapKeys(QString* error) const;
 
+    // A team's archive (PostgreSQL), opened by its owner: what a database
+    // role may do in it, and no more.  A member archives read-outs, edits
+    // and removes records; a viewer reads.
+    enum class TeamRole { Member, Viewer };
+    [[nodiscard]] bool GrantTeamRole(const QString& role, TeamRole rights, QString* error);
+
     // One of FormatsFor(&OutputFormatSpec::archive): GeoPackage, CSV, XLSX.
     using ExportFormat = OutputFormat;
     // Writes the rows to a new file at path: a GeoPackage with the archive's

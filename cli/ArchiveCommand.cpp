@@ -24,7 +24,8 @@ const QString kUsage =
     QStringLiteral(
         "archive (import --workdir DIR | list [--csv] | totals [--by customer|work|month] [--csv] | export (%1) OUT | "
         "edit KEY [--customer T] [--phone T] [--field T] [--place T] [--work T] [--price-per-mu N] [--paid N|full] "
-        "[--note T] | statement --customer T OUT.pdf | overlaps [--min-percent P] [--min-m2 A] [--csv]) [--from DATE] "
+        "[--note T] | statement --customer T OUT.pdf | overlaps [--min-percent P] [--min-m2 A] [--csv] | "
+        "grant ROLE (--member|--viewer)) [--from DATE] "
         "[--to DATE] [--kind area|line|point] [--customer T] [--work T] [--unpaid] [--archive URL]")
         .arg(CliFlags(&OutputFormatSpec::archive).join(QLatin1Char('|')));
 
@@ -84,7 +85,7 @@ constexpr Word<LedgerGrouping> kGroupings[] = {
     {"customer", LedgerGrouping::Customer}, {"work", LedgerGrouping::WorkType}, {"month", LedgerGrouping::Month}};
 constexpr Word<RecordKind> kKinds[] = {{"area", kAreaRecord}, {"line", kLineRecord}, {"point", kPointRecord}};
 
-enum class Action { Import, List, Totals, Export, Edit, Statement, Overlaps };
+enum class Action { Import, List, Totals, Export, Edit, Statement, Overlaps, Grant };
 
 // The actions, the first plain argument: the second one each takes (with
 // what is told when it is missing or an extra one is given) and the option
@@ -104,6 +105,7 @@ constexpr ActionSpec kActions[] = {
     {"edit", Action::Edit, "edit needs the record's key (the first column of list --csv)"},
     {"statement", Action::Statement, "statement needs one output file", "--customer", "statement needs --customer T"},
     {"overlaps", Action::Overlaps},
+    {"grant", Action::Grant, "grant needs the database role's name"},
 };
 
 const ActionSpec* FindAction(const QString& word) {
@@ -150,7 +152,9 @@ const std::vector<ActionOption>& ActionOptions() {
         all.push_back({"--work", ~Of(Action::Statement)});
         all.insert(all.end(), {{"--by", Of(Action::Totals), true},
                                {"--min-percent", Of(Action::Overlaps), true},
-                               {"--min-m2", Of(Action::Overlaps), true}});
+                               {"--min-m2", Of(Action::Overlaps), true},
+                               {"--member", Of(Action::Grant), true},
+                               {"--viewer", Of(Action::Grant), true}});
         return all;
     }();
     return options;
@@ -290,7 +294,7 @@ CommandLineSpec ArchiveSpec() {
                          QStringLiteral("--min-percent"), QStringLiteral("--min-m2")};
     for (const EditOption& o : kEditOptions) spec.valueOptions << Option(o.option);
     spec.flags = CliFlags(&OutputFormatSpec::archive);  // --csv is also list's and totals'
-    spec.flags << QStringLiteral("--unpaid");
+    spec.flags << QStringLiteral("--unpaid") << QStringLiteral("--member") << QStringLiteral("--viewer");
     spec.maxPlainArguments = 2;
     return spec;
 }
@@ -343,6 +347,8 @@ int RunArchive(const QStringList& args) {
             return usage(QStringLiteral("%1 takes a number of 0 or more, not '%2'").arg(option, line->Value(option)));
         *target = value;
     }
+    if (action == Action::Grant && line->Has(QStringLiteral("--member")) == line->Has(QStringLiteral("--viewer")))
+        return usage(QStringLiteral("grant needs --member or --viewer"));
     std::optional<LedgerGrouping> grouping;
     if (line->Has(QStringLiteral("--by"))) {
         const QString by = line->Value(QStringLiteral("--by"));
@@ -375,8 +381,15 @@ int RunArchive(const QStringList& args) {
         Err(error);
         return 1;
     }
-    // Only import and edit write: the other actions make no archive where there is none, and read a read-only one.
-    const bool writes = action == Action::Import || action == Action::Edit;
+    // A GeoPackage has no roles: told before anything is opened or made.
+    if (action == Action::Grant && !IsDatabaseLocation(location)) {
+        Err(QStringLiteral("无法授予权限（%1）：GeoPackage 档案没有角色；角色只在团队数据库（PostgreSQL）中授予")
+                .arg(ArchiveDisplayName(location)));
+        return 1;
+    }
+    // Only import, edit and grant write: the other actions make no archive where there is none, and read a
+    // read-only one.
+    const bool writes = action == Action::Import || action == Action::Edit || action == Action::Grant;
     ParcelArchive archive;
     if (!archive.Open(location, &error, CurrentSettings(),
                       writes ? ParcelArchive::Purpose::Writing : ParcelArchive::Purpose::Reading)) {
@@ -401,6 +414,18 @@ int RunArchive(const QStringList& args) {
         return problems.isEmpty() ? 0 : 1;
     }
     if (action == Action::Edit) return Edit(archive, line->plainArguments[1], *line);
+    if (action == Action::Grant) {
+        const QString role = line->plainArguments[1];
+        const bool member = line->Has(QStringLiteral("--member"));
+        if (!archive.GrantTeamRole(role, member ? ParcelArchive::TeamRole::Member : ParcelArchive::TeamRole::Viewer,
+                                   &error)) {
+            Err(error);
+            return 1;
+        }
+        Out(member ? QStringLiteral("已授予角色“%1”成员的权限：存档、修改和删除记录").arg(role)
+                   : QStringLiteral("已授予角色“%1”查看的权限：只能读取档案").arg(role));
+        return 0;
+    }
     if (action == Action::Overlaps) {
         if (!settingsProblem.isEmpty()) Err(settingsProblem);
         return Overlaps(archive, threshold, line->Has(QStringLiteral("--csv")));

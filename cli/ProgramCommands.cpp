@@ -98,6 +98,10 @@ const std::vector<HelpForm>& HelpForms() {
          "  archive overlaps [--min-percent P] [--min-m2 A] [--csv] [--archive URL]\n"
          "             pairs of areas overlapping by more than P per cent of the smaller one\n"
          "             or A m² (defaults: [overlaps] min_percent, min_m2)\n"},
+        {QStringLiteral("archive"),
+         "  archive grant ROLE (--member|--viewer) [--archive URL]\n"
+         "             on a team database (its owner): let ROLE archive, edit and remove\n"
+         "             records (--member), or only read them (--viewer)\n"},
         {QStringLiteral("help"), "  help       show this text\n"},
         {QStringLiteral("version"), "  version    show the version\n"},
     };

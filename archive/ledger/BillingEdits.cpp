@@ -107,9 +107,16 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
         return result;
     }
     const QString table = LayerName(edit.kind);
-    const auto failed = [&] {
+    const auto failed = [&](const QSqlQuery* query = nullptr) {
         ExecIgnoringFailure(db, QStringLiteral("ROLLBACK"));
         result.outcome = Outcome::Failed;
+        // A row another session holds, a role that may only read: nothing
+        // written, and told so in words the user can act on.
+        if (query)
+            if (std::optional<QString> why = dialect_->WriteRefusal(query->lastError())) {
+                result.outcome = Outcome::Refused;
+                result.message = *why;
+            }
         return result;
     };
     // The write lock first, so that the row read is the row written.
@@ -123,7 +130,7 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
         .Bind(edit.key);
     read << dialect_->ForUpdate();
     QSqlQuery q(db);
-    if (!Run(q, read, what)) return failed();
+    if (!Run(q, read, what)) return failed(&q);
     if (!q.next()) {
         q.finish();
         ExecIgnoringFailure(db, QStringLiteral("ROLLBACK"));
@@ -175,7 +182,7 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
         .Bind(updated.dueUncounted ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(qlonglong(updated.due)));
     (write << QStringLiteral(", row_version = COALESCE(row_version, 0) + 1 WHERE record_key = ")).Bind(edit.key);
     QSqlQuery update(db);
-    if (!Run(update, write, what)) return failed();
+    if (!Run(update, write, what)) return failed(&update);
     if (!Exec(db, QStringLiteral("COMMIT"), what)) return failed();
     updated.version = result.current.version + 1;
     result.current = updated;

@@ -102,7 +102,8 @@ int RecognisedVersion(QSqlDatabase& db, const SqlDialect& dialect) {
         Number(db, dialect.TableCount({QStringLiteral("ledger_running_totals")}), &what) != 1)
         return 2;
     if (Number(db, dialect.TableCount(kOverlapTables), &what) != kOverlapTables.size()) return 3;
-    return 4;
+    if (Number(db, dialect.TableCount({QStringLiteral("ledger_area_changes")}), &what) != 1) return 4;
+    return 5;
 }
 
 // 1: the billing columns added to the layers that lack them, due_fen filled
@@ -205,9 +206,23 @@ bool AddOverlapTables(QSqlDatabase& db, const SqlDialect& dialect, const LedgerS
         what);
 }
 
+// 5: the areas' change counter and its triggers; the overlaps kept so far
+// were checked without it, so none of them is current.
+bool AddAreaChanges(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchemaUpgrade&, QString* what) {
+    const std::optional<QStringList> statements = dialect.AreaChanges(db, what);
+    const std::optional<QStringList> columns =
+        statements ? Names(db, dialect.ColumnsOf(QStringLiteral("archive_overlaps_state")), what) : std::nullopt;
+    if (!columns) return false;
+    constexpr BillingColumn kChanges = {"changes", "INTEGER", "BIGINT"};
+    return RunAll(db, *statements, what) &&
+           (columns->contains(Latin(kChanges.name)) ||
+            Exec(db, dialect.AddColumn(QStringLiteral("archive_overlaps_state"), kChanges), what)) &&
+           Exec(db, QStringLiteral("DELETE FROM archive_overlaps_state"), what);
+}
+
 using Migration = bool (*)(QSqlDatabase&, const SqlDialect&, const LedgerSchemaUpgrade&, QString*);
 // Migration n at [n - 1].
-constexpr Migration kMigrations[] = {AddBillingColumns, AddIndexes, AddRunningTotals, AddOverlapTables};
+constexpr Migration kMigrations[] = {AddBillingColumns, AddIndexes, AddRunningTotals, AddOverlapTables, AddAreaChanges};
 static_assert(std::size(kMigrations) == kLedgerSchemaVersion);
 
 QStringList WriteVersion(int version) {

@@ -6,6 +6,8 @@
 //   2  the indexes the ledger's filters and orders use
 //   3  the running totals of each kind and the triggers that keep them
 //   4  the tables of the overlapping areas as last checked (archive/Overlaps.h)
+//   5  the areas' change counter, by which the overlaps kept are known current;
+//      on PostgreSQL the triggers' functions run as their owner
 // An archive made by an earlier build has no version: it is given the
 // version of what it has, then migrated onward.  An archive at the current
 // version opens with one query.
@@ -16,10 +18,11 @@
 
 namespace quenth {
 
-inline constexpr int kLedgerSchemaVersion = 4;
+inline constexpr int kLedgerSchemaVersion = 5;
 inline constexpr int kBillingColumnsVersion = 1;
 inline constexpr int kRunningTotalsVersion = 3;
 inline constexpr int kOverlapTablesVersion = 4;
+inline constexpr int kAreaChangesVersion = 5;
 
 struct LedgerSchemaResult {
     int version = 0;   // what the archive has now

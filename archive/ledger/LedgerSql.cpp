@@ -23,7 +23,21 @@ LedgerSchemaResult LedgerSql::UpgradeSchema(const QString& backupPath, int targe
     // When they cannot be made now, the totals are summed from the rows and there are no overlaps to show.
     runningTotals_ = result.version >= kRunningTotalsVersion;
     overlapTable_ = result.version >= kOverlapTablesVersion;
+    areaChanges_ = result.version >= kAreaChangesVersion;
     return result;
+}
+
+bool LedgerSql::GrantRole(const QString& role, bool member, QString* what) {
+    QSqlDatabase db = Db(what);
+    if (!db.isValid()) return false;
+    // All of it or nothing.
+    if (!Exec(db, dialect_->BeginWrite(), what)) return false;
+    const std::optional<QStringList> statements = dialect_->GrantRole(db, role, member, what);
+    bool done = statements.has_value();
+    for (qsizetype i = 0; done && statements && i < statements->size(); ++i) done = Exec(db, statements->at(i), what);
+    if (done && Exec(db, QStringLiteral("COMMIT"), what)) return true;
+    ExecIgnoringFailure(db, QStringLiteral("ROLLBACK"));
+    return false;
 }
 
 }  // namespace quenth

@@ -44,11 +44,14 @@ public:
     // follows the version reached.
     [[nodiscard]] LedgerSchemaResult UpgradeSchema(const QString& backupPath, int target, int atMost);
 
-    // What the areas were when their overlaps were found: their count and
-    // the sum of their sizes, which any import or removal changes.
+    // What the areas were when their overlaps were found: their count, the
+    // sum of their sizes, and the change counter the triggers keep, which
+    // every area added, removed or redrawn moves on (none: below
+    // kAreaChangesVersion, and nothing kept is current).
     struct AreasState {
         qint64 areas = 0;
         double squareMetres = 0;
+        std::optional<qint64> changes;
     };
     [[nodiscard]] std::optional<AreasState> CurrentAreasState(QString* what);
     // The pairs found under threshold in the areas of state, replacing those kept before.
@@ -60,6 +63,8 @@ public:
     [[nodiscard]] std::optional<bool> OverlapsCurrent(const OverlapThreshold& threshold, QString* what);
     // Every key of the pairs kept, each once.
     [[nodiscard]] std::optional<QStringList> KeptOverlapKeys(QString* what);
+    // What role may do in a team's archive: a member's rights or a viewer's (SqlDialect::GrantRole).
+    [[nodiscard]] bool GrantRole(const QString& role, bool member, QString* what);
 
     [[nodiscard]] std::optional<LedgerPage> Rows(const LedgerFilter& filter, const LedgerOrder& order, int offset,
                                                  int limit, QString* what);
@@ -90,6 +95,7 @@ private:
     LedgerConnection connection_;
     bool runningTotals_ = false;  // the running totals and their triggers are in place
     bool overlapTable_ = false;   // archive_overlaps is there
+    bool areaChanges_ = false;    // the areas' change counter is kept
 };
 
 }  // namespace quenth

@@ -42,7 +42,17 @@ std::optional<LedgerSql::AreasState> LedgerSql::CurrentAreasState(QString* what)
     areas.kind = kAreaRecord;
     const std::optional<LedgerTotals> totals = runningTotals_ ? RunningTotals(areas, what) : Sum(areas, what);
     if (!totals) return std::nullopt;
-    return AreasState{totals->records, totals->areaSquareMetres};
+    AreasState state{totals->records, totals->areaSquareMetres, std::nullopt};
+    if (areaChanges_) {
+        QSqlDatabase db = Db(what);
+        if (!db.isValid()) return std::nullopt;
+        QSqlQuery q(db);
+        Sql sql;
+        sql.text = QStringLiteral("SELECT COALESCE(sum(changes), 0) FROM ledger_area_changes");
+        if (!Run(q, sql, what) || !q.next()) return std::nullopt;
+        state.changes = q.value(0).toLongLong();
+    }
+    return state;
 }
 
 bool LedgerSql::StoreOverlaps(const std::vector<AreaOverlap>& overlaps, const OverlapThreshold& threshold,
@@ -58,9 +68,17 @@ bool LedgerSql::StoreOverlaps(const std::vector<AreaOverlap>& overlaps, const Ov
         return false;
     };
     if (!Exec(db, dialect_->BeginWrite(), what)) return false;
-    if (!Exec(db, QStringLiteral("DELETE FROM archive_overlaps"), what) ||
-        !Exec(db, QStringLiteral("DELETE FROM archive_overlaps_state"), what))
-        return rollback();
+    {
+        // A role that may only read is told so.
+        QSqlQuery clear(db);
+        Sql sql;
+        sql.text = QStringLiteral("DELETE FROM archive_overlaps");
+        if (!Run(clear, sql, what)) {
+            if (std::optional<QString> why = dialect_->WriteRefusal(clear.lastError())) *what = *why;
+            return rollback();
+        }
+    }
+    if (!Exec(db, QStringLiteral("DELETE FROM archive_overlaps_state"), what)) return rollback();
     QSqlQuery insert(db);
     if (!insert.prepare(QStringLiteral("INSERT INTO archive_overlaps (key_a, key_b, overlap_m2, percent_a, percent_b) "
                                        "VALUES (?, ?, ?, ?, ?)"))) {
@@ -80,33 +98,41 @@ bool LedgerSql::StoreOverlaps(const std::vector<AreaOverlap>& overlaps, const Ov
     }
     QSqlQuery q(db);
     Sql sql;
-    (sql << QStringLiteral("INSERT INTO archive_overlaps_state (areas, area_m2, min_percent, min_m2) VALUES ("))
+    // The count and the sum for an earlier build that opens the archive; the counter for this one.
+    (sql << QStringLiteral("INSERT INTO archive_overlaps_state (areas, area_m2, min_percent, min_m2%1) VALUES (")
+                .arg(areaChanges_ ? QStringLiteral(", changes") : QString()))
             .Bind(qlonglong(state.areas))
         << QStringLiteral(", ");
     sql.Bind(state.squareMetres) << QStringLiteral(", ");
     sql.Bind(threshold.minPercent) << QStringLiteral(", ");
-    sql.Bind(threshold.minSquareMetres) << QStringLiteral(")");
+    sql.Bind(threshold.minSquareMetres);
+    if (areaChanges_) {
+        sql << QStringLiteral(", ");
+        sql.Bind(state.changes ? QVariant(qlonglong(*state.changes)) : QVariant(QMetaType(QMetaType::LongLong)));
+    }
+    sql << QStringLiteral(")");
     if (!Run(q, sql, what)) return rollback();
     if (!Exec(db, QStringLiteral("COMMIT"), what)) return rollback();
     return true;
 }
 
 std::optional<bool> LedgerSql::OverlapsCurrent(const OverlapThreshold& threshold, QString* what) {
-    if (!overlapTable_) return false;
+    // Only the counter tells: a removal and an import of the same size leave the count and the sum as they were.
+    if (!overlapTable_ || !areaChanges_) return false;
     const std::optional<AreasState> now = CurrentAreasState(what);
     if (!now) return std::nullopt;
     QSqlDatabase db = Db(what);
     if (!db.isValid()) return std::nullopt;
     QSqlQuery q(db);
     Sql sql;
-    sql.text = QStringLiteral("SELECT areas, area_m2, min_percent, min_m2 FROM archive_overlaps_state");
+    sql.text = QStringLiteral("SELECT changes, min_percent, min_m2 FROM archive_overlaps_state");
     if (!Run(q, sql, what)) return std::nullopt;
-    if (!q.next()) return false;
+    if (!q.next() || q.value(0).isNull()) return false;
     const auto same = [](double a, double b) {
         return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
     };
-    return q.value(0).toLongLong() == now->areas && same(q.value(1).toDouble(), now->squareMetres) &&
-           same(q.value(2).toDouble(), threshold.minPercent) && same(q.value(3).toDouble(), threshold.minSquareMetres);
+    return now->changes && q.value(0).toLongLong() == *now->changes &&
+           same(q.value(1).toDouble(), threshold.minPercent) && same(q.value(2).toDouble(), threshold.minSquareMetres);
 }
 
 std::optional<QStringList> LedgerSql::KeptOverlapKeys(QString* what) {

@@ -75,6 +75,37 @@ const char* const kSearchedText =
 
 const QString kFile = QStringLiteral("postgres_running_totals.sql");
 
+// How long the ledger waits for a row or table another session holds, and
+// for any one query, before it says so: a team member's open transaction
+// never stalls the ledger's one archive thread.
+constexpr const char* kLockTimeout = "5s";
+constexpr const char* kStatementTimeout = "30s";
+
+// The archive's tables: the layers and the side tables members write, and
+// those only the owner's program writes (the schema, the triggers' tables).
+const QStringList kWrittenTables = {QStringLiteral("areas"), QStringLiteral("lines"), QStringLiteral("points"),
+                                    QStringLiteral("archive_overlaps"), QStringLiteral("archive_overlaps_state")};
+const QStringList kOwnersTables = {QStringLiteral("ledger_schema"), QStringLiteral("ledger_running_totals"),
+                                   QStringLiteral("ledger_area_changes")};
+
+// The archive's schema, quoted as an identifier.
+std::optional<QString> QuotedSchema(QSqlDatabase& db, QString* what) {
+    QSqlQuery q(db);
+    Sql current;
+    current.text = QStringLiteral("SELECT quote_ident(current_schema())");
+    if (!Run(q, current, what) || !q.next()) return std::nullopt;
+    return q.value(0).toString();
+}
+
+// The first column of every row, as text.
+std::optional<QStringList> Texts(QSqlDatabase& db, const Sql& sql, QString* what) {
+    QSqlQuery q(db);
+    if (!Run(q, sql, what)) return std::nullopt;
+    QStringList texts;
+    while (q.next()) texts << q.value(0).toString();
+    return texts;
+}
+
 class PostgresDialect final : public SqlDialect {
 public:
     QString DriverName() const override { return QStringLiteral("QPSQL"); }
@@ -107,6 +138,16 @@ public:
         return std::nullopt;
     }
     std::optional<QString> Prepare(QSqlDatabase& db, const QString& schema) const override {
+        // No notices ("… does not exist, skipping") on the user's terminal,
+        // and no wait without end.
+        QString set;
+        if (!Exec(
+                db,
+                QStringLiteral("SELECT set_config('client_min_messages', 'warning', false), "
+                               "set_config('lock_timeout', '%1', false), set_config('statement_timeout', '%2', false)")
+                    .arg(Latin(kLockTimeout), Latin(kStatementTimeout)),
+                &set))
+            return set;
         // The ledger's queries are short: compiling one (JIT, PostgreSQL 11
         // on) takes longer than it saves.  An older server lacks the setting.
         ExecIgnoringFailure(db, QStringLiteral("SET jit = off"));
@@ -122,7 +163,19 @@ public:
 
     QString BeginWrite() const override { return QStringLiteral("BEGIN"); }
     QString ForUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
-    QString LocalLockTimeout() const override { return QStringLiteral("SET LOCAL lock_timeout = 2000"); }
+    // A migration's statement may take long on a large archive; its wait for a lock may not.
+    QString LocalLockTimeout() const override {
+        return QStringLiteral(
+                   "SELECT set_config('lock_timeout', '%1', true), set_config('statement_timeout', '0', true)")
+            .arg(Latin(kLockTimeout));
+    }
+    std::optional<QString> WriteRefusal(const QSqlError& error) const override {
+        const QString state = error.nativeErrorCode();
+        if (state == QLatin1String("55P03"))
+            return QStringLiteral("该记录正由他人编辑，请稍后再试");                       // lock_not_available
+        if (state == QLatin1String("42501")) return QStringLiteral("没有修改档案的权限");  // insufficient_privilege
+        return std::nullopt;
+    }
 
     void AddSearchNarrowing(Sql& sql, const QString& needle) const override {
         // First the rows whose searched text holds the part as the trigram
@@ -207,12 +260,15 @@ public:
                    "SELECT count(*) FROM pg_tables WHERE schemaname = current_schema() AND tablename IN ('%1')")
             .arg(tables.join(QStringLiteral("', '")));
     }
+    static QString TableNames(const QStringList& tables) {
+        return QStringLiteral(
+                   "SELECT tablename FROM pg_tables WHERE schemaname = current_schema() AND tablename IN ('%1')")
+            .arg(tables.join(QStringLiteral("', '")));
+    }
     std::optional<QStringList> RunningTotalsStart(QSqlDatabase& db, QString* what) const override {
-        QSqlQuery q(db);
-        Sql current;
-        current.text = QStringLiteral("SELECT quote_ident(current_schema())");
-        if (!Run(q, current, what) || !q.next()) return std::nullopt;
-        const QString schema = q.value(0).toString();
+        const std::optional<QString> quoted = QuotedSchema(db, what);
+        if (!quoted) return std::nullopt;
+        const QString& schema = *quoted;
         // Made while no one writes the layers, so that the first totals and
         // the triggers see the same rows; afresh, whatever another program
         // may have made while this one waited.
@@ -235,6 +291,90 @@ public:
                 RunningTotalsSql(kFile, QStringLiteral("update"), values)};
     }
     QString FoldRunningTotals() const override { return RunningTotalsSql(kFile, QStringLiteral("fold"), {}); }
+    std::optional<QStringList> AreaChanges(QSqlDatabase& db, QString* what) const override {
+        const std::optional<QString> schema = QuotedSchema(db, what);
+        if (!schema) return std::nullopt;
+        Sql column;
+        column.text = QStringLiteral(
+            "SELECT quote_ident(f_geometry_column) FROM geometry_columns "
+            "WHERE f_table_schema = current_schema() AND f_table_name = 'areas'");
+        const std::optional<QStringList> geometry = Texts(db, column, what);
+        if (!geometry) return std::nullopt;
+        if (geometry->isEmpty()) {
+            *what = QStringLiteral("档案的图层 areas 没有几何列");
+            return std::nullopt;
+        }
+        const std::vector<std::pair<QString, QString>> values = {{QStringLiteral("schema"), *schema},
+                                                                 {QStringLiteral("geometry"), geometry->front()}};
+        return QStringList{RunningTotalsSql(kFile, QStringLiteral("function"), values),
+                           RunningTotalsSql(kFile, QStringLiteral("changes_table"), values),
+                           RunningTotalsSql(kFile, QStringLiteral("changes_function"), values),
+                           QStringLiteral("DROP TRIGGER IF EXISTS areas_area_changes_write ON areas"),
+                           QStringLiteral("DROP TRIGGER IF EXISTS areas_area_changes_outline ON areas"),
+                           RunningTotalsSql(kFile, QStringLiteral("changes_write"), values),
+                           RunningTotalsSql(kFile, QStringLiteral("changes_outline"), values)};
+    }
+    std::optional<QStringList> GrantRole(QSqlDatabase& db, const QString& role, bool member,
+                                         QString* what) const override {
+        // The role's name as an identifier, quoted by the server; never the owner's own.
+        QSqlQuery q(db);
+        Sql names;
+        (names << QStringLiteral(
+             "SELECT quote_ident(rolname), rolname = (SELECT tableowner FROM pg_tables "
+             "WHERE schemaname = current_schema() AND tablename = 'areas') FROM pg_roles WHERE rolname = "))
+            .Bind(role);
+        if (!Run(q, names, what)) return std::nullopt;
+        if (!q.next()) {
+            *what = QStringLiteral("数据库中没有角色“%1”").arg(role);
+            return std::nullopt;
+        }
+        const QString name = q.value(0).toString();
+        if (q.value(1).toBool()) {
+            *what = QStringLiteral("角色“%1”是档案的所有者，已有全部权限").arg(role);
+            return std::nullopt;
+        }
+        q.finish();
+        const std::optional<QString> schema = QuotedSchema(db, what);
+        if (!schema) return std::nullopt;
+        // The tables there are (an archive of an earlier version may lack a side table).
+        Sql present;
+        present.text = TableNames(kWrittenTables + kOwnersTables);
+        const std::optional<QStringList> tables = Texts(db, present, what);
+        if (!tables) return std::nullopt;
+        if (!tables->contains(QStringLiteral("areas"))) {
+            *what = QStringLiteral("数据库中还没有档案");
+            return std::nullopt;
+        }
+        QStringList written;
+        for (const QString& t : kWrittenTables)
+            if (tables->contains(t)) written << t;
+        // The sequences that number the layers' features, as the server quotes them.
+        Sql serial;
+        serial.text = QStringLiteral(
+            "SELECT s FROM (SELECT pg_get_serial_sequence(quote_ident(table_name), column_name) AS s "
+            "FROM information_schema.columns WHERE table_schema = current_schema() "
+            "AND table_name IN ('areas', 'lines', 'points')) AS c WHERE s IS NOT NULL");
+        const std::optional<QStringList> sequences = Texts(db, serial, what);
+        if (!sequences) return std::nullopt;
+        const QString all = tables->join(QStringLiteral(", "));
+        // What it had before goes first, so that it has what it is given and no more.
+        QStringList statements = {
+            QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(*schema, name),
+            QStringLiteral("REVOKE ALL ON TABLE %1 FROM %2").arg(all, name),
+            QStringLiteral("GRANT SELECT ON TABLE %1 TO %2").arg(all, name),
+        };
+        if (!sequences->isEmpty())
+            statements
+                << QStringLiteral("REVOKE ALL ON SEQUENCE %1 FROM %2").arg(sequences->join(QStringLiteral(", ")), name);
+        if (member) {
+            statements << QStringLiteral("GRANT INSERT, UPDATE, DELETE ON TABLE %1 TO %2")
+                              .arg(written.join(QStringLiteral(", ")), name);
+            if (!sequences->isEmpty())
+                statements << QStringLiteral("GRANT USAGE, SELECT ON SEQUENCE %1 TO %2")
+                                  .arg(sequences->join(QStringLiteral(", ")), name);
+        }
+        return statements;
+    }
     QString OverlapTypes(const char* which) const override {
         const QString w = Latin(which);
         return w == QLatin1String("real")    ? QStringLiteral("double precision")

@@ -7,6 +7,7 @@
 #include "archive/ledger/SqlStatement.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -47,8 +48,14 @@ public:
     virtual QString BeginWrite() const = 0;
     // What a read that is followed by a write of the same row adds.
     virtual QString ForUpdate() const = 0;
-    // A transaction's own wait for a lock before it fails; empty: the database's busy timeout serves.
+    // What a migration's transaction sets first: its own wait for a lock
+    // before it fails (and no limit on how long its statements run); empty:
+    // the database's busy timeout serves.
     virtual QString LocalLockTimeout() const = 0;
+    // Why a write was refused when the user can do nothing but wait or ask
+    // (a row another session holds, a role that may only read); nullopt for
+    // any other failure.
+    virtual std::optional<QString> WriteRefusal(const QSqlError& error) const = 0;
 
     // The filter's search: a first narrowing of the rows by an index, then
     // the position of a part in a column (above 0: found).
@@ -82,6 +89,16 @@ public:
     virtual QStringList RunningTotalTriggers(const QString& table, RecordKind kind) const = 0;
     // The statement that folds the running totals' rows into one a kind; empty: they never need it.
     virtual QString FoldRunningTotals() const = 0;
+    // The areas' change counter (ledger_area_changes, its value the sum of
+    // its rows) and the triggers that count every area added, removed or
+    // redrawn; on PostgreSQL with the running totals' function again, which
+    // now runs as its owner.
+    virtual std::optional<QStringList> AreaChanges(QSqlDatabase& db, QString* what) const = 0;
+    // What role may do in a team's archive, and no more: a member archives,
+    // edits and removes, a viewer reads.  nullopt and what set where the
+    // database has no roles, or no such role.
+    virtual std::optional<QStringList> GrantRole(QSqlDatabase& db, const QString& role, bool member,
+                                                 QString* what) const = 0;
     // The overlap tables' column types: "real", "count" or "text".
     virtual QString OverlapTypes(const char* which) const = 0;
 

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -55,6 +56,7 @@ public:
     QString BeginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString ForUpdate() const override { return {}; }
     QString LocalLockTimeout() const override { return {}; }
+    std::optional<QString> WriteRefusal(const QSqlError&) const override { return std::nullopt; }
 
     void AddSearchNarrowing(Sql&, const QString&) const override {}
     QString PositionIn(const QString& column) const override {
@@ -161,6 +163,30 @@ public:
                 RunningTotalsSql(kFile, QStringLiteral("update"), update)};
     }
     QString FoldRunningTotals() const override { return {}; }
+    std::optional<QStringList> AreaChanges(QSqlDatabase& db, QString* what) const override {
+        QSqlQuery q(db);
+        Sql column;
+        column.text = QStringLiteral("SELECT column_name FROM gpkg_geometry_columns WHERE lower(table_name) = 'areas'");
+        if (!Run(q, column, what)) return std::nullopt;
+        if (!q.next()) {
+            *what = QStringLiteral("档案的图层 areas 没有几何列");
+            return std::nullopt;
+        }
+        QString geometry = q.value(0).toString();
+        geometry = QLatin1Char('"') + geometry.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        const std::vector<std::pair<QString, QString>> values = {{QStringLiteral("geometry"), geometry}};
+        QStringList statements = {RunningTotalsSql(kFile, QStringLiteral("changes_table"), {}),
+                                  RunningTotalsSql(kFile, QStringLiteral("changes_start"), {})};
+        for (const char* event : {"insert", "delete", "outline"}) {
+            statements << QStringLiteral("DROP TRIGGER IF EXISTS areas_area_changes_%1").arg(Latin(event));
+            statements << RunningTotalsSql(kFile, QStringLiteral("changes_") + Latin(event), values);
+        }
+        return statements;
+    }
+    std::optional<QStringList> GrantRole(QSqlDatabase&, const QString&, bool, QString* what) const override {
+        *what = QStringLiteral("GeoPackage 档案没有角色；角色只在团队数据库（PostgreSQL）中授予");
+        return std::nullopt;
+    }
     QString OverlapTypes(const char* which) const override {
         const QString w = Latin(which);
         return w == QLatin1String("real")    ? QStringLiteral("REAL")

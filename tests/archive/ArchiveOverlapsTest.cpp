@@ -242,6 +242,38 @@ TEST_P(ArchiveOverlapsTest, TheLedgerShowsThePairsLastChecked) {
     EXPECT_EQ(archive.LedgerCount(overlapping, &error), std::optional(2));
 }
 
+// An area removed and another of the same size imported that does overlap:
+// the count and the sum of the areas are as they were, the pairs are not.
+TEST_P(ArchiveOverlapsTest, AnAreaSwappedForOneOfTheSameSizeMakesThePairsStale) {
+    const std::vector<Record> records = {
+        Made(kAreaRecord, Box(0, 0, 1, 1), 1),
+        Made(kAreaRecord, Box(6, 0, 7, 1), 2),
+        Made(kAreaRecord, Box(0.5, 0, 1.5, 1), 3),
+    };
+    ParcelArchive archive;
+    QString error;
+    ASSERT_TRUE(archive.Open(FreshArchive(), &error)) << error.toStdString();
+    ASSERT_TRUE(archive.Import({records[0], records[1]}, &error)) << error.toStdString();
+    const OverlapThreshold threshold;
+    ASSERT_TRUE(archive.CheckOverlaps(threshold, &error)) << error.toStdString();
+    ASSERT_EQ(archive.OverlapsCurrent(threshold, &error), std::optional(true)) << error.toStdString();
+    const std::optional<LedgerTotals> before = archive.LedgerSum({}, &error);
+
+    ASSERT_EQ(archive.Remove({{kAreaRecord, ArchiveKey(records[1])}}, &error), std::optional(1)) << error.toStdString();
+    ASSERT_TRUE(archive.Import({records[2]}, &error)) << error.toStdString();
+    const std::optional<LedgerTotals> after = archive.LedgerSum({}, &error);
+    ASSERT_TRUE(before && after);
+    ASSERT_EQ(after->records, before->records);
+    ASSERT_EQ(after->areaSquareMetres, before->areaSquareMetres);
+    EXPECT_EQ(archive.OverlapsCurrent(threshold, &error), std::optional(false)) << error.toStdString();
+    // A billing edit moves no outline: a new check stays current through it.
+    ASSERT_EQ(archive.CheckOverlaps(threshold, &error)->size(), 1u) << error.toStdString();
+    BillingEdit name{
+        kAreaRecord, ArchiveKey(records[2]), {{BillingField::FieldName, QString(), QStringLiteral("西地")}}};
+    ASSERT_EQ(archive.EditBilling(name).outcome, BillingEditResult::Outcome::Saved);
+    EXPECT_EQ(archive.OverlapsCurrent(threshold, &error), std::optional(true)) << error.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Archive, ArchiveOverlapsTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "PostGis" : "GeoPackage");

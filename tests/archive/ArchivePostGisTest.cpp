@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -628,6 +630,162 @@ TEST_F(ArchivePostGisTest, APasswordFromPgpassAServiceOrTheSettings) {
     ParcelArchive wrong;
     EXPECT_FALSE(wrong.Open(location, &error, settings));
     EXPECT_FALSE(error.contains(password)) << error.toStdString();
+}
+
+}  // namespace
+}  // namespace quenth
+
+namespace quenth {
+namespace {
+
+// A session of another program: Qt's own connection to the cluster, as one of its roles.
+class Session {
+public:
+    explicit Session(const QString& user = QStringLiteral("quenth"))
+        : name_(QStringLiteral("team-session-%1").arg(++count_)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        db.setHostName(qEnvironmentVariable("QUENTH_TEST_PG_SOCKET"));
+        db.setDatabaseName(QStringLiteral("quenth"));
+        db.setUserName(user);
+        db.open();
+    }
+    ~Session() {
+        QSqlDatabase::database(name_).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool Ok() const { return QSqlDatabase::database(name_, false).isOpen(); }
+    bool Run(const QString& statement) {
+        QSqlQuery q(QSqlDatabase::database(name_));
+        return q.exec(statement);
+    }
+
+private:
+    static inline int count_ = 0;
+    QString name_;
+};
+
+// The archive as a role of the team sees it.
+QString As(const QString& role) {
+    QString location = Server();
+    return location.replace(QRegularExpression("user=\\S+"), "user=" + role);
+}
+
+// The owner makes the archive and grants the others their rights; a member
+// archives a read-out and edits, a viewer reads and is refused every write
+// with nothing changed.  The role names need quoting in SQL.
+TEST_F(ArchivePostGisTest, AMemberArchivesAndEditsAViewerOnlyReads) {
+    const QString member = "Member-1", viewer = "viewer.1";
+    {
+        Session owner;
+        ASSERT_TRUE(owner.Ok());
+        for (const QString& role : {member, viewer}) owner.Run("CREATE ROLE \"" + role + "\" LOGIN");
+    }
+    const QString first = ReadOut("first", NumberedStore({.areas = 3, .lines = 2, .points = 2, .steps = 8}));
+    const QString second = ReadOut("second", NumberedStore({.first = 100, .areas = 2, .points = 1, .steps = 8}));
+    ASSERT_EQ(Import(first).exitCode, 0);
+    const auto grant = [&](const QString& role, const char* rights) {
+        return Cli({"archive", "grant", role, rights, "--archive", Server()}, dir_.path()).Wait();
+    };
+    for (const auto& [role, rights] : {std::pair{member, "--member"}, std::pair{viewer, "--viewer"}}) {
+        const CliRun r = grant(role, rights);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_THAT(r.out.toStdString(), HasSubstr(role.toStdString()));
+    }
+    const QString key = ArchiveKey(ReadWorkingFolderRecords(first).front());
+    const auto edit = [&](const QString& role, const QString& customer) {
+        return Cli({"archive", "edit", key, "--customer", customer, "--archive", As(role)}, dir_.path()).Wait();
+    };
+
+    const CliRun archived =
+        Cli({"archive", "import", "--workdir", second, "--archive", As(member)}, dir_.path()).Wait();
+    EXPECT_EQ(archived.exitCode, 0) << archived.err.toStdString();
+    const CliRun edited = edit(member, "张三");
+    EXPECT_EQ(edited.exitCode, 0) << edited.err.toStdString();
+    const std::map<QString, int> keys = StoredKeys();
+    EXPECT_EQ(keys.size(), 7u + 3u);
+
+    const CliRun listed = Cli({"archive", "list", "--csv", "--archive", As(viewer)}, dir_.path()).Wait();
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_THAT(listed.out.toStdString(), HasSubstr(key.toStdString()));
+    const CliRun refused = edit(viewer, "李四");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err.trimmed(), "没有修改档案的权限");
+    const CliRun checked = Cli({"archive", "overlaps", "--archive", As(viewer)}, dir_.path()).Wait();
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_THAT(checked.err.toStdString(), HasSubstr("没有修改档案的权限"));
+    const QString third = ReadOut("third", NumberedStore({.first = 200, .areas = 1, .steps = 8}));
+    EXPECT_NE(Cli({"archive", "import", "--workdir", third, "--archive", As(viewer)}, dir_.path()).Wait().exitCode, 0);
+    EXPECT_EQ(StoredKeys(), keys);
+    ParcelArchive archive;
+    QString error;
+    ASSERT_TRUE(archive.Open(Server(), &error)) << error.toStdString();
+    const std::optional<Billing> billing = archive.BillingOf(kAreaRecord, key, &error);
+    ASSERT_TRUE(billing) << error.toStdString();
+    EXPECT_EQ(billing->customer, "张三");
+    const std::optional<LedgerTotals> totals = archive.LedgerSum({}, &error);
+    ASSERT_TRUE(totals) << error.toStdString();
+    EXPECT_EQ(totals->records, 10);
+
+    // A name that is no role, however it is written, is told and nothing is run.
+    for (const QString& bad : {QString("x\"; DROP TABLE areas; --"), QString("nobody-here")}) {
+        const CliRun r = grant(bad, "--viewer");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_THAT(r.err.toStdString(), HasSubstr(("没有角色“" + bad + "”").toStdString()));
+    }
+    EXPECT_EQ(StoredKeys(), keys);
+    // A GeoPackage has no roles: told, and no file made.
+    const QString file = dir_.filePath("none.gpkg");
+    const CliRun onFile = Cli({"archive", "grant", viewer, "--viewer", "--archive", file}, dir_.path()).Wait();
+    EXPECT_EQ(onFile.exitCode, 1);
+    EXPECT_THAT(onFile.err.toStdString(), HasSubstr("GeoPackage 档案没有角色"));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// A row that another session holds: the edit is told so within the lock
+// timeout, and the ledger goes on answering; once it is free, the edit goes in.
+TEST_F(ArchivePostGisTest, AnEditOfARowAnotherSessionHoldsIsToldAndTheLedgerGoesOn) {
+    const QString folder = ReadOut("held", NumberedStore({.areas = 2, .steps = 8}));
+    ASSERT_EQ(Import(folder).exitCode, 0);
+    const QString key = ArchiveKey(ReadWorkingFolderRecords(folder).front());
+    ParcelArchive archive;
+    QString error;
+    ASSERT_TRUE(archive.Open(Server(), &error)) << error.toStdString();
+    const BillingEdit edit{kAreaRecord, key, {{BillingField::Customer, QString(), QStringLiteral("张三")}}};
+
+    Session holder;
+    ASSERT_TRUE(holder.Run("BEGIN"));
+    ASSERT_TRUE(holder.Run("SELECT * FROM areas WHERE record_key = '" + key + "' FOR UPDATE"));
+    QElapsedTimer waited;
+    waited.start();
+    const BillingEditResult held = archive.EditBilling(edit);
+    EXPECT_LT(waited.elapsed(), 15000);
+    EXPECT_EQ(held.outcome, BillingEditResult::Outcome::Refused);
+    EXPECT_EQ(held.message, "该记录正由他人编辑，请稍后再试");
+    const std::optional<LedgerPage> page = archive.LedgerRows({}, {}, 0, 10, &error);
+    ASSERT_TRUE(page) << error.toStdString();
+    EXPECT_EQ(page->rows.size(), 2u);
+    EXPECT_TRUE(archive.LedgerSum({}, &error)) << error.toStdString();
+
+    ASSERT_TRUE(holder.Run("ROLLBACK"));
+    EXPECT_EQ(archive.EditBilling(edit).outcome, BillingEditResult::Outcome::Saved);
+    EXPECT_EQ(archive.BillingOf(kAreaRecord, key, &error)->customer, "张三");
+}
+
+// The first open of a database, which makes the whole schema, and every
+// later one say nothing on standard error.
+TEST_F(ArchivePostGisTest, OpeningsSayNothingOnStandardError) {
+    ASSERT_TRUE(
+        Database(Server()).Run("DROP TABLE IF EXISTS ledger_schema, ledger_running_totals, "
+                               "ledger_area_changes, archive_overlaps, archive_overlaps_state CASCADE"));
+    for (const char* opening : {"first", "later"}) {
+        SCOPED_TRACE(opening);
+        const CliRun r = Cli({"archive", "totals", "--archive", Server()}, dir_.path()).Wait();
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+    }
 }
 
 }  // namespace

@@ -12,7 +12,10 @@ due_fen bigint NOT NULL, paid_fen bigint NOT NULL)
 
 -- name: function
 -- The kind is the trigger's argument; ${schema} the archive's schema, quoted.
-CREATE OR REPLACE FUNCTION ${schema}.ledger_running_totals_change() RETURNS trigger LANGUAGE plpgsql AS $body$
+-- It runs as its owner, who alone writes the totals, so that every member's
+-- writes keep them; its search path fixed, so that no one's own tables stand in.
+CREATE OR REPLACE FUNCTION ${schema}.ledger_running_totals_change() RETURNS trigger LANGUAGE plpgsql
+SECURITY DEFINER SET search_path = ${schema}, pg_temp AS $body$
 DECLARE k integer := TG_ARGV[0]::integer;
 BEGIN
 IF TG_OP = 'INSERT' THEN
@@ -49,7 +52,33 @@ CREATE TRIGGER ${table}_running_totals_update AFTER UPDATE ON ${table} REFERENCI
 NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION ledger_running_totals_change('${kind}')
 
 -- name: fold
--- The rows of changes of each kind as one; writers add rows meanwhile.
-WITH gone AS (DELETE FROM ledger_running_totals RETURNING *)
+-- The rows of changes of each kind as one, and the areas' changes as one
+-- count; writers add rows meanwhile.
+WITH gone AS (DELETE FROM ledger_running_totals RETURNING *),
+changes_gone AS (DELETE FROM ledger_area_changes RETURNING changes),
+changes_kept AS (INSERT INTO ledger_area_changes SELECT sum(changes) FROM changes_gone HAVING count(*) > 0)
 INSERT INTO ledger_running_totals SELECT kind, sum(records), sum(area_m2), sum(total_price),
 sum(due_fen), sum(paid_fen) FROM gone GROUP BY kind
+
+-- The areas' change counter: a row of 1 for each statement that adds,
+-- removes or redraws areas, summed when read (so that writers never wait for
+-- one another) and folded with the running totals.
+
+-- name: changes_table
+CREATE TABLE IF NOT EXISTS ledger_area_changes (changes bigint NOT NULL)
+
+-- name: changes_function
+CREATE OR REPLACE FUNCTION ${schema}.ledger_area_changed() RETURNS trigger LANGUAGE plpgsql
+SECURITY DEFINER SET search_path = ${schema}, pg_temp AS $body$
+BEGIN
+INSERT INTO ${schema}.ledger_area_changes VALUES (1);
+RETURN NULL;
+END $body$
+
+-- name: changes_write
+CREATE TRIGGER areas_area_changes_write AFTER INSERT OR DELETE OR TRUNCATE ON areas
+FOR EACH STATEMENT EXECUTE FUNCTION ledger_area_changed()
+
+-- name: changes_outline
+CREATE TRIGGER areas_area_changes_outline AFTER UPDATE OF ${geometry} ON areas
+FOR EACH STATEMENT EXECUTE FUNCTION ledger_area_changed()

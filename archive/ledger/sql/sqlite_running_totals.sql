@@ -26,3 +26,24 @@ CREATE TRIGGER ${table}_running_totals_delete AFTER DELETE ON ${table} BEGIN ${o
 CREATE TRIGGER ${table}_running_totals_update AFTER UPDATE OF area_m2, total_price, due_fen, paid_fen
 ON ${table}
 BEGIN ${old} ${new} END
+
+-- The areas' change counter: one row, counted up by every statement's row
+-- that adds, removes or redraws an area.
+
+-- name: changes_table
+CREATE TABLE IF NOT EXISTS ledger_area_changes (changes INTEGER NOT NULL)
+
+-- name: changes_start
+INSERT INTO ledger_area_changes SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM ledger_area_changes)
+
+-- name: changes_insert
+CREATE TRIGGER areas_area_changes_insert AFTER INSERT ON areas
+BEGIN UPDATE ledger_area_changes SET changes = changes + 1; END
+
+-- name: changes_delete
+CREATE TRIGGER areas_area_changes_delete AFTER DELETE ON areas
+BEGIN UPDATE ledger_area_changes SET changes = changes + 1; END
+
+-- name: changes_outline
+CREATE TRIGGER areas_area_changes_outline AFTER UPDATE OF ${geometry} ON areas
+BEGIN UPDATE ledger_area_changes SET changes = changes + 1; END
