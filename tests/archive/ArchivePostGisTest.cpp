@@ -780,9 +780,16 @@ TEST_F(ArchivePostGisTest, OpeningsSayNothingOnStandardError) {
     ASSERT_TRUE(
         Database(Server()).Run("DROP TABLE IF EXISTS ledger_schema, ledger_running_totals, "
                                "ledger_area_changes, archive_overlaps, archive_overlaps_state CASCADE"));
-    for (const char* opening : {"first", "later"}) {
+    // The first is a writer's (a reader makes nothing where there is no archive).
+    const QString empty = dir_.filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    const std::vector<std::pair<const char*, QStringList>> openings = {
+        {"first", {"archive", "import", "--workdir", empty, "--archive", Server()}},
+        {"later", {"archive", "totals", "--archive", Server()}},
+    };
+    for (const auto& [opening, arguments] : openings) {
         SCOPED_TRACE(opening);
-        const CliRun r = Cli({"archive", "totals", "--archive", Server()}, dir_.path()).Wait();
+        const CliRun r = Cli(arguments, dir_.path()).Wait();
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.err, "");
     }
