@@ -263,18 +263,21 @@ int Overlaps(ParcelArchive& archive, const OverlapThreshold& threshold, bool csv
 
 }  // namespace
 
-void ArchiveReadOutRecords(const std::vector<Record>& records, const CommandLine& line) {
+bool ArchiveReadOutRecords(const std::vector<Record>& records, const CommandLine& line) {
     QString error;
     const QString location = CommandArchiveLocation(line, &error);
     if (location.isEmpty()) {
         Err(error);
-    } else if (const auto archived = ArchiveReadOut(records, location, &error, CurrentSettings())) {
+        return false;
+    }
+    if (const auto archived = ArchiveReadOut(records, location, &error, CurrentSettings())) {
         for (const QString& note : archived->notes) Err(note);
         Err(QStringLiteral("archived %1 new, %2 already archived").arg(archived->added).arg(archived->known));
-    } else {
-        // As the window would say it in a box: "<caption>: <text>".
-        Err(messages::Caption() + QStringLiteral(": ") + messages::ArchiveFailed(error).trimmed());
+        return true;
     }
+    // As the window would say it in a box: "<caption>: <text>".
+    Err(messages::Caption() + QStringLiteral(": ") + messages::ArchiveFailed(error).trimmed());
+    return false;
 }
 
 QString CommandArchiveLocation(const CommandLine& line, QString* whyOff) {

@@ -45,11 +45,15 @@ extern "C" Q_DECL_EXPORT int QuenthCliGisMain(int argc, char** argv) {
     return 1;
 }
 
-extern "C" Q_DECL_EXPORT void QuenthCliArchiveReadOut(const std::vector<quenth::Record>* records,
+extern "C" Q_DECL_EXPORT bool QuenthCliArchiveReadOut(const std::vector<quenth::Record>* records,
                                                       const quenth::CommandLine* line) {
     // The program's application object serves; the settings are read again
     // into this module's copy of them.
     quenth::LoadProgramSettings();
     ProtectTheArchive();
-    quenth::cli::ArchiveReadOutRecords(*records, *line);
+    return quenth::cli::ArchiveReadOutRecords(*records, *line);
 }
+
+// The id of the build this module was made in (QUENTH_BUILD_ID, set by the
+// build for this file alone).
+extern "C" Q_DECL_EXPORT const char* QuenthCliGisBuildId() { return QUENTH_BUILD_ID; }

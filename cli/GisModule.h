@@ -12,7 +12,8 @@
 namespace quenth::cli {
 
 // The module's file: beside the program (the build's bin/) or in
-// ../lib/quenth from it (an installed program).
+// ../lib/quenth from it (an installed program); in $QUENTH_CLI_MODULE_DIR
+// alone when that is set.
 inline constexpr char kGisModuleFile[] = "quenth-cli-gis.so";
 
 // Runs one of its commands as main() would, the application made inside:
@@ -22,17 +23,24 @@ inline constexpr char kGisMainName[] = "QuenthCliGisMain";
 
 // Keeps a read-out's records in the parcel archive, as `read` does after a
 // read-out unless --no-archive: the archive of line's --archive or of the
-// settings; what happened on standard error.
-using ArchiveReadOutEntry = void (*)(const std::vector<Record>* records, const CommandLine* line);
+// settings; what happened on standard error; false when they were not kept.
+using ArchiveReadOutEntry = bool (*)(const std::vector<Record>* records, const CommandLine* line);
 inline constexpr char kArchiveReadOutName[] = "QuenthCliArchiveReadOut";
 
-// The same in-process (ArchiveCommand.cpp).
-void ArchiveReadOutRecords(const std::vector<Record>& records, const CommandLine& line);
+// Returns the id of the build the module was made in (a const char* (*)()),
+// which the program compares with its own before it calls anything else.
+inline constexpr char kGisBuildIdName[] = "QuenthCliGisBuildId";
 
-// In the program (GisModuleLoader.cpp): runs a command of the module as
-// main() would, 1 when the module cannot be loaded (told on standard error).
+// The same in-process (ArchiveCommand.cpp).
+bool ArchiveReadOutRecords(const std::vector<Record>& records, const CommandLine& line);
+
+// In the program (GisModuleLoader.cpp), the module taken only when it is of
+// this build with every entry point: runs a command of the module as main()
+// would, 1 when the module cannot be loaded (one line on standard error
+// naming the file).
 int RunInGisModule(int argc, char** argv);
-// Keeps a read-out's records through the module's entry; nothing when it cannot be loaded.
-void ArchiveReadOutInModule(const std::vector<Record>& records, const CommandLine& line);
+// Keeps a read-out's records through the module's entry; false, and the
+// same line told as the archive's failure, when it cannot be loaded.
+bool ArchiveReadOutInModule(const std::vector<Record>& records, const CommandLine& line);
 
 }  // namespace quenth::cli

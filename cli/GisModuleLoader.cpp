@@ -1,10 +1,11 @@
 // The program's side of the GIS module: found beside the program or in
-// ../lib/quenth, loaded once, and its entry points called.
+// ../lib/quenth, loaded once, checked to be of this build, and its entry
+// points called.
 #include "cli/GisModule.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "core/Messages.h"
+#include "core/ModuleLibrary.h"
+
 #include <QLibrary>
 
 #include <cstdio>
@@ -12,41 +13,44 @@
 namespace quenth::cli {
 namespace {
 
-// The GIS module, loaded once; nullptr (and a message) when it cannot be.
-QLibrary* GisModule() {
-    static QLibrary* module = [] {
-        const QString program = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-        QStringList places = {program, program + QStringLiteral("/../lib/quenth")};
-        if (const QString dir = qEnvironmentVariable("QUENTH_CLI_MODULE_DIR"); !dir.isEmpty()) places.prepend(dir);
-        QString why;
-        for (const QString& place : places) {
-            const QString path = QDir(place).absoluteFilePath(QString::fromLatin1(kGisModuleFile));
-            if (!QFileInfo::exists(path)) continue;
-            auto* library = new QLibrary(path);
-            if (library->load()) return library;
-            why = library->errorString();
-            delete library;
-        }
-        std::fprintf(
-            stderr, "quenth-cli: cannot load %s (%s)\n", kGisModuleFile,
-            why.isEmpty() ? "not found beside the program or in ../lib/quenth" : why.toLocal8Bit().constData());
-        return static_cast<QLibrary*>(nullptr);
+struct LoadedModule {
+    QLibrary* library = nullptr;
+    QString error;  // the one message when library is null
+};
+
+// The GIS module, loaded once.
+const LoadedModule& GisModule() {
+    static const LoadedModule module = [] {
+        LoadedModule loaded;
+        loaded.library =
+            LoadModuleOfThisBuild(QString::fromLatin1(kGisModuleFile), ModuleFolders("QUENTH_CLI_MODULE_DIR"),
+                                  kGisBuildIdName, QUENTH_BUILD_ID, {kGisMainName, kArchiveReadOutName}, &loaded.error);
+        return loaded;
     }();
     return module;
 }
 
+void Err(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
 }  // namespace
 
 int RunInGisModule(int argc, char** argv) {
-    QLibrary* module = GisModule();
-    const auto run = module ? reinterpret_cast<GisMain>(module->resolve(kGisMainName)) : nullptr;
-    return run ? run(argc, argv) : 1;
+    const LoadedModule& module = GisModule();
+    if (!module.library) {
+        Err(QStringLiteral("quenth-cli: ") + module.error);
+        return 1;
+    }
+    return reinterpret_cast<GisMain>(module.library->resolve(kGisMainName))(argc, argv);
 }
 
-void ArchiveReadOutInModule(const std::vector<Record>& records, const CommandLine& line) {
-    QLibrary* module = GisModule();
-    const auto archive = module ? reinterpret_cast<ArchiveReadOutEntry>(module->resolve(kArchiveReadOutName)) : nullptr;
-    if (archive) archive(&records, &line);
+bool ArchiveReadOutInModule(const std::vector<Record>& records, const CommandLine& line) {
+    const LoadedModule& module = GisModule();
+    if (!module.library) {
+        // As the window would say it in a box: "<caption>: <text>".
+        Err(messages::Caption() + QStringLiteral(": ") + messages::ArchiveFailed(module.error).trimmed());
+        return false;
+    }
+    return reinterpret_cast<ArchiveReadOutEntry>(module.library->resolve(kArchiveReadOutName))(&records, &line);
 }
 
 }  // namespace quenth::cli

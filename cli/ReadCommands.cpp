@@ -98,9 +98,11 @@ int RunRead(const QStringList& args, const ReadOutArchiver& archive) {
         std::printf("%d %d %d\n", d.areas.Code(), d.lines.Code(), d.points.Code());
         exitCode = d.Ok() ? 0 : 1;
         std::fflush(stdout);
-        // The records go into the archive; a failure there is told and
-        // leaves the read-out and its files as they are.
-        if (d.Ok() && !line->Has(QStringLiteral("--no-archive")) && archive) archive(d.AllRecords(), *line);
+        // The records go into the archive; a failure there is told, leaves
+        // the read-out and its files as they are, and fails the command so
+        // that a script does not take the read-out as kept.
+        if (d.Ok() && !line->Has(QStringLiteral("--no-archive")) && archive && !archive(d.AllRecords(), *line))
+            exitCode = 1;
     }
     std::fflush(stdout);
     return exitCode;

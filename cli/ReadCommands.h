@@ -19,10 +19,12 @@ CommandLineSpec StoreSpec();
 QString ReadUsage();
 QString StoreUsage();
 // read --workdir DIR [--simulator[=STORE]]; exit 0 success, 1 instrument
-// missing or read-out failed, 2 bad arguments.
+// missing, read-out failed or its records not archived (its files kept), 2
+// bad arguments.
 // After a read-out that decoded, archive(records, line) keeps its records
-// unless --no-archive was given (ArchiveReadOutRecords, or the module's).
-using ReadOutArchiver = std::function<void(const std::vector<Record>& records, const CommandLine& line)>;
+// unless --no-archive was given (ArchiveReadOutRecords, or the module's);
+// false when it could not.
+using ReadOutArchiver = std::function<bool(const std::vector<Record>& records, const CommandLine& line)>;
 int RunRead(const QStringList& args, const ReadOutArchiver& archive);
 // store --demo FILE; exit 0, or 2 on bad arguments or a file that cannot be written.
 int RunStore(const QStringList& args);

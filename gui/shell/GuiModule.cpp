@@ -1,12 +1,10 @@
 #include "gui/shell/GuiModule.h"
 
+#include "core/ModuleLibrary.h"
+
 #include <QtGui/qtguiglobal.h>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLibrary>
-#include <QStringList>
 #if QT_CONFIG(opengl)
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -49,27 +47,18 @@ void InstallGuiModule(GuiModule* extensions) { g_installed = extensions; }
 
 bool LoadGuiModule(QString* error) {
     if (g_installed) return true;
-    const QString program = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-    QStringList places = {program, program + QStringLiteral("/../lib/quenth")};
-    if (const QString dir = qEnvironmentVariable("QUENTH_GUI_MODULE_DIR"); !dir.isEmpty()) places.prepend(dir);
     ShareOpenGLContexts();
-    QString why = QStringLiteral("在程序旁边和 ../lib/quenth 中都没有找到");
-    for (const QString& place : places) {
-        const QString path = QDir(place).absoluteFilePath(QString::fromLatin1(kGuiModuleFile));
-        if (!QFileInfo::exists(path)) continue;
-        // The module stays loaded for the rest of the run.
-        auto* library = new QLibrary(path);
-        using Entry = GuiModule* (*)();
-        if (library->load()) {
-            if (const auto entry = reinterpret_cast<Entry>(library->resolve(kGuiModuleEntry))) {
-                g_installed = entry();
-                if (g_installed) return true;
-            }
-        }
-        why = library->errorString();
-        delete library;
+    QString why;
+    QLibrary* library =
+        LoadModuleOfThisBuild(QString::fromLatin1(kGuiModuleFile), ModuleFolders("QUENTH_GUI_MODULE_DIR"),
+                              kGuiModuleBuildIdEntry, QUENTH_BUILD_ID, {kGuiModuleEntry}, &why);
+    using Entry = GuiModule* (*)();
+    if (library) {
+        g_installed = reinterpret_cast<Entry>(library->resolve(kGuiModuleEntry))();
+        if (g_installed) return true;
+        why = QStringLiteral("无法加载程序的模块 %1（它没有给出地图和 GIS 部分）。").arg(library->fileName());
     }
-    if (error) *error = QStringLiteral("无法加载程序的模块 %1（%2）。").arg(QString::fromLatin1(kGuiModuleFile), why);
+    if (error) *error = why;
     return false;
 }
 

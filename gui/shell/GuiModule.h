@@ -71,13 +71,17 @@ public:
 GuiModule* InstalledGuiModule();
 void InstallGuiModule(GuiModule* extensions);
 
-// Loads the module (beside the program, in ../lib/quenth from it, or in
-// $QUENTH_GUI_MODULE_DIR) when it is not in place yet.  False and why when
-// it cannot be loaded.
+// Loads the module (from $QUENTH_GUI_MODULE_DIR when it is set, else from
+// beside the program or ../lib/quenth from it) when it is not in place yet,
+// once its build id is this build's.  False and the one message naming the
+// file when it is missing, not a library, lacks an entry point or is of
+// another build.
 [[nodiscard]] bool LoadGuiModule(QString* error = nullptr);
 
-// The module's file and its entry point, a GuiModule* (*)().
+// The module's file, its entry point (a GuiModule* (*)()) and the function
+// that returns the build id it was made with (a const char* (*)()).
 inline constexpr char kGuiModuleFile[] = "quenth-gui-ext.so";
 inline constexpr char kGuiModuleEntry[] = "QuenthGuiModule";
+inline constexpr char kGuiModuleBuildIdEntry[] = "QuenthGuiModuleBuildId";
 
 }  // namespace quenth

@@ -349,7 +349,7 @@ TEST_F(ArchiveSafetyTest, AnUnreadableArchiveLineTurnsArchivingOff) {
     env.insert("XDG_CONFIG_HOME", dir_.path() + "/config");
     env.insert("XDG_DATA_HOME", dir_.path() + "/data");
     const ProgramRun r = Cli({"read", "--workdir", dir_.path() + "/out", "--simulator"}, {}, env);
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();  // read, but not archived
     const QString file = dir_.path() + "/config/quenth/settings.ini";
     EXPECT_TRUE(r.err.contains(file + ":5:")) << r.err.toStdString();   // guard2 without "="
     EXPECT_TRUE(r.err.contains(file + ":7:")) << r.err.toStdString();   // not UTF-8

@@ -384,7 +384,7 @@ TEST_F(ArchiveTest, AnArchiveThatCannotBeWrittenLeavesTheReadOutAsItIs) {
         const QByteArray before = Contents(c.location);
         const QString folder = workFolder(QString::fromLatin1(c.name).replace(' ', '_'));
         const CliRun run = Cli({"read", "--workdir", folder, "--simulator", "--archive", c.location}, c.unprivileged);
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, 1);  // the read-out is kept, but not archived
         EXPECT_EQ(run.out, baseline.out);
         EXPECT_EQ(RecordFiles(folder), RecordFiles(plain));
         EXPECT_EQ(run.err.count(QStringLiteral("未能存入档案")), 1) << run.err.toStdString();

@@ -94,6 +94,22 @@ TEST(CliRead, FailedReadOutAndBadArgumentsExitCodes) {
     EXPECT_EQ(Cli({"store"}).exitCode, 2);
 }
 
+// A read-out whose archive cannot be written is kept as it is, and the
+// command fails saying so: a script must not take the records as archived.
+TEST(CliRead, AReadOutThatCannotBeArchivedKeepsItsFilesAndFails) {
+    QTemporaryDir dir;
+    QFile blocker(dir.path() + "/not-a-folder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString work = dir.path() + "/w";
+    const CliRun r = Cli({"read", "--workdir", work, "--simulator", "--archive", blocker.fileName() + "/a.gpkg"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(r.out.toStdString(), testing::ContainsRegex("\n[0-9]+ [0-9]+ [0-9]+\n$"));
+    EXPECT_THAT(r.err.toStdString(), HasSubstr("数据已读取，但未能存入档案。"));
+    EXPECT_GT(QFileInfo(work + "/tmp/A1.tmp").size(), 0);
+    EXPECT_EQ(Cli({"read", "--workdir", work, "--simulator", "--no-archive"}).exitCode, 0);
+}
+
 // A stray or unknown argument is refused before anything is done: one line
 // naming it, the usage, status 2, no folder or file made.
 TEST(CliArguments, EveryCommandRefusesWhatItDoesNotKnow) {

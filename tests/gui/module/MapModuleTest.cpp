@@ -10,8 +10,10 @@
 #include "gui/shell/GuiModule.h"
 #include "gui/shell/MainWindow.h"
 
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -123,6 +125,33 @@ TEST_F(MapModuleTest, RecordClickedBeforeTheMapIsDrawnOnceItsPageHasLoaded) {
     EXPECT_EQ(overlays[0].toMap().value("points").toList().size(), 3);
     EXPECT_FALSE(browsing().mapCallFailed());
     EXPECT_TRUE(prompts_.messages.isEmpty());
+}
+
+// A module of another build where the module should be: nothing of it
+// runs, the first screen stays as it is, and the window says why once,
+// however many commands ask for the module.
+TEST_F(MapModuleTest, AModuleOfAnotherBuildLeavesTheFirstScreenAndIsToldOnce) {
+    QTemporaryDir modules;
+    const QString path = modules.path() + "/" + kGuiModuleFile;
+    ASSERT_TRUE(QFile::link(QStringLiteral(QUENTH_STAND_IN_MODULE_DIR "/foreign.so"), path));
+    qputenv("QUENTH_GUI_MODULE_DIR", modules.path().toLocal8Bit());
+    GuiModule* module = InstalledGuiModule();
+    InstallGuiModule(nullptr);
+    session_ = std::make_unique<MainSession>(CurrentSettings());
+    MainWindow& frame = session_->frame();
+    const std::string itemsBefore = FrameItems(frame);
+    EXPECT_EQ(session_->RequireExtension(), nullptr);
+    EXPECT_EQ(session_->RequireExtension(), nullptr);
+    InstallGuiModule(module);
+    qunsetenv("QUENTH_GUI_MODULE_DIR");
+
+    EXPECT_EQ(window().mapView(), nullptr) << "the placeholder stands";
+    EXPECT_EQ(FrameItems(frame), itemsBefore);
+    ASSERT_EQ(prompts_.MessageTexts().size(), 1);
+    const QString told = prompts_.MessageTexts()[0];
+    EXPECT_TRUE(told.startsWith("无法加载程序的模块 " + path + "（属于另一次构建：模块的构建号 another-build，程序的 "))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith("；请重新安装本程序）。"));
 }
 
 }  // namespace
