@@ -139,8 +139,10 @@ TEST(Modules, EachProgramTakesItsOwnBuildsModuleFromTheNamedFolder) {
     const QString bin = QCoreApplication::applicationDirPath();
     ASSERT_TRUE(QFile::link(bin + "/quenth-cli-gis.so", dir.path() + "/quenth-cli-gis.so"));
     ASSERT_TRUE(QFile::link(bin + "/quenth-gui-ext.so", dir.path() + "/quenth-gui-ext.so"));
-    const ProgramRun list = Program("quenth-cli", {"archive", "list", "--archive", dir.path() + "/archive.gpkg"},
-                                    "QUENTH_CLI_MODULE_DIR", dir.path());
+    // A GIS command that may make its archive (a reader makes none where there is none).
+    const ProgramRun list =
+        Program("quenth-cli", {"archive", "import", "--workdir", dir.path(), "--archive", dir.path() + "/archive.gpkg"},
+                "QUENTH_CLI_MODULE_DIR", dir.path());
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
     const ProgramRun window = Program("quenth", {"--simulator", "--quit-when-ready", "--workdir", dir.path() + "/work"},
                                       "QUENTH_GUI_MODULE_DIR", dir.path());
