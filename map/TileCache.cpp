@@ -205,8 +205,7 @@ bool TileCache::Prepare(QString* problem) {
         }
         // A cache of an earlier version has no fetch times: its tiles are stale.
         if (!query.exec(QStringLiteral("SELECT fetched FROM quenth_tile_use LIMIT 0")) &&
-            !query.exec(
-                QStringLiteral("ALTER TABLE quenth_tile_use ADD COLUMN fetched INTEGER NOT NULL DEFAULT 0")))
+            !query.exec(QStringLiteral("ALTER TABLE quenth_tile_use ADD COLUMN fetched INTEGER NOT NULL DEFAULT 0")))
             return fail(unwritable);
         for (const char* statement : kRepair) {
             if (!query.exec(QString::fromLatin1(statement).arg(kMaxCachedZoom)))
@@ -331,7 +330,8 @@ bool TileCache::DropOldest() {
 bool TileCache::WriteExtent(bool fromAllTiles, int z, int x, int row) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT (SELECT MIN(zoom_level) FROM tiles), (SELECT MAX(zoom_level) FROM tiles)")) ||
+    if (!query.exec(
+            QStringLiteral("SELECT (SELECT MIN(zoom_level) FROM tiles), (SELECT MAX(zoom_level) FROM tiles)")) ||
         !query.next())
         return false;
     if (query.value(0).isNull())

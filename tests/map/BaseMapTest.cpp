@@ -305,9 +305,10 @@ TEST_F(BaseMapTest, TilesOlderThanTheMaximumAgeAreStale) {
     } cases[] = {{0, 0, false}, {1, 29, false}, {2, 31, true}};
     for (const auto& c : cases) {
         ASSERT_TRUE(cache->Put(2, c.x, 0, red));
-        ASSERT_TRUE(test::ExecSql(path, {QStringLiteral("UPDATE quenth_tile_use SET fetched = %1 WHERE tile_column = %2")
-                                             .arg(QDateTime::currentMSecsSinceEpoch() - c.ageDays * day)
-                                             .arg(c.x)}));
+        ASSERT_TRUE(
+            test::ExecSql(path, {QStringLiteral("UPDATE quenth_tile_use SET fetched = %1 WHERE tile_column = %2")
+                                     .arg(QDateTime::currentMSecsSinceEpoch() - c.ageDays * day)
+                                     .arg(c.x)}));
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ageDays);
