@@ -62,8 +62,8 @@ constexpr const char* kSchema[] = {
 constexpr const char* kRepair[] = {
     "DELETE FROM tiles WHERE zoom_level > %1",
     "DELETE FROM quenth_tile_use WHERE zoom_level > %1",
-    "INSERT OR IGNORE INTO quenth_tile_use (zoom_level, tile_column, tile_row, last_used, fetched) "
-    "SELECT zoom_level, tile_column, tile_row, 0, 0 FROM tiles",
+    ("INSERT OR IGNORE INTO quenth_tile_use (zoom_level, tile_column, tile_row, last_used, fetched) "
+     "SELECT zoom_level, tile_column, tile_row, 0, 0 FROM tiles"),
     // Counted once from the tiles: a tool that replaced tiles without
     // the triggers seeing it leaves the total wrong until then.
     "DELETE FROM quenth_tile_bytes",
