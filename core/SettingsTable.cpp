@@ -9,7 +9,7 @@
 namespace quenth {
 namespace {
 
-constexpr std::array<const SettingEntry*, 18> kTable{
+constexpr std::array<const SettingEntry*, 19> kTable{
     &setting::kMapHost,
     &setting::kMapKey,
     &setting::kConverterProgram,
@@ -26,6 +26,7 @@ constexpr std::array<const SettingEntry*, 18> kTable{
     &setting::kBaseMapKey,
     &setting::kBaseMapAttribution,
     &setting::kBaseMapCacheMb,
+    &setting::kBaseMapCacheDays,
     &setting::kOverlapsMinPercent,
     &setting::kOverlapsMinM2,
 };

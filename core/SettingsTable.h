@@ -132,6 +132,12 @@ inline constexpr SettingEntry kBaseMapCacheMb{.key = "basemap/cache_mb",
                                               .minimum = 1,
                                               .maximum = 100000,
                                               .message = "瓦片缓存上限应为 1 到 100000 之间的 MB 数"};
+inline constexpr SettingEntry kBaseMapCacheDays{.key = "basemap/cache_days",
+                                                .type = SettingType::Integer,
+                                                .defaultNumber = 30,
+                                                .minimum = 1,
+                                                .maximum = 3650,
+                                                .message = "瓦片缓存的保存期应为 1 到 3650 之间的天数"};
 
 inline constexpr SettingEntry kOverlapsMinPercent{.key = "overlaps/min_percent",
                                                   .type = SettingType::Number,

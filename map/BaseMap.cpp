@@ -53,7 +53,8 @@ BaseMapSettings ReadBaseMapSettings(const Settings& settings) {
     s.key = setting::kBaseMapKey.Value(settings).trimmed();
     s.attribution = setting::kBaseMapAttribution.Value(settings).trimmed();
     s.cacheMb = setting::kBaseMapCacheMb.Integer(settings);
-    s.cachePath = DefaultTileCachePath();
+    s.cacheDays = setting::kBaseMapCacheDays.Integer(settings);
+    s.cachePath = DefaultTileCachePath(s.urlTemplate);
     return s;
 }
 

@@ -30,7 +30,8 @@ struct BaseMapSettings {
     QString key;          // the service's key: a secret, never shown or logged
     QString attribution;
     int cacheMb = kDefaultTileCacheMb;
-    QString cachePath;  // DefaultTileCachePath()
+    int cacheDays = static_cast<int>(setting::kBaseMapCacheDays.defaultNumber);  // a tile's maximum age
+    QString cachePath;  // DefaultTileCachePath(urlTemplate): the service's own
 };
 BaseMapSettings ReadBaseMapSettings(const Settings& settings);
 

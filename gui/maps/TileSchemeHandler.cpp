@@ -70,7 +70,10 @@ TileCache* TileSchemeHandler::Cache() {
         cacheTried_ = true;
         QString why;
         cache_ = TileCache::Open(settings_.cachePath, qint64(settings_.cacheMb) * 1024 * 1024, &why);
-        if (!cache_) Report(Failure::CacheUnusable, why);
+        if (cache_)
+            cache_->SetMaxAgeDays(settings_.cacheDays);
+        else
+            Report(Failure::CacheUnusable, why);
     }
     return cache_.get();
 }
@@ -82,10 +85,18 @@ void TileSchemeHandler::Answer(const QUrl& url, std::function<void(const TileAns
     case BaseMapSource::Kind::None: return done({});
     case BaseMapSource::Kind::MbTiles: return done(file_ ? ImageAnswer(file_->Tile(t->z, t->x, t->y)) : TileAnswer{});
     case BaseMapSource::Kind::Online:
+        QByteArray kept;
         if (TileCache* cache = Cache()) {
-            if (const QByteArray kept = cache->Get(t->z, t->x, t->y); !kept.isEmpty()) return done(ImageAnswer(kept));
+            bool stale = false;
+            kept = cache->Get(t->z, t->x, t->y, &stale);
+            if (!kept.isEmpty() && !stale) return done(ImageAnswer(kept));
         }
-        return Fetch(t->z, t->x, t->y, std::move(done));
+        if (kept.isEmpty()) return Fetch(t->z, t->x, t->y, std::move(done));
+        // A stale tile is fetched again; when the service gives nothing in
+        // its place, the old one is better than a blank.
+        return Fetch(t->z, t->x, t->y, [done = std::move(done), kept](const TileAnswer& answer) {
+            done(answer.status == TileAnswer::Status::Found ? answer : ImageAnswer(kept));
+        });
     }
 }
 

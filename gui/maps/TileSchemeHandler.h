@@ -1,11 +1,12 @@
 #pragma once
 // Answers the map pages' tile addresses, quenth-tile://base/{z}/{x}/{y}, from
 // the base map of the settings (map/BaseMap.h): an MBTiles file, or an online
-// tile service through its cache.  A tile the cache lacks is fetched from the
-// service (its own host only, within a deadline), kept when it is an image
-// and answered; when the service is down, slow or answers something else,
-// the cached tiles still show and the rest stay blank, and the failure is
-// reported once per kind.  Any other address is not found.  The browser asks
+// tile service through its cache (the service's own).  A tile the cache
+// lacks, or has for longer than the settings' maximum age, is fetched from
+// the service (its own host only, within a deadline), kept when it is an
+// image and answered; when the service is down, slow or answers something
+// else, the cached tiles (stale ones too) still show and the rest stay
+// blank, and the failure is reported once per kind.  Any other address is not found.  The browser asks
 // on the GUI thread, and the answers come through the event loop.
 #include "core/Settings.h"
 #include "map/BaseMap.h"

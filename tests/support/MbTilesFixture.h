@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <QBuffer>
@@ -78,6 +79,25 @@ inline bool WriteMbTiles(const QString& path, const QList<StoredTile>& tiles,
                 ok = ok && q.exec();
             }
         }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// Runs the statements on the SQLite file at path, as another program would;
+// false at the first that fails.
+inline bool ExecSql(const QString& path, const QStringList& statements) {
+    static int made = 0;
+    const QString name = QStringLiteral("test-sql-%1").arg(++made);
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString& statement : statements) ok = ok && q.exec(statement);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

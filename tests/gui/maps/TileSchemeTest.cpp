@@ -1,7 +1,8 @@
 // The tile addresses of the program's own map pages: answered from an
-// MBTiles file, or from an online service through the cache (which still
-// answers once the service is gone); anything else is not found; a service
-// that fails leaves tiles blank and says so once.  And the main window's map
+// MBTiles file, or from an online service through its own cache (which still
+// answers once the service is gone, and fetches stale tiles again); anything
+// else is not found; a service that fails leaves tiles blank and says so
+// once.  And the main window's map
 // without the service's script: the record over the base map of this
 // computer.
 #include "core/Settings.h"
@@ -15,6 +16,8 @@
 #include "support/MapStandIn.h"
 #include "support/MbTilesFixture.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -35,12 +38,14 @@ using Status = TileAnswer::Status;
 
 // A tile service on 127.0.0.1: Tiles answers every GET with a PNG of one
 // colour, Html with a web page and status 200, Hang never answers, Redirect
-// sends the client to redirectTo.
+// sends the client to redirectTo.  Stopped, it refuses connections until
+// started again on its port.
 class TileServer : public QObject {
 public:
     enum class Mode { Tiles, Html, Hang, Redirect };
-    explicit TileServer(Mode mode) : mode_(mode) {
+    explicit TileServer(Mode mode, const QColor& colour = Qt::magenta) : png(test::TilePng(colour)), mode_(mode) {
         server_.listen(QHostAddress::LocalHost);
+        port_ = server_.serverPort();
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
                 socket->setParent(this);
@@ -48,12 +53,12 @@ public:
             }
         });
     }
-    QString Template() const {
-        return QStringLiteral("http://127.0.0.1:%1/t/{z}/{x}/{y}.png?k={key}").arg(server_.serverPort());
-    }
+    QString Template() const { return QStringLiteral("http://127.0.0.1:%1/t/{z}/{x}/{y}.png?k={key}").arg(port_); }
+    void Stop() { server_.close(); }
+    bool Start() { return server_.listen(QHostAddress::LocalHost, port_); }
     QStringList requests;
     QByteArray redirectTo;
-    const QByteArray png = test::TilePng(Qt::magenta);
+    QByteArray png;
 
 private:
     void OnReadable(QTcpSocket* socket) {
@@ -77,6 +82,7 @@ private:
     }
     Mode mode_;
     QTcpServer server_;
+    quint16 port_ = 0;
     QHash<QTcpSocket*, QByteArray> pending_;
 };
 
@@ -176,9 +182,9 @@ TEST_F(TileScheme, ServiceTilesAreKeptAndShownWhenTheServiceIsGone) {
     EXPECT_TRUE(text.contains(QStringLiteral("连不上底图服务 127.0.0.1"))) << text.toStdString();
     EXPECT_FALSE(text.contains("SECRET"));
     // The cache is the file a user would find, readable as a base map.
-    const auto cache = MbTiles::Open(DefaultTileCachePath());
+    const auto cache = MbTiles::Open(DefaultTileCachePath(settings.Value("basemap/url")));
     ASSERT_NE(cache, nullptr);
-    EXPECT_TRUE(DefaultTileCachePath().startsWith(dir_.filePath("cache")));
+    EXPECT_TRUE(DefaultTileCachePath(settings.Value("basemap/url")).startsWith(dir_.filePath("cache")));
     EXPECT_EQ(cache->Tile(1, 0, 0), test::TilePng(Qt::magenta));
 }
 
@@ -212,9 +218,73 @@ TEST_F(TileScheme, AServiceThatGivesNoTilesLeavesThemBlankAndSaysSoOnce) {
         EXPECT_TRUE(elsewhere.requests.isEmpty());
     }
     // Nothing of theirs was kept.
-    const auto cache = TileCache::Open(DefaultTileCachePath(), 1 << 20);
-    ASSERT_NE(cache, nullptr);
-    EXPECT_EQ(cache->TileCount(), 0);
+    const QDir caches(dir_.filePath("cache/quenth/tiles"));
+    for (const QString& name : caches.entryList({"*.mbtiles"})) {
+        SCOPED_TRACE(name.toStdString());
+        const auto cache = TileCache::Open(caches.filePath(name), 1 << 20);
+        ASSERT_NE(cache, nullptr);
+        EXPECT_EQ(cache->TileCount(), 0);
+    }
+}
+
+// Two services on one host: each map gets its own service's tiles, from the
+// service and then from its cache.
+TEST_F(TileScheme, EachServiceIsAnsweredWithItsOwnTiles) {
+    TileServer first(TileServer::Mode::Tiles, Qt::magenta), second(TileServer::Mode::Tiles, Qt::cyan);
+    const Settings firstSettings = Online(first), secondSettings = Online(second);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "from the caches" : "from the services");
+        TileSchemeHandler firstMap(firstSettings), secondMap(secondSettings);
+        EXPECT_EQ(test::TileColour(AnswerOf(firstMap, "quenth-tile://base/2/1/1")->image), QColor(Qt::magenta));
+        EXPECT_EQ(test::TileColour(AnswerOf(secondMap, "quenth-tile://base/2/1/1")->image), QColor(Qt::cyan));
+        EXPECT_EQ(first.requests.size(), 1);
+        EXPECT_EQ(second.requests.size(), 1);
+    }
+    EXPECT_NE(DefaultTileCachePath(first.Template()), DefaultTileCachePath(second.Template()));
+}
+
+// A tile older than the settings' maximum age shows while the service is
+// down, and is fetched again and replaced once it is back.
+TEST_F(TileScheme, AStaleTileIsShownOfflineAndReplacedOnline) {
+    TileServer server(TileServer::Mode::Tiles, Qt::magenta);
+    Settings settings = Online(server);
+    settings.SetValue("basemap/cache_days", "10");
+    const QString cachePath = DefaultTileCachePath(server.Template());
+    const auto age = [&](int days) {
+        return test::ExecSql(cachePath, {QStringLiteral("UPDATE quenth_tile_use SET fetched = %1")
+                                             .arg(QDateTime::currentMSecsSinceEpoch() - days * 24LL * 3600 * 1000)});
+    };
+    {
+        TileSchemeHandler handler(settings);
+        EXPECT_EQ(AnswerOf(handler, "quenth-tile://base/3/6/3")->image, server.png);
+    }
+    // Younger than the age: from the cache, the service not asked.
+    ASSERT_TRUE(age(9));
+    {
+        TileSchemeHandler handler(settings);
+        EXPECT_EQ(AnswerOf(handler, "quenth-tile://base/3/6/3")->image, server.png);
+        EXPECT_EQ(server.requests.size(), 1);
+    }
+    ASSERT_TRUE(age(11));
+    server.Stop();
+    {
+        TileSchemeHandler handler(settings);
+        QSignalSpy problems(&handler, &TileSchemeHandler::problem);
+        const std::optional<TileAnswer> offline = AnswerOf(handler, "quenth-tile://base/3/6/3");
+        ASSERT_TRUE(offline.has_value());
+        EXPECT_EQ(offline->status, Status::Found);
+        EXPECT_EQ(test::TileColour(offline->image), QColor(Qt::magenta));
+        ASSERT_EQ(problems.count(), 1);
+        EXPECT_TRUE(problems.at(0).at(0).toString().contains(QStringLiteral("连不上底图服务")));
+    }
+    server.png = test::TilePng(Qt::cyan);
+    ASSERT_TRUE(server.Start());
+    TileSchemeHandler handler(settings);
+    EXPECT_EQ(test::TileColour(AnswerOf(handler, "quenth-tile://base/3/6/3")->image), QColor(Qt::cyan));
+    EXPECT_EQ(server.requests.size(), 2);
+    // The new tile is kept, and new: the service is not asked again.
+    EXPECT_EQ(test::TileColour(AnswerOf(handler, "quenth-tile://base/3/6/3")->image), QColor(Qt::cyan));
+    EXPECT_EQ(server.requests.size(), 2);
 }
 
 // Through the browser: a page of this computer shows the file's tiles, and
@@ -338,8 +408,9 @@ TEST_F(OfflineMainMap, TheRecordIsShownOverTheBaseMapOfThisComputer) {
 // An online tile service that cannot be reached either: the tiles it gave
 // before show, and the status bar hears of the rest once.
 TEST_F(OfflineMainMap, TheTilesKeptFromAServiceServeAsTheBaseMap) {
+    const QString service = QStringLiteral("http://%1/{z}/{x}/{y}.png").arg(test::RefusingHost());
     {
-        const auto cache = TileCache::Open(DefaultTileCachePath(), 1 << 20);
+        const auto cache = TileCache::Open(DefaultTileCachePath(service), 1 << 20);
         ASSERT_NE(cache, nullptr);
         // The record's tile at every zoom the map may fit it to; not its neighbours.
         const QByteArray green = test::TilePng(Qt::green);
@@ -348,7 +419,7 @@ TEST_F(OfflineMainMap, TheTilesKeptFromAServiceServeAsTheBaseMap) {
             ASSERT_TRUE(cache->Put(z, t.x, t.y, green));
         }
     }
-    Start(QStringLiteral("http://%1/{z}/{x}/{y}.png").arg(test::RefusingHost()), "basemap/url");
+    Start(service, "basemap/url");
     QSignalSpy problems(&browsing(), &BrowsingController::mapProblem);
     Show(39.90, 116.40);
     EXPECT_TRUE(QTest::qWaitFor([&] { return MapText().contains(QStringLiteral("离线地图")); }, 20000));
