@@ -67,6 +67,12 @@ public:
     double Area(std::size_t index) const;
     // The area in m² that two outlines share; 0 when they are apart or only touch.
     double SharedArea(std::size_t a, std::size_t b) const;
+    // The outline's box in degrees as it is intersected: across the 180°
+    // meridian east may pass 180; round a pole it reaches the pole.
+    struct Box {
+        double west, south, east, north;
+    };
+    std::optional<Box> BoxOf(std::size_t index) const;
     // The area in m² of the polygonal parts of a geometry given as WKB (an
     // intersection the database made); nothing when it cannot be read.
     std::optional<double> AreaOfWkb(const unsigned char* wkb, std::size_t size) const;

@@ -1,11 +1,18 @@
 #include "archive/ledger/GeoPackageBackup.h"
 
+#include "archive/ledger/TestKillPoint.h"
+
 #include <QFile>
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 namespace quenth {
 namespace {
+
+// Pages copied at each step: a step holds the source's read lock only while it copies.
+constexpr int kPagesAtOnce = 4096;
 
 // The pages of the database at from copied into a new file at to.
 bool CopyPages(const QString& from, const QString& to) {
@@ -17,7 +24,9 @@ bool CopyPages(const QString& from, const QString& to) {
                         nullptr) == SQLITE_OK;
     if (copied) {
         sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
-        copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        int step = SQLITE_OK;
+        while (backup && (step = sqlite3_backup_step(backup, kPagesAtOnce)) == SQLITE_OK) TestKillPoint("backup");
+        copied = backup && step == SQLITE_DONE;
         copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
     }
     copied = sqlite3_close(target) == SQLITE_OK && copied;
@@ -28,14 +37,22 @@ bool CopyPages(const QString& from, const QString& to) {
 
 std::optional<QString> KeepGeoPackageCopy(const QString& geoPackage, const QString& path) {
     const QString refused = QStringLiteral("无法在 %1 保留档案的副本").arg(path);
+    // Written under a name of its own and put in place whole: a copy cut
+    // short (the program killed) never takes the place of one made before.
     const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!CopyPages(geoPackage, partial)) {
+    const auto removePartial = [&] {
         QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
+    };
+    removePartial();
+    if (!CopyPages(geoPackage, partial)) {
+        removePartial();
         return refused;
     }
-    QFile::remove(path);
-    if (!QFile::rename(partial, path)) return refused;
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+        removePartial();
+        return refused;
+    }
     return std::nullopt;
 }
 

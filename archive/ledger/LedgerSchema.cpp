@@ -2,6 +2,7 @@
 
 #include "archive/ledger/GeoPackageBackup.h"
 #include "archive/ledger/SqlStatement.h"
+#include "archive/ledger/TestKillPoint.h"
 #include "geo/OgrSupport.h"
 
 #include <QSqlQuery>
@@ -110,24 +111,26 @@ int RecognisedVersion(QSqlDatabase& db, const SqlDialect& dialect) {
 // from the instrument's total; for a GeoPackage, a copy of the file is first
 // put at backupPath.  Layers that are missing are left to GDAL.
 bool AddBillingColumns(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchemaUpgrade& upgrade, QString* what) {
-    bool copied = !dialect.KeepsBackup();
+    std::vector<std::pair<QString, QStringList>> layers;
+    bool lacking = false;
     for (const KindLayer& spec : kKindLayers) {
         const QString table = Latin(spec.name);
-        const std::optional<QStringList> present = Names(db, dialect.ColumnsOf(table), what);
+        std::optional<QStringList> present = Names(db, dialect.ColumnsOf(table), what);
         if (!present) return false;
         if (present->isEmpty()) continue;  // GDAL makes the layer with every column
-        for (const BillingColumn& c : kBillingColumns) {
-            if (present->contains(Latin(c.name))) continue;
-            if (!copied) {
-                // The file as it was, kept beside it, before anything is changed.
-                if (std::optional<QString> why = KeepGeoPackageCopy(upgrade.geoPackage, upgrade.backupPath)) {
-                    *what = *why;
-                    return false;
-                }
-                copied = true;
-            }
-            if (!Exec(db, dialect.AddColumn(table, c), what)) return false;
+        for (const BillingColumn& c : kBillingColumns) lacking |= !present->contains(Latin(c.name));
+        layers.emplace_back(table, std::move(*present));
+    }
+    // The file as it was, kept beside it, before anything is changed.
+    if (lacking && dialect.KeepsBackup()) {
+        if (std::optional<QString> why = KeepGeoPackageCopy(upgrade.geoPackage, upgrade.backupPath)) {
+            *what = *why;
+            return false;
         }
+    }
+    for (const auto& [table, present] : layers) {
+        for (const BillingColumn& c : kBillingColumns)
+            if (!present.contains(Latin(c.name)) && !Exec(db, dialect.AddColumn(table, c), what)) return false;
         // What is due until a price is set: the instrument's total.
         if (!Exec(db, dialect.FillDue(table), what)) return false;
     }
@@ -299,7 +302,10 @@ LedgerSchemaResult UpgradeLedgerSchema(QSqlDatabase& db, const SqlDialect& diale
                     found = q.value(0).toInt();
                     if (found >= next) return true;
                 }
-                return kMigrations[next - 1](db, dialect, upgrade, what) && RunAll(db, WriteVersion(next), what);
+                if (!kMigrations[next - 1](db, dialect, upgrade, what) || !RunAll(db, WriteVersion(next), what))
+                    return false;
+                TestKillPoint("migration " + QByteArray::number(next));
+                return true;
             },
             &result.what);
         if (!done) {
