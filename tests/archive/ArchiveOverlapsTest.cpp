@@ -275,122 +275,124 @@ TEST_P(ArchiveOverlapsTest, AnAreaSwappedForOneOfTheSameSizeMakesThePairsStale) 
         kAreaRecord, ArchiveKey(records[2]), {{BillingField::FieldName, QString(), QStringLiteral("西地")}}};
     ASSERT_EQ(archive.EditBilling(name).outcome, BillingEditResult::Outcome::Saved);
     EXPECT_EQ(archive.OverlapsCurrent(threshold, &error), std::optional(true)) << error.toStdString();
+}
 
-    // Outlines where longitude and latitude break: across the 180° meridian,
-    // and round the north pole.  Expected areas are the ellipsoid's area of the
-    // shared outline, worked out here.
-    TEST_P(ArchiveOverlapsTest, AcrossTheAntimeridianAndRoundAPole) {
-        const auto area = [](const std::vector<PointPair>& outline) {
-            GeographicLib::PolygonArea polygon(GeographicLib::Geodesic::WGS84());
-            for (const PointPair& p : outline) polygon.AddPoint(p.lat, p.lon);
-            double perimeter = 0, squareMetres = 0;
-            polygon.Compute(false, true, perimeter, squareMetres);
-            return std::abs(squareMetres);
-        };
-        const auto box = [](double south, double west, double north, double east) {
-            return std::vector<PointPair>{{south, west}, {south, east}, {north, east}, {north, west}};
-        };
-        // A cap of the pole: a ring at one latitude, a vertex every 30°.
-        const auto cap = [](double lat) {
-            std::vector<PointPair> ring;
-            for (int lon = 0; lon < 360; lon += 30) ring.push_back({lat, lon > 180 ? lon - 360.0 : double(lon)});
-            return ring;
-        };
-        // About 190 m east-west across the meridian, 110 m north-south.
-        const std::vector<PointPair> across = box(30.0, 179.999, 30.001, -179.999);
-        const std::vector<PointPair> alsoAcross = box(30.0005, 179.9995, 30.0015, -179.998);
-        const std::vector<PointPair> justWest = box(30.0002, -179.9995, 30.0008, -179.9985);
-        const std::vector<PointPair> at113 = box(30.0, 113.0, 30.001, 113.002);
-        struct Case {
-            const char* name;
-            std::vector<PointPair> first, second;
-            double overlap;  // 0: not listed
-        };
-        const Case cases[] = {
-            {"across the meridian and at 113° E", across, at113, 0},
-            {"both across the meridian", across, alsoAcross, area(box(30.0005, 179.9995, 30.001, -179.999))},
-            {"across, and beside it west of the meridian", across, justWest,
-             area(box(30.0002, -179.9995, 30.0008, -179.999))},
-            {"across the meridian twice", across, across, area(across)},
-            {"round the pole and at 113° E", cap(89.999), at113, 0},
-            {"round the pole twice", cap(89.999), cap(89.999), area(cap(89.999))},
-            {"a smaller cap inside", cap(89.999), cap(89.9995), area(cap(89.9995))},
-            {"a field near the pole inside the cap", cap(89.999), box(89.9992, 10, 89.9998, 20),
-             area(box(89.9992, 10, 89.9998, 20))},
-            {"round the pole and across the meridian far south", cap(89.999), across, 0},
-        };
-        const auto made = [](const std::vector<PointPair>& outline, int n) {
-            Record r;
-            r.kind = kAreaRecord;
-            r.timeLine = QStringLiteral("2024-05-01,11:%1:00\r").arg(n, 2, 10, QLatin1Char('0'));
-            r.vertices = outline;
-            return r;
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            const std::vector<Found> found = Overlaps({made(c.first, 1), made(c.second, 2)}, OverlapThreshold{0, 0});
-            if (c.overlap == 0) {
-                EXPECT_TRUE(found.empty())
-                    << found.front().figures.overlapSquareMetres << " m², " << found.front().figures.percentOfA << " %";
-                continue;
-            }
-            ASSERT_EQ(found.size(), 1u);
-            const AreaOverlap& o = found[0].figures;
-            const double first = found[0].a == 0 ? o.areaA : o.areaB;
-            EXPECT_NEAR(o.overlapSquareMetres, c.overlap, 1e-6 * c.overlap);
-            EXPECT_NEAR(first, area(c.first), 1e-6 * first);
+// Outlines where longitude and latitude break: across the 180° meridian,
+// and round the north pole.  Expected areas are the ellipsoid's area of the
+// shared outline, worked out here.
+TEST_P(ArchiveOverlapsTest, AcrossTheAntimeridianAndRoundAPole) {
+    const auto area = [](const std::vector<PointPair>& outline) {
+        GeographicLib::PolygonArea polygon(GeographicLib::Geodesic::WGS84());
+        for (const PointPair& p : outline) polygon.AddPoint(p.lat, p.lon);
+        double perimeter = 0, squareMetres = 0;
+        polygon.Compute(false, true, perimeter, squareMetres);
+        return std::abs(squareMetres);
+    };
+    const auto box = [](double south, double west, double north, double east) {
+        return std::vector<PointPair>{{south, west}, {south, east}, {north, east}, {north, west}};
+    };
+    // A cap of the pole: a ring at one latitude, a vertex every 30°.
+    const auto cap = [](double lat) {
+        std::vector<PointPair> ring;
+        for (int lon = 0; lon < 360; lon += 30) ring.push_back({lat, lon > 180 ? lon - 360.0 : double(lon)});
+        return ring;
+    };
+    // About 190 m east-west across the meridian, 110 m north-south.
+    const std::vector<PointPair> across = box(30.0, 179.999, 30.001, -179.999);
+    const std::vector<PointPair> alsoAcross = box(30.0005, 179.9995, 30.0015, -179.998);
+    const std::vector<PointPair> justWest = box(30.0002, -179.9995, 30.0008, -179.9985);
+    const std::vector<PointPair> at113 = box(30.0, 113.0, 30.001, 113.002);
+    struct Case {
+        const char* name;
+        std::vector<PointPair> first, second;
+        double overlap;  // 0: not listed
+    };
+    const Case cases[] = {
+        {"across the meridian and at 113° E", across, at113, 0},
+        {"both across the meridian", across, alsoAcross, area(box(30.0005, 179.9995, 30.001, -179.999))},
+        {"across, and beside it west of the meridian", across, justWest,
+         area(box(30.0002, -179.9995, 30.0008, -179.999))},
+        {"across the meridian twice", across, across, area(across)},
+        {"round the pole and at 113° E", cap(89.999), at113, 0},
+        {"round the pole twice", cap(89.999), cap(89.999), area(cap(89.999))},
+        {"a smaller cap inside", cap(89.999), cap(89.9995), area(cap(89.9995))},
+        {"a field near the pole inside the cap", cap(89.999), box(89.9992, 10, 89.9998, 20),
+         area(box(89.9992, 10, 89.9998, 20))},
+        {"round the pole and across the meridian far south", cap(89.999), across, 0},
+    };
+    const auto made = [](const std::vector<PointPair>& outline, int n) {
+        Record r;
+        r.kind = kAreaRecord;
+        r.timeLine = QStringLiteral("2024-05-01,11:%1:00\r").arg(n, 2, 10, QLatin1Char('0'));
+        r.vertices = outline;
+        return r;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Found> found = Overlaps({made(c.first, 1), made(c.second, 2)}, OverlapThreshold{0, 0});
+        if (c.overlap == 0) {
+            EXPECT_TRUE(found.empty()) << found.front().figures.overlapSquareMetres << " m², "
+                                       << found.front().figures.percentOfA << " %";
+            continue;
         }
+        ASSERT_EQ(found.size(), 1u);
+        const AreaOverlap& o = found[0].figures;
+        const double first = found[0].a == 0 ? o.areaA : o.areaB;
+        EXPECT_NEAR(o.overlapSquareMetres, c.overlap, 1e-6 * c.overlap);
+        EXPECT_NEAR(first, area(c.first), 1e-6 * first);
     }
+}
 
-    INSTANTIATE_TEST_SUITE_P(
-        Archive, ArchiveOverlapsTest, ::testing::Values(false, true),
-        [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "PostGis" : "GeoPackage"); });
+INSTANTIATE_TEST_SUITE_P(Archive, ArchiveOverlapsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "PostGis" : "GeoPackage");
+                         });
 
-    TEST(OverlapThresholdTest, SettingsOrDefaultsWithTheProblem) {
-        struct Case {
-            const char* text;
-            double percent, squareMetres;
-            bool problem;
-        };
-        const Case cases[] = {
-            {"", 1, 10, false},
-            {"[overlaps]\nmin_percent=2.5\nmin_m2=0\n", 2.5, 0, false},
-            {"[overlaps]\nmin_percent=abc\nmin_m2=50\n", 1, 50, true},
-            {"[overlaps]\nmin_percent=5\nmin_m2=-1\n", 5, 10, true},
-            {"[overlaps]\nmin_m2=inf\n", 1, 10, true},
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.text);
-            QString problem;
-            const OverlapThreshold t = OverlapThresholdOf(Settings::Parse(c.text, "settings.ini"), &problem);
-            EXPECT_EQ(t.minPercent, c.percent);
-            EXPECT_EQ(t.minSquareMetres, c.squareMetres);
-            EXPECT_EQ(!problem.isEmpty(), c.problem) << problem.toStdString();
-        }
+TEST(OverlapThresholdTest, SettingsOrDefaultsWithTheProblem) {
+    struct Case {
+        const char* text;
+        double percent, squareMetres;
+        bool problem;
+    };
+    const Case cases[] = {
+        {"", 1, 10, false},
+        {"[overlaps]\nmin_percent=2.5\nmin_m2=0\n", 2.5, 0, false},
+        {"[overlaps]\nmin_percent=abc\nmin_m2=50\n", 1, 50, true},
+        {"[overlaps]\nmin_percent=5\nmin_m2=-1\n", 5, 10, true},
+        {"[overlaps]\nmin_m2=inf\n", 1, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QString problem;
+        const OverlapThreshold t = OverlapThresholdOf(Settings::Parse(c.text, "settings.ini"), &problem);
+        EXPECT_EQ(t.minPercent, c.percent);
+        EXPECT_EQ(t.minSquareMetres, c.squareMetres);
+        EXPECT_EQ(!problem.isEmpty(), c.problem) << problem.toStdString();
     }
+}
 
-    // A per cent of the smaller area above 100 could never be reached: it
-    // keeps the default, as the dialog refuses it, and the problem says why.
-    TEST(OverlapThresholdTest, APercentAboveAHundredKeepsTheDefault) {
-        const struct {
-            const char* text;
-            double percent;
-            const char* problem;
-        } cases[] = {
-            {"[overlaps]\nmin_percent=100\n", 100, ""},
-            {"[overlaps]\nmin_percent=150\n", 1,
-             "[overlaps] min_percent = 150：最小重叠比例应为 0 到 100 之间的数，使用默认值 1"},
-            {"[overlaps]\nmin_percent=-5\n", 1, "[overlaps] min_percent = -5 不是不小于 0 的数，使用默认值 1"},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.text);
-            QString problem;
-            const OverlapThreshold t = OverlapThresholdOf(Settings::Parse(c.text, "settings.ini"), &problem);
-            EXPECT_EQ(t.minPercent, c.percent);
-            EXPECT_EQ(t.minSquareMetres, 10);
-            EXPECT_EQ(problem, QString::fromUtf8(c.problem));
-        }
+// A per cent of the smaller area above 100 could never be reached: it
+// keeps the default, as the dialog refuses it, and the problem says why.
+TEST(OverlapThresholdTest, APercentAboveAHundredKeepsTheDefault) {
+    const struct {
+        const char* text;
+        double percent;
+        const char* problem;
+    } cases[] = {
+        {"[overlaps]\nmin_percent=100\n", 100, ""},
+        {"[overlaps]\nmin_percent=150\n", 1,
+         "[overlaps] min_percent = 150：最小重叠比例应为 0 到 100 之间的数，使用默认值 1"},
+        {"[overlaps]\nmin_percent=-5\n", 1, "[overlaps] min_percent = -5 不是不小于 0 的数，使用默认值 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QString problem;
+        const OverlapThreshold t = OverlapThresholdOf(Settings::Parse(c.text, "settings.ini"), &problem);
+        EXPECT_EQ(t.minPercent, c.percent);
+        EXPECT_EQ(t.minSquareMetres, 10);
+        EXPECT_EQ(problem, QString::fromUtf8(c.problem));
     }
+}
 
 }  // namespace
 }  // namespace quenth
