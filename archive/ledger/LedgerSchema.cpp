@@ -1,8 +1,10 @@
 #include "archive/ledger/LedgerSchema.h"
 
+#include "archive/RecordValues.h"
 #include "archive/ledger/GeoPackageBackup.h"
 #include "archive/ledger/SqlStatement.h"
 #include "archive/ledger/TestKillPoint.h"
+#include "core/Money.h"
 #include "geo/OgrSupport.h"
 
 #include <QSqlQuery>
@@ -223,9 +225,31 @@ bool AddAreaChanges(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSch
            Exec(db, QStringLiteral("DELETE FROM archive_overlaps_state"), what);
 }
 
+// 6: dues that no field can have, written before the archive checked the
+// values it is given (a 总价 of 1e20, inf or nan was stored as the smallest
+// 64-bit number): counted in no total from now on and marked as the import
+// marks such a record now.  The running totals are made afresh from the rows,
+// with their triggers off while the rows change.
+bool RepairImpossibleDues(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchemaUpgrade& upgrade,
+                          QString* what) {
+    QStringList statements;
+    for (const KindLayer& spec : kKindLayers) {
+        const QString table = Latin(spec.name);
+        statements << dialect.DropRunningTotalTriggers(table);
+        statements << QStringLiteral(
+                          "UPDATE %1 SET due_fen = NULL, row_version = row_version + 1, note = CASE WHEN note IS NULL "
+                          "OR note = '' THEN '%2' "
+                          "ELSE note || '，%2' END WHERE due_fen < 0 OR due_fen > %3")
+                          .arg(table, AnomalyNote({QStringLiteral("应收")}))
+                          .arg(kMaxFen);
+    }
+    return RunAll(db, statements, what) && AddRunningTotals(db, dialect, upgrade, what);
+}
+
 using Migration = bool (*)(QSqlDatabase&, const SqlDialect&, const LedgerSchemaUpgrade&, QString*);
 // Migration n at [n - 1].
-constexpr Migration kMigrations[] = {AddBillingColumns, AddIndexes, AddRunningTotals, AddOverlapTables, AddAreaChanges};
+constexpr Migration kMigrations[] = {AddBillingColumns, AddIndexes,     AddRunningTotals,
+                                     AddOverlapTables,  AddAreaChanges, RepairImpossibleDues};
 static_assert(std::size(kMigrations) == kLedgerSchemaVersion);
 
 QStringList WriteVersion(int version) {

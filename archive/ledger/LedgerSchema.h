@@ -18,7 +18,7 @@
 
 namespace quenth {
 
-inline constexpr int kLedgerSchemaVersion = 5;
+inline constexpr int kLedgerSchemaVersion = 6;
 inline constexpr int kBillingColumnsVersion = 1;
 inline constexpr int kRunningTotalsVersion = 3;
 inline constexpr int kOverlapTablesVersion = 4;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace quenth {
@@ -149,6 +150,59 @@ TEST(ArchiveSchemaTest, AnEarlierArchiveIsMigratedOnceAndItsCopyHoldsTheLog) {
         }
         EXPECT_EQ(check.Value("SELECT count(*) FROM sqlite_master WHERE name = 'areas_ledger_customer'").toInt(), 0);
     }
+}
+
+// An archive written before the values were checked holds the due a total
+// price of 1e20 was given then (the smallest 64-bit number): the next
+// opening takes it out of every sum and marks the record as an import now would.
+TEST(ArchiveSchemaTest, ADueNoFieldCanHaveIsTakenOutOfTheSums) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString work = dir.path() + "/work";
+    QDir().mkpath(work + "/tmp");
+    QDir().mkpath(work + "/nmea");
+    auto image = std::make_unique<StoreImage>();
+    test::FixtureStore().BuildImage(image->Image(), kImageSize);
+    ASSERT_TRUE(image->DecodeAllRecords(work, nullptr).Ok());
+    const QString location = dir.path() + "/archive.gpkg";
+    std::optional<LedgerTotals> sound;
+    {
+        ParcelArchive made;
+        QString error;
+        ASSERT_TRUE(made.Open(location, &error)) << error.toStdString();
+        ASSERT_TRUE(made.Import(ReadWorkingFolderRecords(work), &error)) << error.toStdString();
+        sound = made.LedgerSum({}, &error);
+        ASSERT_TRUE(sound) << error.toStdString();
+    }
+    qint64 wrongDue = 0;
+    {
+        TestConnection earlier(location);
+        const QString fid = earlier.Value("SELECT fid FROM areas WHERE due_fen > 0 ORDER BY fid LIMIT 1").toString();
+        ASSERT_FALSE(fid.isEmpty());
+        wrongDue = earlier.Value("SELECT due_fen FROM areas WHERE fid = " + fid).toLongLong();
+        // Through GDAL: the GeoPackage's own triggers call its SQL functions.
+        GDALDataset* gpkg = GDALDataset::Open(QFile::encodeName(location).constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE);
+        ASSERT_NE(gpkg, nullptr);
+        gpkg->ExecuteSQL(("UPDATE areas SET due_fen = -9223372036854775808 WHERE fid = " + fid).toUtf8().constData(),
+                         nullptr, nullptr);
+        GDALClose(gpkg);
+        ASSERT_EQ(earlier.Value("SELECT due_fen FROM areas WHERE fid = " + fid).toLongLong(),
+                  std::numeric_limits<qint64>::min());
+        ASSERT_TRUE(earlier.Run(QStringLiteral("UPDATE ledger_schema SET version = %1").arg(kLedgerSchemaVersion - 1)));
+    }
+    ParcelArchive archive;
+    QString error;
+    ASSERT_TRUE(archive.Open(location, &error)) << error.toStdString();
+    const std::optional<LedgerTotals> totals = archive.LedgerSum({}, &error);
+    ASSERT_TRUE(totals) << error.toStdString();
+    EXPECT_EQ(totals->records, sound->records);
+    EXPECT_EQ(totals->due, sound->due - wrongDue);
+    EXPECT_TRUE(archive.LedgerGroups({}, LedgerGrouping::Customer, &error)) << error.toStdString();
+    TestConnection check(location);
+    EXPECT_EQ(check.Value("SELECT version FROM ledger_schema").toInt(), kLedgerSchemaVersion);
+    EXPECT_EQ(check.Value("SELECT count(*) FROM areas WHERE due_fen IS NULL AND note LIKE '%数值异常：应收%'").toInt(),
+              1);
+    EXPECT_EQ(check.Value("SELECT count(*) FROM areas WHERE due_fen < 0").toInt(), 0);
 }
 
 }  // namespace
