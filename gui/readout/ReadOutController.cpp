@@ -44,6 +44,8 @@ ReadOutController::ReadOutController(DialogArea& window, const Settings& setting
       image_(std::make_unique<StoreImage>()),
       job_(std::make_unique<ReadOutJob>(*image_, GuardWordsOf(settings))) {
     progressTimer_.setInterval(kProgressTimerMs);
+    // Once a second, never early: a coarse timer may fire up to 5 % sooner.
+    progressTimer_.setTimerType(Qt::PreciseTimer);
     connect(&progressTimer_, &QTimer::timeout, this, &ReadOutController::UpdateProgressBar);
     job_->readOut().reportBadData = [this] {
         // The box belongs to the GUI thread; the worker waits until it is
