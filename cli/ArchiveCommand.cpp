@@ -198,7 +198,9 @@ int Edit(ParcelArchive& archive, const QString& key, const CommandLine& line) {
                 QString why;
                 const std::optional<Fen> fen = ParseYuan(value, &why);
                 if (!fen)
-                    return UsageError(QStringLiteral("archive"), kUsage, Option(o.option) + QLatin1Char(' ') + why);
+                    return UsageError(
+                        QStringLiteral("archive"), kUsage,
+                        QStringLiteral("%1 %2：%3").arg(Option(o.option), BillingFieldTitle(o.field), why));
                 after = qlonglong(*fen);
             }
         }

@@ -1,48 +1,76 @@
 #include "core/Money.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace quenth {
 
-std::optional<Fen> ParseYuan(const QString& text, QString* error) {
+std::optional<Fen> ParseYuan(const QString& text, QString* error, YuanSign sign) {
+    const QString shown = text.trimmed();
     auto refuse = [&](const QString& why) -> std::optional<Fen> {
         if (error) *error = why;
         return std::nullopt;
     };
+    auto malformed = [&] { return refuse(QStringLiteral("金额格式不对（%1）").arg(shown)); };
+    // Full-width digits, point, comma and signs as their ASCII selves; any blank as ' '.
     QString s;
-    s.reserve(text.size());
-    for (QChar c : text) {
+    s.reserve(shown.size());
+    for (QChar c : shown) {
         const char16_t u = c.unicode();
         if (u >= u'０' && u <= u'９')
-            s += QChar(u'0' + (u - u'０'));
+            s += QChar(char16_t(u'0' + (u - u'０')));
         else if (u == u'．')
             s += QLatin1Char('.');
-        else if (c.isSpace() || u == u',' || u == u'，')
-            continue;
+        else if (u == u'，')
+            s += QLatin1Char(',');
+        else if (u == u'＋')
+            s += QLatin1Char('+');
+        else if (u == u'－')
+            s += QLatin1Char('-');
+        else if (c.isSpace())
+            s += QLatin1Char(' ');
         else
             s += c;
     }
     if (s.isEmpty()) return refuse(QStringLiteral("请输入金额。"));
-    if (s.startsWith(QLatin1Char('-'))) return refuse(QStringLiteral("金额不能为负数：%1").arg(text.trimmed()));
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    for (QChar c : s)
+        if (!isDigit(c) && !QStringLiteral(".,+- ").contains(c))
+            return refuse(QStringLiteral("不是金额：%1").arg(shown));
+    const QChar signChar = s.front();
+    const bool signed_ = signChar == QLatin1Char('+') || signChar == QLatin1Char('-');
+    if (signed_) s.remove(0, 1);
     const qsizetype point = s.indexOf(QLatin1Char('.'));
     const QString whole = point < 0 ? s : s.left(point);
     const QString fraction = point < 0 ? QString() : s.mid(point + 1);
-    auto digitsOnly = [](const QString& d) {
-        for (QChar c : d)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-        return true;
-    };
-    if ((whole.isEmpty() && fraction.isEmpty()) || !digitsOnly(whole) || !digitsOnly(fraction) ||
-        (point >= 0 && fraction.isEmpty() && whole.isEmpty()))
-        return refuse(QStringLiteral("不是金额：%1").arg(text.trimmed()));
-    if (fraction.size() > 2) return refuse(QStringLiteral("金额最多两位小数：%1").arg(text.trimmed()));
+    if (whole.isEmpty() && fraction.isEmpty()) return malformed();
+    if (!std::all_of(fraction.begin(), fraction.end(), isDigit)) return malformed();
+    // Separators only between groups of three, one kind throughout: "1,234", "1 234 567".
+    const bool comma = whole.contains(QLatin1Char(','));
+    if (comma || whole.contains(QLatin1Char(' '))) {
+        const QStringList groups = whole.split(comma ? QLatin1Char(',') : QLatin1Char(' '));
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            const QString& g = groups[i];
+            if ((i == 0 ? g.isEmpty() || g.size() > 3 : g.size() != 3) || !std::all_of(g.begin(), g.end(), isDigit))
+                return malformed();
+        }
+    } else if (!std::all_of(whole.begin(), whole.end(), isDigit)) {
+        return malformed();
+    }
+    if (signed_ && sign == YuanSign::None)
+        return signChar == QLatin1Char('-') ? refuse(QStringLiteral("金额不能为负数：%1").arg(shown)) : malformed();
+    if (fraction.size() > 2) return refuse(QStringLiteral("金额最多两位小数：%1").arg(shown));
     Fen yuan = 0;
     for (QChar c : whole) {
+        if (!isDigit(c)) continue;
         yuan = yuan * 10 + (c.unicode() - u'0');
-        if (yuan > kMaxFen / 100) return refuse(QStringLiteral("金额过大：%1").arg(text.trimmed()));
+        if (yuan > kMaxFen / 100) return refuse(QStringLiteral("金额过大：%1").arg(shown));
     }
     Fen fen = 0;
     for (int i = 0; i < 2; ++i) fen = fen * 10 + (i < fraction.size() ? fraction.at(i).unicode() - u'0' : 0);
-    if (yuan * 100 + fen > kMaxFen) return refuse(QStringLiteral("金额过大：%1").arg(text.trimmed()));
-    return yuan * 100 + fen;
+    if (yuan * 100 + fen > kMaxFen) return refuse(QStringLiteral("金额过大：%1").arg(shown));
+    return signChar == QLatin1Char('-') ? -(yuan * 100 + fen) : yuan * 100 + fen;
 }
 
 QString YuanText(Fen fen) {

@@ -13,11 +13,17 @@ using Fen = std::int64_t;
 // The largest amount a field takes: just below 10^13 yuan.
 inline constexpr Fen kMaxFen = 999'999'999'999'999;
 
-// A yuan amount as typed: "12", "12.5", "12.50", " 1 234.50 ", "１２．５"
-// (blanks, a thousands comma and full-width digits allowed), at most two
-// decimals, not below zero and at most kMaxFen.  Nothing and a message in
-// the user's words otherwise.
-[[nodiscard]] std::optional<Fen> ParseYuan(const QString& text, QString* error = nullptr);
+// Whether a field takes a leading "+" or "-".
+enum class YuanSign { None, Allowed };
+
+// A yuan amount as typed: "12", "12.5", "12.50", " 1,234.50 ", "1 234",
+// "１２．５" (full-width digits and point allowed).  One decimal point, at
+// most two decimals (a third is refused, never rounded), thousands
+// separators (comma or blank, one kind) only between groups of three, a
+// leading sign only where sign allows it, and at most kMaxFen either way.
+// Nothing and a message in the user's words otherwise.
+[[nodiscard]] std::optional<Fen> ParseYuan(const QString& text, QString* error = nullptr,
+                                           YuanSign sign = YuanSign::None);
 // "12.50", "0.30", "-5.00".
 QString YuanText(Fen fen);
 // a + b; nothing when the sum would not fit a Fen, so that a total never

@@ -2,10 +2,29 @@
 
 #include "core/Prompts.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 namespace quenth {
+
+namespace {
+
+// Set on a money cell's editor: its BillingField.
+constexpr char kMoneyField[] = "quenthMoneyField";
+
+// Why text typed into a money field cannot be stored, "单价(元/亩)：金额格式不对（1,23）";
+// empty when it can (nothing typed clears the field).
+QString MoneyRefusal(BillingField field, const QString& text) {
+    QString error;
+    if (text.trimmed().isEmpty() || ParseYuan(text, &error)) return {};
+    return QStringLiteral("%1：%2").arg(BillingFieldTitle(field), error);
+}
+
+}  // namespace
 
 LedgerModel::LedgerModel(ArchiveJobs& jobs, QObject* parent) : QAbstractTableModel(parent), jobs_(jobs) {}
 
@@ -106,10 +125,9 @@ bool LedgerModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (IsMoneyField(*field)) {
         // An empty price: the instrument's price applies again; an empty paid: nothing paid.
         if (!text.isEmpty()) {
-            QString error;
-            const std::optional<Fen> fen = ParseYuan(text, &error);
+            const std::optional<Fen> fen = ParseYuan(text);
             if (!fen) {
-                ShowMessage(QStringLiteral("%1：%2").arg(BillingFieldTitle(*field), error));
+                ShowMessage(MoneyRefusal(*field, text));
                 return false;
             }
             after = qlonglong(*fen);
@@ -201,6 +219,7 @@ QWidget* LedgerDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     if (!line || !model) return editor;
     const std::optional<BillingField> field = LedgerColumns()[size_t(index.column())].edits;
     if (!field) return editor;
+    if (IsMoneyField(*field)) line->setProperty(kMoneyField, int(*field));
     QStringList offered;
     switch (*field) {
     case BillingField::Customer:
@@ -215,6 +234,62 @@ QWidget* LedgerDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         line->setCompleter(completer);
     }
     return editor;
+}
+
+QString LedgerDelegate::Refuse(QWidget* editor) const {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const QVariant field = line ? line->property(kMoneyField) : QVariant();
+    if (!field.isValid()) return {};
+    const QString refusal = MoneyRefusal(BillingField(field.toInt()), line->text());
+    if (refusal.isEmpty()) return {};
+    const QPointer<QLineEdit> kept(line);
+    telling_ = true;
+    ShowMessage(refusal);
+    telling_ = false;
+    if (kept) kept->setFocus();
+    return refusal;
+}
+
+bool LedgerDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && editor->property(kMoneyField).isValid()) {
+        if (telling_ && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide)) return true;
+        if (event->type() == QEvent::KeyPress) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Enter:
+            case Qt::Key_Return:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                if (!Refuse(editor).isEmpty()) return true;
+                break;
+            default: break;
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+void LedgerDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (editor->property(kMoneyField).isValid()) {
+        if (telling_) return;
+        const QString text = qobject_cast<QLineEdit*>(editor)->text();
+        if (!Refuse(editor).isEmpty()) {
+            // The editor closes after this: open it again with what was typed.
+            auto* view = qobject_cast<QAbstractItemView*>(parent());
+            if (view)
+                QTimer::singleShot(0, view, [view, at = QPersistentModelIndex(index), text] {
+                    if (!at.isValid()) return;
+                    view->setCurrentIndex(at);
+                    view->edit(at);
+                    if (auto* again = qobject_cast<QLineEdit*>(view->indexWidget(at))) {
+                        again->setText(text);
+                        again->setFocus();
+                    }
+                });
+            return;
+        }
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 QStringList OfferedWorkTypes(const QStringList& used) {

@@ -84,11 +84,24 @@ private:
 
 // The billing cells' editors: the values used before offered as the user
 // types (customer, work type, place), and a money field's text as shown.
+// A money editor whose text is no amount is not left: Enter or Tab tells
+// why and the editor stays; when it closes all the same (focus went
+// elsewhere), it is told and opened again with the text as typed.
 class LedgerDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    // The reason editor's text cannot be stored, told once; empty when it can.
+    QString Refuse(QWidget* editor) const;
+    // While a refusal is told, its box has the focus: the editor stays as it is.
+    mutable bool telling_ = false;
 };
 
 // "收割, 旋耕 ..." after the work types used before, those not used yet.

@@ -141,6 +141,8 @@ TEST_F(CliArchiveTest, WrongEditsAreRefusedAndSayWhy) {
              Case{{"edit", keys_[0], "--paid", "-5"}, 2, "负数"},
              Case{{"edit", keys_[0], "--price-per-mu", "12元"}, 2, "不是金额"},
              Case{{"edit", keys_[0], "--paid", "0.001"}, 2, "两位小数"},
+             Case{{"edit", keys_[0], "--price-per-mu", "1,23"}, 2, "--price-per-mu 单价(元/亩)：金额格式不对（1,23）"},
+             Case{{"edit", keys_[0], "--paid", "1 2"}, 2, "--paid 已收：金额格式不对（1 2）"},
              Case{{"edit", keys_[0], "--customer", QString(201, QChar(u'甲'))}, 1, "客户最多 200 个字"},
              Case{{"edit", keys_[0], "--note", QString(10'001, QChar(u'注'))}, 1, "备注最多 10000 个字"},
              Case{{"edit", keys_[0]}, 2, "a field to change"},

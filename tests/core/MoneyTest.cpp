@@ -12,11 +12,22 @@ TEST(Money, ParsesWhatPeopleType) {
     const struct {
         const char16_t* text;
         Fen fen;
-    } ok[] = {{u"12", 1200},       {u"12.5", 1250},
-              {u"12.50", 1250},    {u" 1 234.05 ", 123405},
-              {u"１２．５", 1250}, {u"1,000", 100000},
-              {u"0.1", 10},        {u".3", 30},
-              {u"0", 0},           {u"9999999999999.99", 999999999999999}};
+    } ok[] = {{u"12", 1200},
+              {u"12.5", 1250},
+              {u"12.50", 1250},
+              {u" 1 234.05 ", 123405},
+              {u"１２．５", 1250},
+              {u"1,000", 100000},
+              {u"0.1", 10},
+              {u".3", 30},
+              {u"0", 0},
+              {u"9999999999999.99", 999999999999999},
+              {u"12.", 1200},
+              {u"1,234.50", 123450},
+              {u"12,345,678.9", 1234567890},
+              {u"１，２３４．５０", 123450},
+              {u"1 234 567", 123456700},
+              {u"999,999,999,999.99", 99999999999999}};
     for (const auto& c : ok)
         EXPECT_EQ(ParseYuan(QString::fromUtf16(c.text)), c.fen) << QString::fromUtf16(c.text).toStdString();
     // 0.1 + 0.2 yuan, kept exactly.
@@ -25,11 +36,48 @@ TEST(Money, ParsesWhatPeopleType) {
 
 TEST(Money, RefusesWithAReason) {
     for (const char16_t* bad :
-         {u"", u"  ", u"-1", u"1.234", u"abc", u"1e3", u"12.3.4", u".", u"1;DROP", u"10000000000000"}) {
+         {u"", u"  ", u"-1", u"1.234", u"abc", u"1e3", u"12.3.4", u".", u"1;DROP", u"10000000000000",
+          // separators out of their places, or of two kinds
+          u"1,23", u"12,34.5", u"1 2", u",123", u"1,,234", u"1,234,", u"1,2345", u"1,234 567", u"1.23,4", u"1..2",
+          u"1.2 3", u"１，２３", u"1.230", u"+5", u"－5", u"5-", u"1-2", u"−5", u"1\u00a02"}) {
         QString why;
         EXPECT_FALSE(ParseYuan(QString::fromUtf16(bad), &why)) << QString::fromUtf16(bad).toStdString();
         EXPECT_FALSE(why.isEmpty());
     }
+    // The reason quotes the text as typed.
+    const struct {
+        const char16_t* text;
+        const char16_t* why;
+    } told[] = {{u" 1,23 ", u"金额格式不对（1,23）"},     {u"1 2", u"金额格式不对（1 2）"},
+                {u"12,34.5", u"金额格式不对（12,34.5）"}, {u"1.005", u"金额最多两位小数：1.005"},
+                {u"-3", u"金额不能为负数：-3"},           {u"12元", u"不是金额：12元"}};
+    for (const auto& c : told) {
+        QString why;
+        EXPECT_FALSE(ParseYuan(QString::fromUtf16(c.text), &why));
+        EXPECT_EQ(why, QString::fromUtf16(c.why));
+    }
+}
+
+// Where a field takes a sign: one, in front, either width; the same limits both ways.
+TEST(Money, ASignWhereTheFieldTakesOne) {
+    const struct {
+        const char16_t* text;
+        std::optional<Fen> fen;
+    } cases[] = {{u"-12.50", -1250},
+                 {u"+3", 300},
+                 {u"－１", -100},
+                 {u"-1,234.5", -123450},
+                 {u"-9999999999999.99", -kMaxFen},
+                 {u"-0", 0},
+                 {u"--1", std::nullopt},
+                 {u"-", std::nullopt},
+                 {u"1-", std::nullopt},
+                 {u"- 1", std::nullopt},
+                 {u"-1,23", std::nullopt},
+                 {u"-10000000000000", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseYuan(QString::fromUtf16(c.text), nullptr, YuanSign::Allowed), c.fen)
+            << QString::fromUtf16(c.text).toStdString();
 }
 
 TEST(Money, ShowsTwoDecimals) {

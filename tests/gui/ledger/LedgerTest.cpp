@@ -537,6 +537,57 @@ TEST_F(LedgerTest, EnterConfirmsAnEditAndTheColumnLayoutIsKept) {
     EXPECT_EQ(again.table()->horizontalHeader()->sectionSize(Column("客户")), 157);
 }
 
+// A money cell's editor that holds no amount keeps the text as typed and
+// says why, whether Enter was pressed or the focus went elsewhere; nothing
+// reaches the archive until the text is an amount.
+TEST_F(LedgerTest, AWrongAmountStaysInItsEditor) {
+    UseArchive(Location());
+    ASSERT_TRUE(ReadAndArchive());
+    prompts_.messages.clear();
+    LedgerWindow* ledger = OpenLedger();
+    ASSERT_NE(ledger, nullptr);
+    const ArchiveRow first = ledger->ShownRows()[0];
+    QApplication::setActiveWindow(ledger);
+    QTableView* table = ledger->table();
+    table->setFocus();
+    table->setCurrentIndex(ledger->model()->index(0, Column("单价(元/亩)")));
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("1,23"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(prompts_.MessageTexts(), QStringList{QStringLiteral("单价(元/亩)：金额格式不对（1,23）")});
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("1,23"));
+
+    // The focus leaves: the editor closes, is told once and opens again with the text.
+    editor->setText(QStringLiteral("12,34.5"));
+    table->setFocus();
+    QLineEdit* again = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            again = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return again && again->text() == QStringLiteral("12,34.5");
+        },
+        10000));
+    EXPECT_EQ(prompts_.MessageTexts(), (QStringList{QStringLiteral("单价(元/亩)：金额格式不对（1,23）"),
+                                                    QStringLiteral("单价(元/亩)：金额格式不对（12,34.5）")}));
+    EXPECT_EQ(table->currentIndex().column(), Column("单价(元/亩)"));
+    Settle(ledger);
+    ParcelArchive other;
+    ASSERT_TRUE(other.Open(Location(), nullptr));
+    EXPECT_EQ(other.BillingOf(first.kind, first.key, nullptr)->pricePerMu, first.billing.pricePerMu);
+
+    // Put right, it is stored.
+    again->setText(QStringLiteral("１，２３４．５"));
+    QTest::keyClick(again, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(ledger, 0, "单价(元/亩)") == QStringLiteral("1234.50"); }, 10000));
+    Settle(ledger);
+    EXPECT_EQ(other.BillingOf(first.kind, first.key, nullptr)->pricePerMu, Fen(123450));
+    EXPECT_EQ(prompts_.messages.size(), 2);
+}
+
 // Filters by customer, unpaid and search (a "%" matches only itself) narrow
 // the rows and the totals; the form sets fields of several rows; 收款 pays
 // them in full; the sums tab totals by customer.
