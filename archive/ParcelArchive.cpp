@@ -393,7 +393,7 @@ bool ParcelArchive::GrantTeamRole(const QString& role, TeamRole rights, QString*
 }
 
 bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& requestedPath,
-                           QString* error, QString* writtenPath) const {
+                           QString* error, QString* writtenPath, QString* note) const {
     const std::lock_guard lock(mutex_);
     RegisterGdalDriversOnce();
     const OutputFormatSpec& output = SpecOf(format);
@@ -422,12 +422,13 @@ bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat for
     GDALDataset* out = driver->Create(QFile::encodeName(partial).constData(), 0, 0, 0, GDT_Unknown, nullptr);
     if (!out) return fail(LastGdalError());
     bool written = false;
+    QString cutNote;
     if (!output.ledgerTable) {
         std::set<QString> keys;
         for (const ArchiveRow& r : rows) keys.insert(r.key);
         written = CopyArchiveFeatures(*dataset_, keys, *out);
     } else {
-        written = WriteLedgerTable(*out, rows, format == ExportFormat::Csv);
+        written = WriteLedgerTable(*out, rows, format == ExportFormat::Csv, &cutNote);
     }
     const QString what = LastGdalError();
     CPLErrorReset();
@@ -441,6 +442,7 @@ bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat for
         return false;
     }
     if (writtenPath) *writtenPath = path;
+    if (note) *note = cutNote;
     return true;
 }
 

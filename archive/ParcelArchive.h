@@ -155,9 +155,10 @@ public:
     // a table of the ledger's columns (CSV in UTF-8 with a byte-order mark,
     // or an XLSX workbook).  An existing file is replaced only once the new
     // one is complete.  path gets the format's extension unless it ends with
-    // it; the archive itself is never the output.  writtenPath: the file written.
+    // it; the archive itself is never the output.  writtenPath: the file written;
+    // note: what the file holds otherwise than the ledger (XLSX cells cut), else empty.
     [[nodiscard]] bool Export(const std::vector<ArchiveRow>& rows, ExportFormat format, const QString& path,
-                              QString* error, QString* writtenPath = nullptr) const;
+                              QString* error, QString* writtenPath = nullptr, QString* note = nullptr) const;
 
 private:
     QString QueryFailure(const QString& what) const;

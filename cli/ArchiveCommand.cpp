@@ -1,5 +1,6 @@
 #include "cli/ArchiveCommand.h"
 
+#include "archive/LedgerTableExport.h"
 #include "archive/ParcelArchive.h"
 #include "archive/location/ArchiveLocation.h"
 #include "cli/CommandArguments.h"
@@ -34,8 +35,10 @@ void Err(const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().const
 
 const char* KindWord(RecordKind kind) { return kind == kAreaRecord ? "area" : kind == kLineRecord ? "line" : "point"; }
 
-// A field of a line: quoted when it holds the separator, a quote or a line break.
-QString Field(const QString& text, const QString& separator) {
+// A text field of a line: quoted when it holds the separator, a quote or a
+// line break; in CSV also kept from running as a formula in a spreadsheet.
+QString Field(const QString& given, const QString& separator) {
+    const QString text = separator == QLatin1String(",") ? SpreadsheetSafeText(given) : given;
     if (!text.contains(separator) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
         !text.contains(QLatin1Char('\r')))
         return text;
@@ -493,11 +496,12 @@ int RunArchive(const QStringList& args) {
     }
     const std::vector<ArchiveRow>& rows = page->rows;
     if (action == Action::Export) {
-        QString written;
-        if (!archive.Export(rows, *format, line->plainArguments[1], &error, &written)) {
+        QString written, note;
+        if (!archive.Export(rows, *format, line->plainArguments[1], &error, &written, &note)) {
             Err(error);
             return 1;
         }
+        if (!note.isEmpty()) Err(note);
         Out(QStringLiteral("%1 records exported to %2").arg(rows.size()).arg(written));
         return 0;
     }

@@ -424,8 +424,10 @@ void LedgerWindow::ExportShown(ParcelArchive::ExportFormat format) {
         QStringLiteral("正在导出…"),
         [format, path = *path](ParcelArchive& archive, const std::vector<ArchiveRow>& rows) {
             // The message after it: what failed, or the file written.
-            QString error, written;
-            return archive.Export(rows, format, path, &error, &written) ? messages::ExportedFiles({written}) : error;
+            QString error, written, note;
+            if (!archive.Export(rows, format, path, &error, &written, &note)) return error;
+            const QString exported = messages::ExportedFiles({written});
+            return note.isEmpty() ? exported : exported + QLatin1Char('\n') + note;
         },
         [](const QString& message) {
             if (!message.isEmpty()) ShowMessage(message);

@@ -5,6 +5,7 @@
 // record files with hostile numbers count in no total and put no inf or nan
 // anywhere; text is taken to the same limit on both; an archive of the
 // earlier version gets the columns in place.
+#include "archive/LedgerTableExport.h"
 #include "archive/ParcelArchive.h"
 #include "map/OverviewPage.h"
 #include "records/AreaUnits.h"
@@ -206,6 +207,106 @@ TEST_P(ArchiveBillingTest, HostileTextRoundTripsThroughEditsFiltersAndFiles) {
             EXPECT_EQ(table[0].at(BillingFieldTitle(field)), QString(text).replace("\r\n", "\n"))
                 << path.toStdString() << " " << int(field);
     }
+}
+
+// Text a spreadsheet would run as a formula is text in the CSV (a leading
+// apostrophe) and as it is in the XLSX; numbers stay numbers in both, an
+// amount below zero too; an XLSX cell past what a spreadsheet holds is cut
+// with a note, and the export says which.
+TEST_P(ArchiveBillingTest, SpreadsheetFilesKeepTextAsTextAndAmountsAsNumbers) {
+    std::unique_ptr<ParcelArchive> archive = Filled();
+    LedgerFilter areas;
+    areas.kind = kAreaRecord;
+    const std::vector<ArchiveRow> before = Rows(*archive, areas);
+    ASSERT_GE(before.size(), 2u);
+    const std::map<BillingField, QString> risky = {
+        {BillingField::Customer, "=HYPERLINK(\"x\")"},
+        {BillingField::Phone, "+8613800000000"},
+        {BillingField::FieldName, "-x"},
+        {BillingField::Place, "\tled"},
+        {BillingField::Note, "\rled"},
+    };
+    const std::map<BillingField, QString> plain = {
+        {BillingField::Customer, "@SUM(A1)"}, {BillingField::Phone, "007"}, {BillingField::Note, "上\n下"}};
+    std::vector<std::pair<BillingField, QVariant>> changes;
+    for (const auto& [field, text] : risky) changes.emplace_back(field, text);
+    // Paid 12.50 above due: 未收 -12.50.
+    changes.emplace_back(BillingField::Paid, qlonglong(before[0].billing.due + 1250));
+    ASSERT_EQ(Set(*archive, before[0], changes).outcome, Outcome::Saved);
+    changes.clear();
+    for (const auto& [field, text] : plain) changes.emplace_back(field, text);
+    ASSERT_EQ(Set(*archive, before[1], changes).outcome, Outcome::Saved);
+    std::vector<ArchiveRow> rows = Rows(*archive, areas);
+    rows.resize(2);
+    ASSERT_EQ(rows[0].key, before[0].key);
+    ASSERT_EQ(rows[0].billing.Outstanding(), -1250);
+
+    QString error, note;
+    const QString csv = dir_.path() + "/risky.csv";
+    ASSERT_TRUE(archive->Export(rows, ParcelArchive::ExportFormat::Csv, csv, &error, nullptr, &note))
+        << error.toStdString();
+    EXPECT_EQ(note, "");
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains(",\"'=HYPERLINK(\"\"x\"\")\",")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(",'@SUM(A1),")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(",'+8613800000000,")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(",\"007\",")) << bytes.toStdString();  // GDAL quotes text like a number
+    EXPECT_TRUE(bytes.contains(",'-x,\"'\tled\",")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(",\"'\rled\",")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(",-12.50,")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("'-12.5")) << bytes.toStdString();
+    // Both readers give a line end within a cell (a lone CR too) as \n.
+    std::vector<std::map<QString, QString>> table = TableRows(csv);
+    ASSERT_EQ(table.size(), 2u);
+    for (const auto& [field, text] : risky)
+        EXPECT_EQ(table[0].at(BillingFieldTitle(field)), "'" + QString(text).replace('\r', '\n')) << int(field);
+    EXPECT_EQ(table[1].at(BillingFieldTitle(BillingField::Note)), "上\n下");
+    EXPECT_EQ(table[0].at("未收"), "-12.50");
+
+    // XLSX: the text as it is, the amounts numbers.
+    const QString xlsx = dir_.path() + "/risky.xlsx";
+    ASSERT_TRUE(archive->Export(rows, ParcelArchive::ExportFormat::Xlsx, xlsx, &error, nullptr, &note))
+        << error.toStdString();
+    EXPECT_EQ(note, "");
+    table = TableRows(xlsx);
+    ASSERT_EQ(table.size(), 2u);
+    for (const auto& [field, text] : risky)
+        EXPECT_EQ(table[0].at(BillingFieldTitle(field)), QString(text).replace('\r', '\n')) << int(field);
+    for (const auto& [field, text] : plain) EXPECT_EQ(table[1].at(BillingFieldTitle(field)), text) << int(field);
+    {
+        GDALDataset* sheet =
+            GDALDataset::Open(xlsx.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+        ASSERT_NE(sheet, nullptr);
+        OGRLayer* layer = sheet->GetLayer(0);
+        const int outstanding = layer->GetLayerDefn()->GetFieldIndex("未收");
+        ASSERT_GE(outstanding, 0);
+        EXPECT_EQ(layer->GetLayerDefn()->GetFieldDefn(outstanding)->GetType(), OFTReal);
+        const std::unique_ptr<OGRFeature> first(layer->GetNextFeature());
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->GetFieldAsDouble(outstanding), -12.5);
+        GDALClose(sheet);
+    }
+
+    // Past the limit: cut with the note, never between the halves of a character beyond the BMP.
+    const QString cutNote = QString::fromUtf16(kXlsxCutNote);
+    const qsizetype keep = kXlsxCellLimit - cutNote.size();
+    rows[1].billing.note = QString(keep - 1, QChar(u'长')) + "🌾" + QString(100, QChar(u'x'));
+    rows[0].billing.customer = QString(kXlsxCellLimit, QChar(u'a'));  // just fits
+    ASSERT_TRUE(archive->Export(rows, ParcelArchive::ExportFormat::Xlsx, xlsx, &error, nullptr, &note))
+        << error.toStdString();
+    EXPECT_THAT(note.toStdString(), HasSubstr("第 3 行（备注）"));
+    EXPECT_THAT(note.toStdString(), ::testing::Not(HasSubstr("第 2 行")));
+    table = TableRows(xlsx);
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0].at("客户"), rows[0].billing.customer);
+    EXPECT_EQ(table[1].at("备注"), QString(keep - 1, QChar(u'长')) + cutNote);
+    // The CSV has no such limit: the whole text.
+    ASSERT_TRUE(archive->Export(rows, ParcelArchive::ExportFormat::Csv, csv, &error, nullptr, &note))
+        << error.toStdString();
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(TableRows(csv)[1].at("备注"), rows[1].billing.note);
 }
 
 TEST_P(ArchiveBillingTest, AmountsAreExactFen) {

@@ -4,6 +4,7 @@
 #include "support/ExportFixtures.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -85,6 +86,37 @@ TEST_F(CliArchiveTest, EditsAreListedFilteredAndExported) {
     r = Archive({"export", "--csv", dir_.path() + "/mine.csv", "--customer", "a%"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("1 records exported")) << r.out.toStdString();
+}
+
+// list --csv, totals --csv and export --csv: text a spreadsheet would run as
+// a formula gets a leading apostrophe; numbers, a negative amount too, stay numbers.
+TEST_F(CliArchiveTest, CsvTextNeverRunsAsAFormula) {
+    ProgramRun r = Archive({"edit", keys_[0], "--customer", "=HYPERLINK(\"x\")", "--phone", "+8613800000000", "--field",
+                            "-x", "--place", "\tled", "--note", "\rled", "--price-per-mu", "0", "--paid", "12.50"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    ASSERT_EQ(Archive({"edit", keys_[1], "--customer", "@SUM(A1)", "--phone", "007"}).status, 0);
+
+    const QString risky = ",\"'=HYPERLINK(\"\"x\"\")\",'+8613800000000,'-x,'\tled,,0.00,0.00,12.50,-12.50,\"'\rled\"\n";
+    EXPECT_TRUE(List({}).contains(risky)) << List({}).toStdString();
+    EXPECT_TRUE(List({}).contains(",'@SUM(A1),007,")) << List({}).toStdString();
+    // The tab-separated listing is for reading, not for a spreadsheet: as it is.
+    r = Archive({"list", "--customer", "@SUM(A1)"});
+    EXPECT_TRUE(r.out.contains("\t@SUM(A1)\t007\t")) << r.out.toStdString();
+
+    r = Archive({"totals", "--by", "customer", "--csv"});
+    EXPECT_TRUE(r.out.contains("\n'@SUM(A1),1,")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(",0.00,12.50,-12.50\n")) << r.out.toStdString();
+
+    const QString csv = dir_.path() + "/ledger.csv";
+    r = Archive({"export", "--csv", csv});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (const char* cell : {",\"'=HYPERLINK(\"\"x\"\")\",", ",'+8613800000000,", ",'-x,", ",'@SUM(A1),", ",\"007\",",
+                             ",0.00,12.50,-12.50,"})
+        EXPECT_TRUE(bytes.contains(cell)) << cell << "\n" << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("'-12.5")) << bytes.toStdString();
 }
 
 TEST_F(CliArchiveTest, TotalsByCustomerWorkOrMonth) {
