@@ -461,7 +461,8 @@ TEST(BillingTest, DueIsTheAreaInMuToTheHundredthTimesThePrice) {
              Case{667, -1e20, std::nullopt, -kMaxFen},
              Case{std::numeric_limits<double>::infinity(), 0, 100, 0},
          })
-        EXPECT_EQ(DueFen(c.squareMetres, c.instrumentTotal, c.price), c.due) << c.squareMetres;
+        EXPECT_EQ(DueFen(BilledMuCents(std::nullopt, c.squareMetres), c.instrumentTotal, c.price), c.due)
+            << c.squareMetres;
 }
 
 TEST_P(ArchiveBillingTest, TwoPeopleEditingLoseNothingAndOverwriteNothing) {

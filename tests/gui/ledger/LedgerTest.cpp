@@ -464,7 +464,7 @@ TEST_F(LedgerTest, BillingCellsEditInPlaceAndConflictsAreTold) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->customer, QStringLiteral("张三"));
     EXPECT_EQ(stored->pricePerMu, Fen(3000));
-    EXPECT_EQ(stored->due, DueFen(first.areaSquareMetres, first.totalPrice, Fen(3000)));
+    EXPECT_EQ(stored->due, DueFen(BilledMuCents(first.areaMu, first.areaSquareMetres), first.totalPrice, Fen(3000)));
     EXPECT_EQ(Cell(ledger, 0, "客户"), QStringLiteral("张三"));
     EXPECT_EQ(Cell(ledger, 0, "应收"), YuanText(stored->due));
     EXPECT_TRUE(prompts_.messages.isEmpty()) << prompts_.MessageTexts().join('\n').toStdString();
