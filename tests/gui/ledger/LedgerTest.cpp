@@ -18,6 +18,7 @@
 #include "support/FieldArchive.h"
 #include "support/LargeReadOut.h"
 
+#include <cmath>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -663,9 +664,14 @@ TEST_F(LedgerTest, FiltersTheFormPaymentAndCustomerTotals) {
     areaFilter.customer = QStringLiteral("张三");
     const std::optional<LedgerTotals> zhang = direct.LedgerSum(areaFilter, nullptr);
     ASSERT_TRUE(zhang);
+    // Its 亩: the rows' as the table shows them, added up.
+    Fen zhangMu = 0;
+    for (int i = 0; i < all; ++i)
+        if (Cell(ledger, i, "客户") == QStringLiteral("张三"))
+            zhangMu += std::llround(Cell(ledger, i, "面积(亩)").toDouble() * 100);
+    EXPECT_EQ(zhang->muCents, zhangMu);
     EXPECT_EQ(byName[QStringLiteral("张三")],
-              (QStringList{QStringLiteral("张三"), QStringLiteral("2"),
-                           QString::number(SquareMetresToMu(zhang->areaSquareMetres), 'f', 2), YuanText(zhang->due),
+              (QStringList{QStringLiteral("张三"), QStringLiteral("2"), MuText(zhangMu), YuanText(zhang->due),
                            YuanText(zhang->paid), QStringLiteral("0.00")}));
     EXPECT_TRUE(byName.count(QStringLiteral("李四")));
     EXPECT_EQ(summary->rowCount(), 3);  // 张三, 李四 and the rows without a customer
