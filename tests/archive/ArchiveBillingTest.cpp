@@ -228,10 +228,10 @@ TEST_P(ArchiveBillingTest, AmountsAreExactFen) {
     ASSERT_TRUE(totals);
     EXPECT_EQ(YuanText(totals->paid), "0.30");
 
-    // A price per mu: the area in mu to 0.01, times the price, to the fen.
+    // A price per mu: the record file's area in mu to 0.01, times the price, to the fen.
     const BillingEditResult priced = Set(*archive, row, {{BillingField::PricePerMu, qlonglong(1234)}});
     ASSERT_EQ(priced.outcome, Outcome::Saved);
-    const double mu = std::round(row.areaSquareMetres / kSquareMetresPerMu * 100) / 100;
+    const double mu = std::round(row.areaMu * 100) / 100;
     EXPECT_EQ(priced.current.due, std::llround(mu * 1234));
     EXPECT_EQ(archive->BillingOf(row.kind, row.key, nullptr)->due, priced.current.due);
 
