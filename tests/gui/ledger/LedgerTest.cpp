@@ -18,7 +18,6 @@
 #include "support/FieldArchive.h"
 #include "support/LargeReadOut.h"
 
-#include <cmath>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
