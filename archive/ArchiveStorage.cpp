@@ -547,8 +547,10 @@ std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& datase
         // any total counts (due_fen empty).
         const QStringList anomalous = AnomalousValues(r);
         if (anomalous.isEmpty()) {
-            feature->SetField("due_fen", static_cast<GIntBig>(DueFen(Number(r.Value(F::AreaSquareMetres)),
-                                                                     Number(r.Value(F::TotalPrice)), std::nullopt)));
+            feature->SetField(
+                "due_fen", static_cast<GIntBig>(
+                               DueFen(BilledMuCents(ArchivedNumber(r, F::AreaMu), Number(r.Value(F::AreaSquareMetres))),
+                                      Number(r.Value(F::TotalPrice)), std::nullopt)));
         } else {
             text("note", AnomalyNote(anomalous));
             result.notes << AnomalyMessage(r, anomalous);
@@ -689,7 +691,10 @@ std::optional<int> AssignMissingKeys(GDALDataset& dataset, QString* what) {
                                                  : std::nullopt;
             if (unset("due_fen"))
                 set << QStringLiteral("due_fen = %1")
-                           .arg(DueFen(area, feature->GetFieldAsDouble("total_price"), price));
+                           .arg(DueFen(BilledMuCents(unset("area_mu") ? SquareMetresToMu(area)
+                                                                      : feature->GetFieldAsDouble("area_mu"),
+                                                     area),
+                                       feature->GetFieldAsDouble("total_price"), price));
             for (const char* field : {"paid_fen", "row_version"})
                 if (unset(field)) set << QStringLiteral("%1 = 0").arg(QString::fromLatin1(field));
             // Only while it has no key: another program opening it at the same moment gives one key, not two.

@@ -64,20 +64,31 @@ void Billing::SetValue(BillingField field, const QVariant& value) {
     }
 }
 
-Fen DueFen(double areaSquareMetres, double instrumentTotalYuan, std::optional<Fen> pricePerMu) {
-    // Rounded only within what a field takes: llround of inf, nan or 1e20
-    // has no value (INT64_MIN in practice).
-    const auto bounded = [](double v) {
-        return std::isfinite(v) ? std::clamp(v, -double(kMaxFen), double(kMaxFen)) : 0.0;
-    };
-    if (!pricePerMu) return std::llround(bounded(instrumentTotalYuan * 100.0));
-    // Hundredths of a mu, as the tables show the area.
-    const Fen muCents = std::llround(bounded(SquareMetresToMu(areaSquareMetres) * 100.0));
+namespace {
+
+// Rounded only within what a field takes: llround of inf, nan or 1e20 has
+// no value (INT64_MIN in practice).
+double Bounded(double v) { return std::isfinite(v) ? std::clamp(v, -double(kMaxFen), double(kMaxFen)) : 0.0; }
+
+}  // namespace
+
+Fen BilledMuCents(std::optional<double> instrumentMu, double squareMetres) {
+    const double mu = instrumentMu && std::isfinite(*instrumentMu) ? *instrumentMu : SquareMetresToMu(squareMetres);
+    return std::llround(Bounded(mu * 100.0));
+}
+
+Fen LineAmountFen(Fen muCents, Fen pricePerMuFen) {
     Fen product = 0;
-    if (__builtin_mul_overflow(muCents, *pricePerMu, &product)) return muCents < 0 ? -kMaxFen : kMaxFen;
+    if (__builtin_mul_overflow(muCents, pricePerMuFen, &product))
+        return (muCents < 0) != (pricePerMuFen < 0) ? -kMaxFen : kMaxFen;
     // Halves away from zero.
-    const Fen due = product >= 0 ? (product + 50) / 100 : (product - 50) / 100;
-    return std::max(-kMaxFen, std::min(kMaxFen, due));
+    const Fen amount = product >= 0 ? (product + 50) / 100 : (product - 50) / 100;
+    return std::max(-kMaxFen, std::min(kMaxFen, amount));
+}
+
+Fen DueFen(Fen billedMuCents, double instrumentTotalYuan, std::optional<Fen> pricePerMu) {
+    if (!pricePerMu) return std::llround(Bounded(instrumentTotalYuan * 100.0));
+    return LineAmountFen(billedMuCents, *pricePerMu);
 }
 
 }  // namespace quenth

@@ -62,10 +62,24 @@ struct Billing {
     void SetValue(BillingField field, const QVariant& value);
 };
 
-// 应收 in fen: the area in mu, rounded to 0.01 as every table shows it,
-// times the price per mu, rounded to the fen (halves away from zero); the
+// The billed quantity.  A line's 亩 is the instrument's 亩 as its record
+// file gives it (area_mu, written from the instrument's own unrounded area;
+// the file's m² are cut to whole metres), m² / 667 for a feature that has
+// none, rounded to 0.01: the number every table and paper shows, and the
+// number its amount is computed from.  Every total sums the lines so.
+// In hundredths of a mu (half away from zero); 0 for no finite area.
+Fen BilledMuCents(std::optional<double> instrumentMu, double squareMetres);
+// Hundredths of a mu as the tables write them: "512.02".
+inline QString MuText(Fen muCents) { return YuanText(muCents); }
+// The same as BilledMuCents, as SQL of a layer's row, so that sums in the database add what
+// the lines show (area_mu holds two decimals, so ROUND meets no tie).
+inline constexpr const char* kBilledMuCentsSql = "CAST(ROUND(COALESCE(area_mu, area_m2 / 667.0, 0) * 100) AS BIGINT)";
+// 金额 of a line: hundredths of a mu × fen per mu, / 100 with halves away
+// from zero, in integers; bounded to what a field takes.
+Fen LineAmountFen(Fen muCents, Fen pricePerMuFen);
+// 应收 in fen: LineAmountFen of the billed mu and the price per mu; the
 // instrument's total price in yuan when no price is set.
-Fen DueFen(double areaSquareMetres, double instrumentTotalYuan, std::optional<Fen> pricePerMu);
+Fen DueFen(Fen billedMuCents, double instrumentTotalYuan, std::optional<Fen> pricePerMu);
 
 // One edit of one record: each field it changes, with the value the user
 // saw before the edit (Billing::Value's form) and the new one.  Only these

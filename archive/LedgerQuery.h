@@ -58,6 +58,9 @@ struct LedgerPage {
 struct LedgerTotals {
     int records = 0;
     double areaSquareMetres = 0;  // of the areas
+    // The billed mu of the areas due counts (BilledMuCents, not the area
+    // summed then divided), in hundredths: the sum of the rows as shown.
+    Fen muCents = 0;
     Fen due = 0, paid = 0;
     double instrumentTotalPrice = 0;  // the instrument's total prices of the areas, in yuan
     Fen Outstanding() const { return due - paid; }

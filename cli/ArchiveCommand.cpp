@@ -462,8 +462,7 @@ int RunArchive(const QStringList& args) {
                         QStringLiteral("due"), QStringLiteral("paid"), QStringLiteral("outstanding")}
                 .join(separator));
         for (const LedgerGroup& g : *groups)
-            Out(QStringList{Field(g.name, separator), QString::number(g.totals.records),
-                            QString::number(SquareMetresToMu(g.totals.areaSquareMetres), 'f', kCliAreaDecimals.mu),
+            Out(QStringList{Field(g.name, separator), QString::number(g.totals.records), MuText(g.totals.muCents),
                             YuanText(g.totals.due), YuanText(g.totals.paid), YuanText(g.totals.Outstanding())}
                     .join(separator));
         return 0;
@@ -478,7 +477,7 @@ int RunArchive(const QStringList& args) {
         }
         Out(QStringLiteral("records %1").arg(t->records));
         Out(QStringLiteral("area_m2 %1").arg(t->areaSquareMetres, 0, 'f', kCliAreaDecimals.squareMetres));
-        Out(QStringLiteral("area_mu %1").arg(SquareMetresToMu(t->areaSquareMetres), 0, 'f', kCliAreaDecimals.mu));
+        Out(QStringLiteral("area_mu %1").arg(MuText(t->muCents)));
         Out(QStringLiteral("area_ha %1")
                 .arg(SquareMetresToHectares(t->areaSquareMetres), 0, 'f', kCliAreaDecimals.hectares));
         Out(QStringLiteral("total_price %1").arg(t->instrumentTotalPrice, 0, 'f', 0));

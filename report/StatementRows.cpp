@@ -27,7 +27,8 @@ std::optional<CustomerStatement> StatementOfRows(const QString& customer, const 
         line.fieldName = row.billing.fieldName;
         line.place = row.billing.place;
         line.workType = row.billing.workType;
-        line.areaMu = RoundedTo(row.areaMu, 2);
+        // The billed mu, as its amount was computed from it.
+        line.areaMu = double(BilledMuCents(row.areaMu, row.areaSquareMetres)) / 100.0;
         line.pricePerMu = row.billing.pricePerMu;
         line.uncounted = row.billing.dueUncounted;
         line.amount = line.uncounted ? 0 : row.billing.due;

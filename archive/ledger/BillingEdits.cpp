@@ -125,8 +125,8 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
         return result;
     }
     Sql read;
-    (read
-     << QStringLiteral("SELECT %1, area_m2, total_price FROM %2 WHERE record_key = ").arg(Latin(kBillingSelect), table))
+    (read << QStringLiteral("SELECT %1, area_m2, total_price, area_mu FROM %2 WHERE record_key = ")
+                 .arg(Latin(kBillingSelect), table))
         .Bind(edit.key);
     read << dialect_->ForUpdate();
     QSqlQuery q(db);
@@ -139,7 +139,9 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
         return result;
     }
     result.current = BillingAt(q, 0);
-    const double area = q.value(10).toDouble(), total = q.value(11).toDouble();
+    const Fen muCents = BilledMuCents(
+        q.value(12).isNull() ? std::nullopt : std::optional<double>(q.value(12).toDouble()), q.value(10).toDouble());
+    const double total = q.value(11).toDouble();
     q.finish();
     if (edit.changes.empty()) {
         ExecIgnoringFailure(db, QStringLiteral("ROLLBACK"));
@@ -177,7 +179,7 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
         priceChanged |= change->field == BillingField::PricePerMu;
     }
     // A record whose values are 数值异常 stays out of every sum, whatever its price.
-    if (priceChanged && !updated.dueUncounted) updated.due = DueFen(area, total, updated.pricePerMu);
+    if (priceChanged && !updated.dueUncounted) updated.due = DueFen(muCents, total, updated.pricePerMu);
     (write << QStringLiteral("due_fen = "))
         .Bind(updated.dueUncounted ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(qlonglong(updated.due)));
     (write << QStringLiteral(", row_version = COALESCE(row_version, 0) + 1 WHERE record_key = ")).Bind(edit.key);

@@ -4,6 +4,7 @@
 #include "archive/ledger/LedgerSql.h"
 #include "archive/ledger/SqlStatement.h"
 #include "geo/OgrSupport.h"
+#include "records/AreaUnits.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -63,7 +64,9 @@ ArchiveRow RowAt(const QSqlQuery& q) {
     r.mode = TextOf(q.value(3));
     r.unit = TextOf(q.value(4));
     r.areaSquareMetres = q.value(5).toDouble();
-    r.areaMu = q.value(6).toDouble();
+    // An area without the instrument's mu shows (and is billed for) m² / 667.
+    r.areaMu =
+        q.value(6).isNull() && r.kind == kAreaRecord ? SquareMetresToMu(r.areaSquareMetres) : q.value(6).toDouble();
     r.perimeter = q.value(7).toDouble();
     r.trackLength = q.value(8).toDouble();
     r.unitPrice = q.value(9).toDouble();
@@ -181,6 +184,16 @@ std::optional<LedgerTotals> LedgerSql::RunningTotals(const LedgerFilter& filter,
     t.due = q.value(2).toLongLong();
     t.paid = q.value(3).toLongLong();
     t.instrumentTotalPrice = q.value(4).toDouble();
+    q.finish();
+    // The running totals keep m², not the rows' billed mu: that sum is read
+    // from the areas, over the columns it needs.
+    if (!filter.kind || *filter.kind == kAreaRecord) {
+        Sql mu;
+        mu << QStringLiteral("SELECT CAST(COALESCE(SUM(%1), 0) AS BIGINT) FROM %2 WHERE due_fen IS NOT NULL")
+                  .arg(Latin(kBilledMuCentsSql), Latin(kKindLayers[kAreaRecord - 1].name));
+        if (!RunSums(q, mu, what) || !q.next()) return std::nullopt;
+        t.muCents = q.value(0).toLongLong();
+    }
     return t;
 }
 
@@ -210,8 +223,10 @@ Sql Totals(const Sql& rows, const QString& group) {
     sql << QStringLiteral(
                "SELECT %1count(*), COALESCE(SUM(CASE WHEN kind = 1 THEN area_m2 ELSE 0 END), 0), "
                "CAST(COALESCE(SUM(due_fen), 0) AS BIGINT), CAST(COALESCE(SUM(paid_fen), 0) AS BIGINT), "
-               "COALESCE(SUM(CASE WHEN kind = 1 THEN total_price ELSE 0 END), 0) FROM (")
-               .arg(group.isEmpty() ? QString() : group + QStringLiteral(" AS name, "))
+               "COALESCE(SUM(CASE WHEN kind = 1 THEN total_price ELSE 0 END), 0), "
+               "CAST(COALESCE(SUM(CASE WHEN kind = 1 AND due_fen IS NOT NULL THEN %2 ELSE 0 END), 0) AS BIGINT) "
+               "FROM (")
+               .arg(group.isEmpty() ? QString() : group + QStringLiteral(" AS name, "), Latin(kBilledMuCentsSql))
         << rows.text << QStringLiteral(") AS u");
     if (!group.isEmpty()) sql << QStringLiteral(" GROUP BY 1 ORDER BY 1");
     sql.values = rows.values;
@@ -225,6 +240,7 @@ LedgerTotals TotalsAt(const QSqlQuery& q, int first) {
     t.due = q.value(first + 2).toLongLong();
     t.paid = q.value(first + 3).toLongLong();
     t.instrumentTotalPrice = q.value(first + 4).toDouble();
+    t.muCents = q.value(first + 5).toLongLong();
     return t;
 }
 

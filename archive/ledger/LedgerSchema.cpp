@@ -1,5 +1,6 @@
 #include "archive/ledger/LedgerSchema.h"
 
+#include "archive/Billing.h"
 #include "archive/RecordValues.h"
 #include "archive/ledger/GeoPackageBackup.h"
 #include "archive/ledger/SqlStatement.h"
@@ -11,6 +12,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace quenth {
 namespace {
@@ -246,10 +249,47 @@ bool RepairImpossibleDues(QSqlDatabase& db, const SqlDialect& dialect, const Led
     return RunAll(db, statements, what) && AddRunningTotals(db, dialect, upgrade, what);
 }
 
+// 7: what is due at a price per mu, computed as the table shows the line
+// (DueFen of the billed mu) where an earlier build took m² / 667; the
+// instrument's totals and the 数值异常 rows (no due) are as they were.
+bool BillBilledMu(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchemaUpgrade&, QString* what) {
+    for (const KindLayer& spec : kKindLayers) {
+        const QString table = Latin(spec.name);
+        const std::optional<QStringList> present = Names(db, dialect.ColumnsOf(table), what);
+        if (!present) return false;
+        if (present->isEmpty()) continue;
+        std::vector<std::pair<QString, Fen>> changed;
+        {
+            QSqlQuery q(db);
+            Sql read;
+            read.text = QStringLiteral(
+                            "SELECT record_key, area_mu, area_m2, total_price, price_per_mu_fen, due_fen "
+                            "FROM %1 WHERE price_per_mu_fen IS NOT NULL AND due_fen IS NOT NULL")
+                            .arg(table);
+            if (!Run(q, read, what)) return false;
+            while (q.next()) {
+                const Fen due = DueFen(
+                    BilledMuCents(q.value(1).isNull() ? std::nullopt : std::optional<double>(q.value(1).toDouble()),
+                                  q.value(2).toDouble()),
+                    q.value(3).toDouble(), q.value(4).toLongLong());
+                if (due != q.value(5).toLongLong()) changed.emplace_back(q.value(0).toString(), due);
+            }
+        }
+        for (const auto& [key, due] : changed) {
+            QSqlQuery q(db);
+            Sql write;
+            (write << QStringLiteral("UPDATE %1 SET due_fen = ").arg(table)).Bind(qlonglong(due));
+            (write << QStringLiteral(" WHERE record_key = ")).Bind(key);
+            if (!Run(q, write, what)) return false;
+        }
+    }
+    return true;
+}
+
 using Migration = bool (*)(QSqlDatabase&, const SqlDialect&, const LedgerSchemaUpgrade&, QString*);
 // Migration n at [n - 1].
-constexpr Migration kMigrations[] = {AddBillingColumns, AddIndexes,     AddRunningTotals,
-                                     AddOverlapTables,  AddAreaChanges, RepairImpossibleDues};
+constexpr Migration kMigrations[] = {AddBillingColumns, AddIndexes,           AddRunningTotals, AddOverlapTables,
+                                     AddAreaChanges,    RepairImpossibleDues, BillBilledMu};
 static_assert(std::size(kMigrations) == kLedgerSchemaVersion);
 
 QStringList WriteVersion(int version) {

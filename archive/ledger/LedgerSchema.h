@@ -8,6 +8,8 @@
 //   4  the tables of the overlapping areas as last checked (archive/Overlaps.h)
 //   5  the areas' change counter, by which the overlaps kept are known current;
 //      on PostgreSQL the triggers' functions run as their owner
+//   6  the amounts due at a price per mu brought to the billed mu (the
+//      instrument's mu to the hundredth, archive/Billing.h)
 // An archive made by an earlier build has no version: it is given the
 // version of what it has, then migrated onward.  An archive at the current
 // version opens with one query.
@@ -18,11 +20,13 @@
 
 namespace quenth {
 
-inline constexpr int kLedgerSchemaVersion = 6;
+inline constexpr int kLedgerSchemaVersion = 7;
 inline constexpr int kBillingColumnsVersion = 1;
 inline constexpr int kRunningTotalsVersion = 3;
 inline constexpr int kOverlapTablesVersion = 4;
 inline constexpr int kAreaChangesVersion = 5;
+inline constexpr int kImpossibleDuesVersion = 6;
+inline constexpr int kBilledMuVersion = 7;
 
 struct LedgerSchemaResult {
     int version = 0;   // what the archive has now

@@ -205,7 +205,7 @@ public:
     }
     QString TotalsColumns(const QString&) const override {
         return QStringLiteral(
-            "record_key, measure_time, area_m2, total_price, due_fen, paid_fen, customer, work_type, place, "
+            "record_key, measure_time, area_m2, area_mu, total_price, due_fen, paid_fen, customer, work_type, place, "
             "field_name, note");
     }
 

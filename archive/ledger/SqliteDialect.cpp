@@ -73,7 +73,7 @@ public:
     // branch selects: only the sums' columns (and the group's), so that the
     // totals index covers them and the wide rows are not read.
     QString TotalsColumns(const QString& groupColumn) const override {
-        const QString sums = QStringLiteral("area_m2, total_price, due_fen, paid_fen");
+        const QString sums = QStringLiteral("area_m2, area_mu, total_price, due_fen, paid_fen");
         return groupColumn.isEmpty() ? sums : sums + QStringLiteral(", ") + groupColumn;
     }
 

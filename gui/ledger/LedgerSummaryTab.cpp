@@ -59,7 +59,7 @@ void LedgerSummaryTab::Show(LedgerGrouping grouping, const std::optional<std::ve
         const LedgerTotals& t = group.totals;
         const QStringList cells{group.name.isEmpty() ? QStringLiteral("（未填）") : group.name,
                                 QString::number(t.records),
-                                QString::number(SquareMetresToMu(t.areaSquareMetres), 'f', kLedgerAreaDecimals.mu),
+                                MuText(t.muCents),
                                 YuanText(t.due),
                                 YuanText(t.paid),
                                 YuanText(t.Outstanding())};

@@ -43,9 +43,8 @@ QString OutstandingText(Fen outstanding) {
 QString LedgerTotalsText(const LedgerTotals& t) {
     return QStringLiteral("共 %1 条　面积 %2 平方米 = %3 亩　应收 %4　已收 %5　%6")
         .arg(t.records)
-        .arg(Fixed(t.areaSquareMetres, kLedgerAreaDecimals.squareMetres),
-             Fixed(SquareMetresToMu(t.areaSquareMetres), kLedgerAreaDecimals.mu), YuanText(t.due), YuanText(t.paid),
-             OutstandingText(t.Outstanding()));
+        .arg(Fixed(t.areaSquareMetres, kLedgerAreaDecimals.squareMetres), MuText(t.muCents), YuanText(t.due),
+             YuanText(t.paid), OutstandingText(t.Outstanding()));
 }
 
 LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, const PlaneSettings& plane,

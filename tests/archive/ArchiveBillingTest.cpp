@@ -7,6 +7,7 @@
 // earlier version gets the columns in place.
 #include "archive/LedgerTableExport.h"
 #include "archive/ParcelArchive.h"
+#include "archive/ledger/LedgerSchema.h"
 #include "map/OverviewPage.h"
 #include "records/AreaUnits.h"
 #include "records/StoreImage.h"
@@ -33,6 +34,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 
 namespace quenth {
 namespace {
@@ -327,10 +329,10 @@ TEST_P(ArchiveBillingTest, AmountsAreExactFen) {
     ASSERT_TRUE(totals);
     EXPECT_EQ(YuanText(totals->paid), "0.30");
 
-    // A price per mu: the area in mu to 0.01, times the price, to the fen.
+    // A price per mu: the record file's area in mu to 0.01, times the price, to the fen.
     const BillingEditResult priced = Set(*archive, row, {{BillingField::PricePerMu, qlonglong(1234)}});
     ASSERT_EQ(priced.outcome, Outcome::Saved);
-    const double mu = std::round(row.areaSquareMetres / kSquareMetresPerMu * 100) / 100;
+    const double mu = std::round(row.areaMu * 100) / 100;
     EXPECT_EQ(priced.current.due, std::llround(mu * 1234));
     EXPECT_EQ(archive->BillingOf(row.kind, row.key, nullptr)->due, priced.current.due);
 
@@ -562,7 +564,158 @@ TEST(BillingTest, DueIsTheAreaInMuToTheHundredthTimesThePrice) {
              Case{667, -1e20, std::nullopt, -kMaxFen},
              Case{std::numeric_limits<double>::infinity(), 0, 100, 0},
          })
-        EXPECT_EQ(DueFen(c.squareMetres, c.instrumentTotal, c.price), c.due) << c.squareMetres;
+        EXPECT_EQ(DueFen(BilledMuCents(std::nullopt, c.squareMetres), c.instrumentTotal, c.price), c.due)
+            << c.squareMetres;
+}
+
+// 亩 × 单价 as a calculator does it: hundredths of a mu times fen, to the fen, halves up.
+Fen CalculatorAmount(Fen muCents, Fen pricePerMu) { return (muCents * pricePerMu + 50) / 100; }
+
+TEST(BillingTest, TheBilledMuIsTheInstrumentsToTheHundredth) {
+    // The record file's 512.02 亩 of a 341,514 m² field (m² / 667 is 512.01).
+    EXPECT_EQ(BilledMuCents(512.02, 341514), 51202);
+    EXPECT_EQ(DueFen(BilledMuCents(512.02, 341514), 0, 3500), 1792070);
+    // A feature without the instrument's mu: m² / 667.
+    EXPECT_EQ(BilledMuCents(std::nullopt, 341514), 51201);
+    EXPECT_EQ(BilledMuCents(std::numeric_limits<double>::quiet_NaN(), 667), 100);
+    EXPECT_EQ(LineAmountFen(150, 333), 500);  // 499.5 fen
+    EXPECT_EQ(LineAmountFen(kMaxFen, kMaxFen), kMaxFen);
+}
+
+// A season of one customer's fields of random size, each at its own price:
+// every line of the statement checks with a calculator (亩 as shown × 单价 =
+// 金额 to the fen), and every total is the sum of the lines as shown: the
+// statement's, the ledger's of the customer, its 汇总 and the whole ledger's.
+TEST_P(ArchiveBillingTest, EveryLineOfAStatementChecksWithACalculator) {
+    std::mt19937 random(34);
+    std::uniform_real_distribution<double> area(1, 2'000'000);
+    std::uniform_int_distribution<Fen> price(1, 99'999);
+    std::vector<test::AreaSize> sizes{{"341514", "512.02"}};
+    while (sizes.size() < 200) {
+        // As the instrument writes them: whole m², its mu in single precision.
+        const double m2 = area(random);
+        sizes.push_back({QString::number(std::int64_t(m2)), QString::number(double(float(m2 / 667.0)), 'f', 2)});
+    }
+    const QString folder = dir_.path() + "/season";
+    ASSERT_TRUE(test::WriteAreaRecordsOfSize(folder, sizes));
+    std::unique_ptr<ParcelArchive> archive = Filled();
+    QString error;
+    ASSERT_TRUE(archive->Import(ReadWorkingFolderRecords(folder), &error)) << error.toStdString();
+
+    LedgerFilter mine;
+    mine.from = mine.to = QDate(2024, 5, 1);
+    std::vector<ArchiveRow> rows = Rows(*archive, mine);
+    ASSERT_EQ(rows.size(), sizes.size());
+    std::map<QString, Fen> priceOf;
+    for (const ArchiveRow& row : rows) {
+        const Fen p = row.areaSquareMetres == 341514 ? 3500 : price(random);
+        priceOf[row.key] = p;
+        ASSERT_EQ(
+            Set(*archive, row, {{BillingField::Customer, "甲"}, {BillingField::PricePerMu, qlonglong(p)}}).outcome,
+            Outcome::Saved);
+    }
+    mine = {};
+    mine.customer = "甲";
+    rows = Rows(*archive, mine);
+    ASSERT_EQ(rows.size(), sizes.size());
+    const auto column = [](const char* title) {
+        for (const LedgerColumn& c : LedgerColumns())
+            if (QString::fromUtf8(c.title) == title) return c;
+        return LedgerColumn{};
+    };
+    Fen muCents = 0, due = 0;
+    for (const ArchiveRow& row : rows) {
+        // The 亩 shown is the record file's.
+        const QString shown = LedgerCellText(column("面积(亩)"), row);
+        const Fen mu = std::llround(shown.toDouble() * 100);
+        EXPECT_EQ(row.billing.due, CalculatorAmount(mu, priceOf[row.key])) << shown.toStdString();
+        EXPECT_EQ(LedgerCellText(column("应收"), row), YuanText(row.billing.due));
+        if (row.areaSquareMetres == 341514) {
+            EXPECT_EQ(shown, "512.02");
+            EXPECT_EQ(YuanText(row.billing.due), "17920.70");
+        }
+        muCents += mu;
+        due += row.billing.due;
+    }
+
+    const std::optional<std::vector<CustomerStatement>> statements =
+        ArchiveStatements(*archive, {"甲"}, std::nullopt, std::nullopt, &error);
+    ASSERT_TRUE(statements) << error.toStdString();
+    ASSERT_EQ(statements->size(), 1u);
+    const CustomerStatement& statement = statements->front();
+    ASSERT_EQ(statement.lines.size(), sizes.size());
+    Fen statementMu = 0, statementDue = 0;
+    for (const StatementLine& line : statement.lines) {
+        ASSERT_TRUE(line.pricePerMu);
+        const Fen mu = std::llround(line.areaMu * 100);
+        EXPECT_EQ(line.amount, CalculatorAmount(mu, *line.pricePerMu)) << line.areaMu;
+        statementMu += mu;
+        statementDue += line.amount;
+    }
+    EXPECT_EQ(statementMu, muCents);
+    EXPECT_EQ(statementDue, due);
+    EXPECT_EQ(statement.due, due);
+
+    const std::optional<LedgerTotals> totals = archive->LedgerSum(mine, &error);
+    ASSERT_TRUE(totals) << error.toStdString();
+    EXPECT_EQ(totals->muCents, muCents);
+    EXPECT_EQ(totals->due, due);
+    const std::optional<std::vector<LedgerGroup>> groups = archive->LedgerGroups({}, LedgerGrouping::Customer, &error);
+    ASSERT_TRUE(groups) << error.toStdString();
+    const auto group =
+        std::find_if(groups->begin(), groups->end(), [](const LedgerGroup& g) { return g.name == "甲"; });
+    ASSERT_NE(group, groups->end());
+    EXPECT_EQ(group->totals.muCents, muCents);
+    EXPECT_EQ(group->totals.due, due);
+
+    // The whole ledger's, from the running totals, and summed row by row.
+    Fen allMu = 0, allDue = 0;
+    for (const ArchiveRow& row : Rows(*archive)) {
+        if (row.kind == kAreaRecord && !row.billing.dueUncounted)
+            allMu += std::llround(LedgerCellText(column("面积(亩)"), row).toDouble() * 100);
+        allDue += row.billing.due;
+    }
+    for (const LedgerFilter& whole : {LedgerFilter{}, LedgerFilter{.kind = kAreaRecord}}) {
+        const std::optional<LedgerTotals> all = archive->LedgerSum(whole, &error);
+        ASSERT_TRUE(all) << error.toStdString();
+        EXPECT_EQ(all->muCents, allMu);
+        if (!whole.kind) EXPECT_EQ(all->due, allDue);
+    }
+}
+
+// An archive whose dues at a price per mu were computed from m² / 667 by an
+// earlier build is brought to the billed mu when it opens, its running totals
+// with it; what is due at the instrument's total is left as it was.
+TEST_P(ArchiveBillingTest, AnArchiveOfTheEarlierRuleIsBilledAnew) {
+    const QString folder = dir_.path() + "/field";
+    ASSERT_TRUE(test::WriteAreaRecordsOfSize(folder, {{"341514", "512.02"}, {"6670", "10.00"}}));
+    QString key, unpriced;
+    Fen unpricedDue = 0;
+    {
+        std::unique_ptr<ParcelArchive> archive = Opened();
+        QString error;
+        ASSERT_TRUE(archive->Import(ReadWorkingFolderRecords(folder), &error)) << error.toStdString();
+        for (const ArchiveRow& row : Rows(*archive)) {
+            if (row.areaSquareMetres != 341514) {
+                unpriced = row.key;
+                unpricedDue = row.billing.due;
+                continue;
+            }
+            key = row.key;
+            ASSERT_EQ(Set(*archive, row, {{BillingField::PricePerMu, qlonglong(3500)}}).outcome, Outcome::Saved);
+        }
+        ASSERT_FALSE(key.isEmpty() || unpriced.isEmpty());
+    }
+    // As the earlier build left it: 512.01 × 35.
+    RunSql(location_, {QString("UPDATE areas SET due_fen = 1792035 WHERE record_key = '%1'").arg(key),
+                       QString("UPDATE ledger_schema SET version = %1").arg(kBilledMuVersion - 1)});
+    std::unique_ptr<ParcelArchive> archive = Opened();
+    EXPECT_EQ(archive->BillingOf(kAreaRecord, key, nullptr)->due, 1792070);
+    EXPECT_EQ(archive->BillingOf(kAreaRecord, unpriced, nullptr)->due, unpricedDue);
+    const std::optional<LedgerTotals> totals = archive->LedgerSum({}, nullptr);
+    ASSERT_TRUE(totals);
+    EXPECT_EQ(totals->due, 1792070 + unpricedDue);
+    EXPECT_EQ(totals->muCents, 51202 + 1000);
 }
 
 TEST_P(ArchiveBillingTest, TwoPeopleEditingLoseNothingAndOverwriteNothing) {

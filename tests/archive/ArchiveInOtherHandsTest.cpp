@@ -329,7 +329,7 @@ TEST_F(ArchiveInOtherHandsTest, WhatOtherProgramsAddIsKeptAndTheirFieldsGetKeys)
                                  {{BillingField::Customer, now.Value(BillingField::Customer), QStringLiteral("张三")},
                                   {BillingField::PricePerMu, now.Value(BillingField::PricePerMu), qlonglong(3000)}}});
         ASSERT_EQ(edit.outcome, BillingEditResult::Outcome::Saved) << edit.message.toStdString();
-        EXPECT_EQ(edit.current.due, DueFen(drawn->areaSquareMetres, 0, 3000));
+        EXPECT_EQ(edit.current.due, DueFen(BilledMuCents(drawn->areaMu, drawn->areaSquareMetres), 0, 3000));
         LedgerFilter customer;
         customer.customer = QStringLiteral("张三");
         const std::optional<LedgerTotals> billed = archive.LedgerSum(customer, &error);

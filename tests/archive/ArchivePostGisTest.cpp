@@ -570,7 +570,7 @@ TEST_F(ArchivePostGisTest, WhatOtherProgramsAddIsKeptAndAReaderMakesNothing) {
     const BillingEditResult edit = archive.EditBilling(
         {kAreaRecord, drawn->key, {{BillingField::PricePerMu, now.Value(BillingField::PricePerMu), qlonglong(3000)}}});
     ASSERT_EQ(edit.outcome, BillingEditResult::Outcome::Saved) << edit.message.toStdString();
-    EXPECT_EQ(edit.current.due, DueFen(drawn->areaSquareMetres, 0, 3000));
+    EXPECT_EQ(edit.current.due, DueFen(BilledMuCents(drawn->areaMu, drawn->areaSquareMetres), 0, 3000));
     Database db(Server());
     EXPECT_EQ(db.Column(QStringLiteral("SELECT 村组 FROM areas WHERE record_key = '%1'").arg(drawn->key)),
               QStringList{"一组"});

@@ -188,7 +188,8 @@ TEST(ArchiveSchemaTest, ADueNoFieldCanHaveIsTakenOutOfTheSums) {
         GDALClose(gpkg);
         ASSERT_EQ(earlier.Value("SELECT due_fen FROM areas WHERE fid = " + fid).toLongLong(),
                   std::numeric_limits<qint64>::min());
-        ASSERT_TRUE(earlier.Run(QStringLiteral("UPDATE ledger_schema SET version = %1").arg(kLedgerSchemaVersion - 1)));
+        ASSERT_TRUE(
+            earlier.Run(QStringLiteral("UPDATE ledger_schema SET version = %1").arg(kImpossibleDuesVersion - 1)));
     }
     ParcelArchive archive;
     QString error;

@@ -143,6 +143,43 @@ TEST_F(CliArchiveTest, TotalsByCustomerWorkOrMonth) {
     EXPECT_TRUE(r.out.contains("records 2\n") && r.out.contains("\npaid 0.30\n")) << r.out.toStdString();
 }
 
+// The 亩 of a line is the record file's to the hundredth, and what its
+// amount is computed from; totals and the statement add the lines as shown
+// (512.02 + 3 × 0.15, where the fields' m² / 667 would give 512.46).
+TEST_F(CliArchiveTest, TotalsAndTheStatementAddTheLinesAsShown) {
+    const QString fields = dir_.path() + "/fields";
+    ASSERT_TRUE(test::WriteAreaRecordsOfSize(
+        fields, {{"341514", "512.02"}, {"100", "0.15"}, {"100", "0.15"}, {"100", "0.15"}}));
+    ProgramRun r = Cli({"archive", "import", "--workdir", fields, "--archive", archive_});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    int edited = 0;
+    for (const QString& line : List({"--kind", "area"}).split('\n', Qt::SkipEmptyParts).mid(1)) {
+        if (!line.contains("10:15:30")) continue;
+        r = Archive({"edit", line.section(',', 0, 0), "--customer", "王五", "--price-per-mu", "35"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(line.contains(",341514,") ? "due 17920.70" : "due 5.25")) << r.out.toStdString();
+        ++edited;
+    }
+    ASSERT_EQ(edited, 4);
+
+    r = Archive({"totals", "--customer", "王五"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("\narea_mu 512.47\n") && r.out.contains("\ndue 17936.45\n")) << r.out.toStdString();
+    r = Archive({"totals", "--by", "customer", "--csv"});
+    EXPECT_TRUE(r.out.contains("\n王五,4,512.47,17936.45,")) << r.out.toStdString();
+
+    const QString pdf = dir_.path() + "/王五.pdf";
+    r = Archive({"statement", "--customer", "王五", pdf});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* shown : {"512.02", "17920.70", "0.15", "5.25", "512.47", "17936.45"})
+        EXPECT_TRUE(page.contains(shown)) << shown << "\n" << page.toStdString();
+    EXPECT_FALSE(page.contains("512.46") || page.contains("17920.35")) << page.toStdString();
+}
+
 // The statement of one customer: a PDF with their fields and totals; the
 // other customer's records stay out of it.
 TEST_F(CliArchiveTest, StatementOfOneCustomer) {

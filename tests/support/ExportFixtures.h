@@ -12,6 +12,7 @@
 
 #include <iterator>
 #include <optional>
+#include <vector>
 
 namespace quenth::test {
 
@@ -152,6 +153,28 @@ inline bool WriteHostileAreaRecords(const QString& folder) {
         QString text = AreaRecordText(points);
         if (!text.contains(was)) return false;
         text.replace(was, v.line + QStringLiteral("\r\n") + v.hostile + QStringLiteral("\r\n"));
+        if (!WriteTextModeGbk(path, text)) return false;
+    }
+    return true;
+}
+
+// tmp/A1.tmp ... under folder: an area record of each size, its area in m²
+// and in mu as the record file writes them ("341514", "512.02"); fields
+// apart, so keys apart.
+struct AreaSize {
+    QString squareMetres, mu;
+};
+inline bool WriteAreaRecordsOfSize(const QString& folder, const std::vector<AreaSize>& sizes) {
+    const QString squareMetres = QStringLiteral("面积（平方米）：\r\n6670\r\n"),
+                  mu = QStringLiteral("面积（亩）：\r\n10.00\r\n");
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        QList<PointPair> points = SamplePoints(5);
+        for (PointPair& p : points) p.lat += 0.001 * double(i);
+        const QString path = WriteAreaRecord(folder, int(i) + 1, points);
+        QString text = AreaRecordText(points);
+        if (path.isEmpty() || !text.contains(squareMetres) || !text.contains(mu)) return false;
+        text.replace(squareMetres, QStringLiteral("面积（平方米）：\r\n%1\r\n").arg(sizes[i].squareMetres));
+        text.replace(mu, QStringLiteral("面积（亩）：\r\n%1\r\n").arg(sizes[i].mu));
         if (!WriteTextModeGbk(path, text)) return false;
     }
     return true;

@@ -116,7 +116,8 @@ std::vector<test::FieldSpec> Fields() {
             f.workType = QString::fromUtf8(works[n % 3]);
             f.pricePerMu = 2500 + 500 * (n % 3);
             // Not paid, paid in full, paid a part.
-            const Fen due = DueFen(double(std::uint32_t(f.height * 0.111 * f.side * 0.085)), 0, f.pricePerMu);
+            const Fen due = DueFen(
+                BilledMuCents(std::nullopt, double(std::uint32_t(f.height * 0.111 * f.side * 0.085))), 0, f.pricePerMu);
             f.paid = n % 3 == 0 ? 0 : n % 3 == 1 ? due : due / 2;
             fields.push_back(f);
         }

@@ -464,7 +464,7 @@ TEST_F(LedgerTest, BillingCellsEditInPlaceAndConflictsAreTold) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->customer, QStringLiteral("张三"));
     EXPECT_EQ(stored->pricePerMu, Fen(3000));
-    EXPECT_EQ(stored->due, DueFen(first.areaSquareMetres, first.totalPrice, Fen(3000)));
+    EXPECT_EQ(stored->due, DueFen(BilledMuCents(first.areaMu, first.areaSquareMetres), first.totalPrice, Fen(3000)));
     EXPECT_EQ(Cell(ledger, 0, "客户"), QStringLiteral("张三"));
     EXPECT_EQ(Cell(ledger, 0, "应收"), YuanText(stored->due));
     EXPECT_TRUE(prompts_.messages.isEmpty()) << prompts_.MessageTexts().join('\n').toStdString();
@@ -714,9 +714,14 @@ TEST_F(LedgerTest, FiltersTheFormPaymentAndCustomerTotals) {
     areaFilter.customer = QStringLiteral("张三");
     const std::optional<LedgerTotals> zhang = direct.LedgerSum(areaFilter, nullptr);
     ASSERT_TRUE(zhang);
+    // Its 亩: the rows' as the table shows them, added up.
+    Fen zhangMu = 0;
+    for (int i = 0; i < all; ++i)
+        if (Cell(ledger, i, "客户") == QStringLiteral("张三"))
+            zhangMu += std::llround(Cell(ledger, i, "面积(亩)").toDouble() * 100);
+    EXPECT_EQ(zhang->muCents, zhangMu);
     EXPECT_EQ(byName[QStringLiteral("张三")],
-              (QStringList{QStringLiteral("张三"), QStringLiteral("2"),
-                           QString::number(SquareMetresToMu(zhang->areaSquareMetres), 'f', 2), YuanText(zhang->due),
+              (QStringList{QStringLiteral("张三"), QStringLiteral("2"), MuText(zhangMu), YuanText(zhang->due),
                            YuanText(zhang->paid), QStringLiteral("0.00")}));
     EXPECT_TRUE(byName.count(QStringLiteral("李四")));
     EXPECT_EQ(summary->rowCount(), 3);  // 张三, 李四 and the rows without a customer
