@@ -4,6 +4,7 @@
 // write-ahead log included.  The archives are of each earlier shape, with
 // 100,000 records; quenth-cli migrates them and is killed at the points
 // QUENTH_TEST_KILL_AT names and after several delays.
+#include "archive/Billing.h"
 #include "archive/ParcelArchive.h"
 #include "archive/ledger/LedgerSchema.h"
 #include "records/StoreImage.h"
@@ -193,11 +194,14 @@ QString CurrentArchive(const QString& dir) {
     QStringList edits = {QStringLiteral("INSERT INTO points (%1) SELECT %2 FROM points LIMIT %3")
                              .arg(names.join(", "), selected.join(", "))
                              .arg(kRecords - total)};
+    // Billed as the ledger bills a price per mu, so that no migration has
+    // anything to bill anew.
     for (const char* layer : kLayers)
         edits << QStringLiteral(
                      "UPDATE %1 SET customer = '客户' || (fid % 37), price_per_mu_fen = 2500 + fid % 11, "
+                     "due_fen = (%2 * (2500 + fid % 11) + 50) / 100, "
                      "paid_fen = fid * 7, row_version = row_version + 1 WHERE fid % 10 = 3")
-                     .arg(layer);
+                     .arg(layer, kBilledMuCentsSql);
     GdalSql(path, edits);
     return path;
 }
