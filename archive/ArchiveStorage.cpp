@@ -291,10 +291,18 @@ MarkFound FindMark(const QString& path) {
     int rc = SQLITE_CANTOPEN;
     {
         Sqlite file;
-        if (file.Open(name, SQLITE_OPEN_READONLY) == SQLITE_OK) rc = ReadMark(file, &marked);
+        if (file.Open(name, SQLITE_OPEN_READONLY) == SQLITE_OK) {
+            // Another writer's commit holds the file for a moment: wait for
+            // it, as the opening proper does, rather than read its bytes
+            // in the middle of the commit.
+            sqlite3_busy_timeout(file.db, kBusyMilliseconds);
+            rc = ReadMark(file, &marked);
+        }
     }
     if (rc == SQLITE_OK) return marked ? MarkFound::Marked : MarkFound::Unmarked;
     const bool held = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+    // Held past the wait: another program's, whoever made the file.
+    if (held) return MarkFound::Held;
     Sqlite asItStands;
     const QByteArray uri = "file:" + name.toPercentEncoding("/") + "?immutable=1";
     if (asItStands.Open(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) == SQLITE_OK &&
