@@ -1,6 +1,7 @@
 #include "report/ParcelReport.h"
 
 #include "core/Messages.h"
+#include "core/Money.h"
 #include "core/OutputFiles.h"
 #include "geo/EllipsoidOffsets.h"
 #include "report/ReportPages.h"
@@ -48,10 +49,11 @@ struct Sheet {
     const std::vector<PointPair>* points = nullptr;
     int numbered = 0;  // ReportVertexCount: the points numbered in the drawing and rows of the vertex table
     std::optional<GeodesicFigures> geodesic;
+    const Billing* billing = nullptr;  // a ledger row's, shown in the 收费 block
 };
 
-Sheet SheetOf(const Record& r) {
-    Sheet sheet{&r, &ShownPoints(r), ReportVertexCount(r), std::nullopt};
+Sheet SheetOf(const Record& r, const Billing* billing = nullptr) {
+    Sheet sheet{&r, &ShownPoints(r), ReportVertexCount(r), std::nullopt, billing};
     sheet.geodesic = GeodesicFiguresOf(r.kind, *sheet.points);
     return sheet;
 }
@@ -88,9 +90,16 @@ struct PagePlan {
 
 std::vector<std::pair<QString, QString>> ValueRows(const Sheet& sheet);
 
+double ValuesTop(const Sheet& sheet) { return sheet.record->kind == kPointRecord ? 420 : 1420; }
+
+// The 收费 block goes under the value table: its title row, then its rows.
+double BillingTop(const Sheet& sheet) { return ValuesTop(sheet) + double(ValueRows(sheet).size()) * kRowHeight + 40; }
+double BillingHeight(const Sheet& sheet) {
+    return sheet.billing ? double(ReportBillingRows(*sheet.billing).size() + 1) * kRowHeight + 40 : 0;
+}
+
 double FirstPageTableTop(const Sheet& sheet) {
-    const double valuesTop = sheet.record->kind == kPointRecord ? 420 : 1420;
-    return valuesTop + double(ValueRows(sheet).size()) * kRowHeight + 60;
+    return ValuesTop(sheet) + double(ValueRows(sheet).size()) * kRowHeight + 60 + BillingHeight(sheet);
 }
 
 std::vector<PagePlan> PlanPages(const std::vector<Sheet>& sheets) {
@@ -193,6 +202,23 @@ void DrawValueTable(QPainter& p, const Sheet& sheet, double top) {
     p.setPen(QPen(Qt::black, 2));
     double y = top;
     for (const auto& [label, value] : ValueRows(sheet)) {
+        p.drawLine(QPointF(kMargin, y + kRowHeight), QPointF(kContentRight, y + kRowHeight));
+        p.drawText(QRectF(kMargin + 20, y, 700, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
+        p.drawText(QRectF(kMargin + 720, y, 1000, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, value);
+        y += kRowHeight;
+    }
+}
+
+void DrawBillingTable(QPainter& p, const Sheet& sheet) {
+    if (!sheet.billing) return;
+    double y = BillingTop(sheet);
+    p.setFont(Font(38, true));
+    p.setPen(QPen(Qt::black, 2));
+    p.drawText(QRectF(kMargin + 20, y, 700, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("收费"));
+    p.drawLine(QPointF(kMargin, y + kRowHeight), QPointF(kContentRight, y + kRowHeight));
+    y += kRowHeight;
+    p.setFont(Font(36));
+    for (const auto& [label, value] : ReportBillingRows(*sheet.billing)) {
         p.drawLine(QPointF(kMargin, y + kRowHeight), QPointF(kContentRight, y + kRowHeight));
         p.drawText(QRectF(kMargin + 20, y, 700, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
         p.drawText(QRectF(kMargin + 720, y, 1000, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, value);
@@ -331,6 +357,21 @@ QString UnmeasurableReportMessage(const std::vector<Record>& records) {
 
 std::vector<std::pair<QString, QString>> ReportValueRows(const Record& record) { return ValueRows(SheetOf(record)); }
 
+std::vector<std::pair<QString, QString>> ReportBillingRows(const Billing& billing) {
+    const auto text = [](const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("—") : t; };
+    // The ledger's titles, with the unit, so that neither is read as the instrument's 单价/总价.
+    return {
+        {QStringLiteral("客户"), text(billing.customer)},
+        {QStringLiteral("地块名称"), text(billing.fieldName)},
+        {QStringLiteral("地点"), text(billing.place)},
+        {QStringLiteral("作业类型"), text(billing.workType)},
+        {QStringLiteral("收费单价(元/亩)"),
+         billing.pricePerMu ? YuanText(*billing.pricePerMu) : QStringLiteral("按仪器单价")},
+        {QStringLiteral("应收(元)"), billing.dueUncounted ? QStringLiteral("数值异常") : YuanText(billing.due)},
+        {QStringLiteral("已收(元)"), YuanText(billing.paid)},
+    };
+}
+
 OutlinePlacement PlaceOutline(const std::vector<PointPair>& outline, double w, double h, double margin) {
     OutlinePlacement placed;
     if (outline.empty()) return placed;
@@ -373,10 +414,12 @@ double RoundScaleLength(double maxMetres) {
     return decade;
 }
 
-int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<Record>& records) {
+int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<Record>& records,
+                const std::vector<Billing>& billings) {
     std::vector<Sheet> sheets;
     sheets.reserve(records.size());
-    for (const Record& r : records) sheets.push_back(SheetOf(r));
+    for (size_t i = 0; i < records.size(); ++i)
+        sheets.push_back(SheetOf(records[i], i < billings.size() ? &billings[i] : nullptr));
     const std::vector<PagePlan> pages = PlanPages(sheets);
     const int total = int(pages.size());
     for (int n = 0; n < total; ++n) {
@@ -389,7 +432,8 @@ int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<
             DrawHeader(painter, r);
             if (r.kind != kPointRecord)
                 DrawOutline(painter, sheet, QRectF(kMargin, 340, kPageWidth - 2 * kMargin, 1040));
-            DrawValueTable(painter, sheet, r.kind == kPointRecord ? 420 : 1420);
+            DrawValueTable(painter, sheet, ValuesTop(sheet));
+            DrawBillingTable(painter, sheet);
         } else {
             painter.setFont(Font(36));
             painter.drawText(QRectF(kMargin, kMargin, kPageWidth - 2 * kMargin, 60), Qt::AlignLeft | Qt::AlignVCenter,
@@ -403,14 +447,14 @@ int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<
 }
 
 bool WriteReportPdf(const std::vector<Record>& records, const QString& path, QString* error, QString* writtenPath,
-                    const QStringList& inputs) {
+                    const QStringList& inputs, const std::vector<Billing>& billings) {
     PdfDocument document;
     document.kind = QStringLiteral("报告");
     document.title = records.empty() ? QString() : KindTitle(records.front().kind);
     if (records.empty()) document.nothingToDo = QStringLiteral("没有可写的记录");
     document.inputs = inputs;
-    document.paint = [&records](QPainter& painter, QPagedPaintDevice& device) {
-        PaintReport(painter, device, records);
+    document.paint = [&records, &billings](QPainter& painter, QPagedPaintDevice& device) {
+        PaintReport(painter, device, records, billings);
     };
     return WriteA4Pdf(document, path, error, writtenPath);
 }

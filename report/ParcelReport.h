@@ -5,6 +5,7 @@
 // geodesic check, the vertex table and lines to sign; lines the same with
 // their lengths; points a short form.  Painted with QPainter, so the same
 // pages go to a PDF file (QPdfWriter) or to a printer.
+#include "archive/Billing.h"
 #include "geo/GeodesicCheck.h"
 #include "records/Record.h"
 
@@ -46,6 +47,12 @@ int ReportVertexCount(const Record& record);
 // The value table's rows: (label, value), as printed.
 std::vector<std::pair<QString, QString>> ReportValueRows(const Record& record);
 
+// The 收费 block a ledger row's report carries below the instrument's
+// figures: (label, value), as printed.  Amounts in yuan with two decimals;
+// no price per mu reads "按仪器单价", a due the archive cannot count
+// "数值异常", an empty text "—".
+std::vector<std::pair<QString, QString>> ReportBillingRows(const Billing& billing);
+
 // Where each point of an outline lands in a box of w × h (any unit): one
 // scale for both axes, north up, the outline centred and filling the box
 // but for a margin.  Also the scale: box units per metre.
@@ -61,14 +68,20 @@ double RoundScaleLength(double maxMetres);
 // Pages of the records on device, one record after the other; the number
 // of pages painted.  The painter must be active on device.
 // The page header's record number is the record's Number().
-int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<Record>& records);
+// billings: one for each record (the ledger's rows), each shown in a 收费
+// block; empty for records without (the record list's), whose pages stay
+// as they were.
+int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<Record>& records,
+                const std::vector<Billing>& billings = {});
 
 // Writes the report as an A4 PDF at path with the CJK font embedded; the
 // file appears only once complete.  false and a message naming the path
 // when it cannot be written.
 // path gets ".pdf" unless it ends with it; writtenPath the file written.
 // Neither the archive nor one of inputs (the record files) is replaced.
+// billings as for PaintReport.
 [[nodiscard]] bool WriteReportPdf(const std::vector<Record>& records, const QString& path, QString* error,
-                                  QString* writtenPath = nullptr, const QStringList& inputs = {});
+                                  QString* writtenPath = nullptr, const QStringList& inputs = {},
+                                  const std::vector<Billing>& billings = {});
 
 }  // namespace quenth

@@ -2,12 +2,13 @@
 
 namespace quenth {
 
-std::unique_ptr<Job<ReportPdfResult>> MakeReportPdfJob(std::vector<Record> records, QString path, QStringList inputs) {
+std::unique_ptr<Job<ReportPdfResult>> MakeReportPdfJob(std::vector<Record> records, QString path, QStringList inputs,
+                                                       std::vector<Billing> billings) {
     return std::make_unique<Job<ReportPdfResult>>(
-        QStringLiteral("正在生成报告…"),
-        [records = std::move(records), path = std::move(path), inputs = std::move(inputs)](BackgroundJob&) {
+        QStringLiteral("正在生成报告…"), [records = std::move(records), path = std::move(path),
+                                          inputs = std::move(inputs), billings = std::move(billings)](BackgroundJob&) {
             ReportPdfResult result;
-            result.ok = WriteReportPdf(records, path, &result.error, &result.writtenPath, inputs);
+            result.ok = WriteReportPdf(records, path, &result.error, &result.writtenPath, inputs, billings);
             return result;
         });
 }

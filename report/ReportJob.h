@@ -14,7 +14,8 @@ struct [[nodiscard]] ReportPdfResult {
     QString writtenPath;  // the file written
 };
 
+// billings as for PaintReport.
 std::unique_ptr<Job<ReportPdfResult>> MakeReportPdfJob(std::vector<Record> records, QString path,
-                                                       QStringList inputs = {});
+                                                       QStringList inputs = {}, std::vector<Billing> billings = {});
 
 }  // namespace quenth

@@ -464,19 +464,23 @@ void LedgerWindow::ReportSelected(bool print) {
         this,
         [rows](ParcelArchive& archive) {
             // Numbered by their time: the archive keeps no record numbers.
-            std::vector<Record> records;
+            // Each with its row's billing as the archive gives it.
+            std::pair<std::vector<Record>, std::vector<Billing>> billed;
             for (const ArchiveRow& row : rows) {
                 std::optional<Record> r = archive.StoredRecord(row.kind, row.key, row.time);
-                if (r && IsReportable(*r)) records.push_back(std::move(*r));
+                if (!r || !IsReportable(*r)) continue;
+                billed.first.push_back(std::move(*r));
+                billed.second.push_back(row.billing);
             }
-            return records;
+            return billed;
         },
-        [this, print](const std::vector<Record>& records) {
+        [this, print](const std::pair<std::vector<Record>, std::vector<Billing>>& billed) {
+            const auto& [records, billings] = billed;
             if (records.empty()) return;
             if (print)
-                PrintReportWithPreview(records, this);
+                PrintReportWithPreview(records, this, billings);
             else
-                SaveReportAs(records, QStringLiteral("地块测量报告"));
+                SaveReportAs(records, QStringLiteral("地块测量报告"), {}, billings);
         });
 }
 

@@ -97,7 +97,8 @@ void ReportController::PrintReport() {
     if (!records.empty()) PrintReportWithPreview(records, &window_);
 }
 
-void SaveReportAs(const std::vector<Record>& records, const QString& initialName, const QStringList& inputs) {
+void SaveReportAs(const std::vector<Record>& records, const QString& initialName, const QStringList& inputs,
+                  const std::vector<Billing>& billings) {
     // The ledger's records come here unchecked; a file of the list was checked when read.
     if (const QString refused = UnmeasurableReportMessage(records); !refused.isEmpty()) {
         ShowMessage(refused);
@@ -106,20 +107,22 @@ void SaveReportAs(const std::vector<Record>& records, const QString& initialName
     const std::optional<QString> path =
         Prompts().SaveFile({QStringLiteral("pdf"), initialName, QStringLiteral("PDF 文件(*.pdf)|*.pdf||")});
     if (!path) return;
-    const auto job = MakeReportPdfJob(records, *path, inputs);
+    const auto job = MakeReportPdfJob(records, *path, inputs, billings);
     // Owned by the active window, as the message after it.
     RunShowingProgress(*job, QApplication::activeWindow(), [&job] { job->Start(); });
     const ReportPdfResult& result = *job->result();
     ShowMessage(result.ok ? messages::ExportedFiles({result.writtenPath}) : result.error);
 }
 
-void PrintReportWithPreview(const std::vector<Record>& records, QWidget* parent) {
+void PrintReportWithPreview(const std::vector<Record>& records, QWidget* parent, const std::vector<Billing>& billings) {
     if (const QString refused = UnmeasurableReportMessage(records); !refused.isEmpty()) {
         ShowMessage(refused);
         return;
     }
     ShowPrintPreview(QStringLiteral("地块测量报告"), parent,
-                     [&records](QPainter& painter, QPrinter& printer) { PaintReport(painter, printer, records); });
+                     [&records, &billings](QPainter& painter, QPrinter& printer) {
+                         PaintReport(painter, printer, records, billings);
+                     });
 }
 
 void PrintStatementsWithPreview(const std::vector<CustomerStatement>& statements, QWidget* parent) {

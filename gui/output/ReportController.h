@@ -13,6 +13,7 @@ namespace quenth {
 
 class BrowsingController;
 class DialogArea;
+struct Billing;
 struct CustomerStatement;
 struct Record;
 
@@ -41,8 +42,11 @@ private:
 // The report of records as a PDF file chosen through the prompts, or in a
 // print preview; parent owns the dialogs.  Shared by the window and the ledger.
 // inputs: the record files the records come from, which the report must not replace.
-void SaveReportAs(const std::vector<Record>& records, const QString& initialName, const QStringList& inputs = {});
-void PrintReportWithPreview(const std::vector<Record>& records, QWidget* parent);
+// billings: the ledger's, one for each record (PaintReport); none from the window.
+void SaveReportAs(const std::vector<Record>& records, const QString& initialName, const QStringList& inputs = {},
+                  const std::vector<Billing>& billings = {});
+void PrintReportWithPreview(const std::vector<Record>& records, QWidget* parent,
+                            const std::vector<Billing>& billings = {});
 // The statements (report/Statement.h) in a print preview, one customer after
 // the other; for the ledger's "结算单…".
 void PrintStatementsWithPreview(const std::vector<CustomerStatement>& statements, QWidget* parent);

@@ -256,5 +256,68 @@ TEST_F(ReportTest, RecordsWithAnUnmeasurableVertexAreRefused) {
     EXPECT_EQ(UnmeasurableReportMessage({good}), QString());
 }
 
+// A ledger row's report: a 收费 block with the row's billing, in yuan with
+// two decimals, under the instrument's own 单价 and 总价, which stay as the
+// record has them; each record of a report with its own billing; a record
+// without billing (the record list's) has no such block.
+TEST_F(ReportTest, ALedgerRowsReportCarriesItsBilling) {
+    const Record area = Area(test::SamplePoints(5));
+    QString error;
+    const std::optional<Record> point =
+        ReadRecordForReport(test::WritePointRecord(dir_.path(), 1, PointPair{22.5, 114.0}), &error);
+    ASSERT_TRUE(point) << error.toStdString();
+    Billing billed;
+    billed.customer = QStringLiteral("王五合作社");
+    billed.fieldName = QStringLiteral("东岗");
+    billed.place = QStringLiteral("李家村");
+    billed.workType = QStringLiteral("深松");
+    billed.pricePerMu = 3500;
+    billed.due = 50365;
+    billed.paid = 20000;
+    Billing bare;  // nothing set: the instrument's price, a due the archive cannot count
+    bare.dueUncounted = true;
+
+    const QString pdf = dir_.path() + "/billed.pdf";
+    ASSERT_TRUE(WriteReportPdf({area, *point}, pdf, &error, nullptr, {}, {billed, bare})) << error.toStdString();
+    const QString text = Output("pdftotext", {"-layout", pdf, "-"});
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    ASSERT_GE(pages.size(), 2);
+    const QString& lastPage = pages[pages.size() - 2];  // the point's, the last; a form feed ends each page
+    // Each row reads as label then value on one line.
+    const auto shows = [](const QString& page, const QString& label, const QString& value) {
+        return page.contains(
+            QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s+%2\\s*(\\n|$)")
+                                   .arg(QRegularExpression::escape(label), QRegularExpression::escape(value))));
+    };
+    struct Case {
+        const char *label, *area, *point;
+    } cases[] = {
+        {"客户", "王五合作社", "—"},
+        {"地块名称", "东岗", "—"},
+        {"地点", "李家村", "—"},
+        {"作业类型", "深松", "—"},
+        {"收费单价(元/亩)", "35.00", "按仪器单价"},
+        {"应收(元)", "503.65", "数值异常"},
+        {"已收(元)", "200.00", "0.00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(shows(pages[0], QString::fromUtf8(c.label), QString::fromUtf8(c.area))) << c.label;
+        EXPECT_TRUE(shows(lastPage, QString::fromUtf8(c.label), QString::fromUtf8(c.point))) << c.label;
+    }
+    for (const QString& page : {pages[0], lastPage})
+        EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("\\n\\s*收费\\s*\\n")))) << page.toStdString();
+    // The instrument's figures beside it, as the plain report prints them.
+    for (const auto& [label, value] : ReportValueRows(area))
+        EXPECT_TRUE(shows(pages[0], label, value)) << label.toStdString();
+    EXPECT_TRUE(pages[0].indexOf(QStringLiteral("总价")) < pages[0].indexOf(QStringLiteral("收费")));
+
+    // Without billing: no block.
+    const QString plainPdf = dir_.path() + "/plain.pdf";
+    ASSERT_TRUE(WriteReportPdf({area, *point}, plainPdf, &error)) << error.toStdString();
+    const QString plain = Output("pdftotext", {"-layout", plainPdf, "-"});
+    for (const char* label : {"收费", "客户", "应收", "已收"})
+        EXPECT_FALSE(plain.contains(QString::fromUtf8(label))) << label;
+}
+
 }  // namespace
 }  // namespace quenth

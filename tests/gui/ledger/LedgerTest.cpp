@@ -11,6 +11,7 @@
 #include "gui/ledger/LedgerWindow.h"
 #include "gui/shell/WindowState.h"
 #include "records/AreaUnits.h"
+#include "report/ParcelReport.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
 #include "support/ArchiveOracle.h"
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
@@ -816,6 +818,70 @@ TEST_F(LedgerTest, TheStatementOfTheSelectedCustomersIsWrittenAsPdf) {
     ledger->StatementsOfSelected(false);
     EXPECT_EQ(prompts_.messages.size(), 1);
     EXPECT_EQ(prompts_.saveRequests.size(), 1);
+}
+
+// 报告 of a ledger row: its billing (the due as the archive gives it) in a
+// 收费 block beside the instrument's own 单价 and 总价.
+TEST_F(LedgerTest, TheReportOfARowCarriesItsBilling) {
+    UseArchive(Location());
+    ASSERT_TRUE(ReadAndArchive());
+    prompts_.messages.clear();
+    LedgerWindow* ledger = OpenLedger();
+    ASSERT_NE(ledger, nullptr);
+    LedgerModel* model = ledger->model();
+    const std::pair<const char*, QString> fields[] = {
+        {"客户", QStringLiteral("赵六合作社")}, {"地块名称", QStringLiteral("西河滩")},
+        {"地点", QStringLiteral("南村")},       {"作业类型", QStringLiteral("收割")},
+        {"单价(元/亩)", QStringLiteral("35")},
+    };
+    for (const auto& [title, value] : fields) {
+        ASSERT_TRUE(model->setData(model->index(0, Column(title)), value)) << title;
+        Settle(ledger);
+    }
+    SelectFirstRow(ledger->table());
+    const ArchiveRow row = ledger->ShownRows().front();
+    std::optional<ArchiveRow> stored;
+    for (const ArchiveRow& r : Archived())
+        if (r.key == row.key) stored = r;
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->billing.pricePerMu, std::optional<Fen>(3500));
+
+    const QString pdf = Folder() + "/report.pdf";
+    prompts_.saveAnswers = {pdf};
+    ledger->ReportSelected(false);
+    Settle(ledger);
+    ASSERT_EQ(prompts_.MessageTexts(), QStringList{messages::ExportedFiles({pdf})});
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    const auto shows = [&content](const QString& label, const QString& value) {
+        return content.contains(
+            QRegularExpression(QStringLiteral("\\n\\s*%1\\s+%2\\s*\\n")
+                                   .arg(QRegularExpression::escape(label), QRegularExpression::escape(value))));
+    };
+    const std::pair<QString, QString> rows[] = {
+        {QStringLiteral("客户"), QStringLiteral("赵六合作社")},
+        {QStringLiteral("地块名称"), QStringLiteral("西河滩")},
+        {QStringLiteral("地点"), QStringLiteral("南村")},
+        {QStringLiteral("作业类型"), QStringLiteral("收割")},
+        {QStringLiteral("收费单价(元/亩)"), QStringLiteral("35.00")},
+        {QStringLiteral("应收(元)"), YuanText(stored->billing.due)},
+        {QStringLiteral("已收(元)"), YuanText(stored->billing.paid)},
+    };
+    for (const auto& [label, value] : rows) EXPECT_TRUE(shows(label, value)) << label.toStdString();
+    // The instrument's own figures, as a report of the record prints them.
+    ParcelArchive direct;
+    ASSERT_TRUE(direct.Open(Location(), nullptr));
+    const std::optional<Record> record = direct.StoredRecord(row.kind, row.key, row.time);
+    ASSERT_TRUE(record);
+    int instrument = 0;
+    for (const auto& [label, value] : ReportValueRows(*record)) {
+        if (label != QStringLiteral("单价") && label != QStringLiteral("总价")) continue;
+        ++instrument;
+        EXPECT_TRUE(shows(label, value)) << label.toStdString() << " " << value.toStdString();
+    }
+    EXPECT_EQ(instrument, 2);
 }
 
 }  // namespace
