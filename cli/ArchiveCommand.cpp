@@ -24,18 +24,20 @@
 namespace quenth::cli {
 namespace {
 
-// export's formats: the archive's own, and the GIS files of the ledger with its billing.
+// export's formats: the archive's own, and the GIS files of the ledger with
+// its billing (KMZ: its KML zipped).
 std::vector<OutputFormat> ExportFormats() {
     std::vector<OutputFormat> formats = FormatsFor(&OutputFormatSpec::archive);
-    for (const OutputFormat f : {OutputFormat::GeoJson, OutputFormat::Kml, OutputFormat::Shapefile, OutputFormat::Kmz})
+    for (const OutputFormat f : {OutputFormat::GeoJson, OutputFormat::Kml, OutputFormat::Shapefile})
         formats.push_back(f);
     return formats;
 }
+const QString kKmzFlag = QStringLiteral("--kmz");
 
 QStringList ExportFlags() {
     QStringList flags;
     for (const OutputFormat f : ExportFormats()) flags << OutputCliFlag(f);
-    return flags;
+    return flags << kKmzFlag;
 }
 
 const QString kUsage =
@@ -344,11 +346,17 @@ int RunArchive(const QStringList& args) {
                          : QStringLiteral("unexpected argument '%1'").arg(line->plainArguments.last()));
     if (spec->needs && !line->Has(Option(spec->needs))) return usage(QString::fromUtf8(spec->withoutIt));
     std::optional<ParcelArchive::ExportFormat> format;
+    bool kmz = false;
     if (action == Action::Export) {
         for (const ParcelArchive::ExportFormat f : ExportFormats()) {
             if (!line->Has(OutputCliFlag(f))) continue;
             if (format) return usage(QStringLiteral("one format only"));
             format = f;
+        }
+        if (line->Has(kKmzFlag)) {
+            if (format) return usage(QStringLiteral("one format only"));
+            kmz = true;
+            format = OutputFormat::Kml;
         }
         if (!format) {
             QStringList flags = ExportFlags();
@@ -528,8 +536,10 @@ int RunArchive(const QStringList& args) {
                 }
             }
             QStringList files;
-            if (!WriteGisFile(records, *format, line->plainArguments[1], &error, &files, {},
-                              PlaneSettings::FromSettings(CurrentSettings()), {}, &billing)) {
+            const PlaneSettings plane = PlaneSettings::FromSettings(CurrentSettings());
+            const QString out = line->plainArguments[1];
+            if (kmz ? !WriteKmzFile(records, billing, out, &error, &files, plane)
+                    : !WriteGisFile(records, *format, out, &error, &files, {}, plane, {}, &billing)) {
                 Err(error);
                 return 1;
             }

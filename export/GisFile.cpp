@@ -184,7 +184,7 @@ bool WriteDataset(GisFormat format, const QString& path,
     OGRSpatialReference wgs84;
     wgs84.importFromEPSG(4326);
     wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    const bool kml = format == GisFormat::Kml || format == GisFormat::Kmz;
+    const bool kml = format == GisFormat::Kml;
     bool ok = true;
     for (const auto& [name, geometry, records] : layers) {
         char** options = nullptr;
@@ -278,9 +278,12 @@ QString UnmeasurableRecordMessage(const Record& record) {
     return record.IsPlanePoint() ? QString() : UnmeasurableMessage(record, record.vertices);
 }
 
-bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QString& requestedPath, QString* error,
-                  QStringList* written, const QStringList& inputs, const PlaneSettings& plane,
-                  const std::function<bool(int, int)>& progress, const std::vector<GisBilling>* billing) {
+namespace {
+
+// WriteGisFile, or with kmz its KML zipped as doc.kml.
+bool WriteGisFiles(const std::vector<Record>& records, GisFormat format, bool kmz, const QString& requestedPath,
+                   QString* error, QStringList* written, const QStringList& inputs, const PlaneSettings& plane,
+                   const std::function<bool(int, int)>& progress, const std::vector<GisBilling>* billing) {
     std::vector<Feature> features;
     features.reserve(records.size());
     const int total = int(records.size());
@@ -301,7 +304,7 @@ bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QS
         }
     }
     RegisterGdalDriversOnce();
-    const QString path = WithExtension(requestedPath, GisFormatExtension(format));
+    const QString path = WithExtension(requestedPath, kmz ? QStringLiteral("kmz") : GisFormatExtension(format));
     const auto fail = [&](const QString& what) {
         if (error) *error = QStringLiteral("无法导出到 %1：%2").arg(path, what);
         return false;
@@ -310,9 +313,7 @@ bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QS
         if (error) *error = *refused;
         return false;
     }
-    // KMZ is the ledger's only.
-    if (!SpecOf(format).records && !(billing && format == GisFormat::Kmz))
-        return fail(QStringLiteral("%1 不是 GIS 文件格式").arg(OutputName(format)));
+    if (!SpecOf(format).records) return fail(QStringLiteral("%1 不是 GIS 文件格式").arg(OutputName(format)));
     const QFileInfo target(path);
     if (!target.absoluteDir().exists()) return fail(QStringLiteral("文件夹不存在"));
     if (target.isDir()) return fail(QStringLiteral("这是一个文件夹"));
@@ -323,7 +324,7 @@ bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QS
     using Layer = std::tuple<QByteArray, OGRwkbGeometryType, std::vector<const Feature*>>;
     std::vector<Layer> layers;
     // The ledger's KML folders are named as its 类型 column says.
-    const bool ledgerFolders = billing && (format == GisFormat::Kml || format == GisFormat::Kmz);
+    const bool ledgerFolders = billing && format == GisFormat::Kml;
     for (const KindLayer& k : kKindLayers) {
         std::vector<const Feature*> ofKind;
         for (const Feature& f : features)
@@ -354,7 +355,7 @@ bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QS
     } else {
         if (format == GisFormat::Shapefile && layers.size() == 1)
             std::get<0>(layers[0]) = QFile::encodeName(target.completeBaseName());
-        if (format == GisFormat::Kmz) {
+        if (kmz) {
             // One KML document, its folders as in a KML file, zipped as doc.kml.
             const QString doc = part.path() + QStringLiteral("/doc.kml");
             if (!WriteDataset(GisFormat::Kml, doc, layers, billing != nullptr, &what)) return fail(what);
@@ -375,6 +376,19 @@ bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QS
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QString& path, QString* error,
+                  QStringList* written, const QStringList& inputs, const PlaneSettings& plane,
+                  const std::function<bool(int, int)>& progress, const std::vector<GisBilling>* billing) {
+    return WriteGisFiles(records, format, false, path, error, written, inputs, plane, progress, billing);
+}
+
+bool WriteKmzFile(const std::vector<Record>& records, const std::vector<GisBilling>& billing, const QString& path,
+                  QString* error, QStringList* written, const PlaneSettings& plane) {
+    return WriteGisFiles(records, GisFormat::Kml, true, path, error, written, {}, plane, {}, &billing);
 }
 
 }  // namespace quenth

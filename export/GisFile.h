@@ -53,11 +53,17 @@ QString UnmeasurableRecordMessage(const Record& record);
 // the archive or one of inputs (the record files exported).  progress
 // hears (records done, records) as the work goes on; its false cancels the
 // export before anything is written ("导出已取消。").  billing, one for each
-// record, adds the ledger's fields; a KML (or KMZ, written only so) then
-// names each placemark by its billing's name, in folders 面/线/点.
+// record, adds the ledger's fields; a KML then names each placemark by its
+// billing's name, in folders 面/线/点.
 [[nodiscard]] bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QString& path,
                                 QString* error, QStringList* written = nullptr, const QStringList& inputs = {},
                                 const PlaneSettings& plane = {}, const std::function<bool(int, int)>& progress = {},
                                 const std::vector<GisBilling>* billing = nullptr);
+
+// The ledger's KML (WriteGisFile with billing) zipped as doc.kml in a KMZ
+// file; path gets ".kmz" unless it ends with it.
+[[nodiscard]] bool WriteKmzFile(const std::vector<Record>& records, const std::vector<GisBilling>& billing,
+                                const QString& path, QString* error, QStringList* written = nullptr,
+                                const PlaneSettings& plane = {});
 
 }  // namespace quenth

@@ -11,7 +11,7 @@
 
 namespace quenth {
 
-enum class OutputFormat { Kml, GeoJson, Shapefile, GeoPackage, Csv, Xlsx, Kmz };
+enum class OutputFormat { Kml, GeoJson, Shapefile, GeoPackage, Csv, Xlsx };
 
 struct OutputFormatSpec {
     OutputFormat format;
@@ -34,8 +34,6 @@ inline constexpr OutputFormatSpec kOutputFormats[] = {
     {OutputFormat::GeoPackage, "GeoPackage", "GPKG", "gpkg", "--gpkg", "GeoPackage 文件", false, true, true, false},
     {OutputFormat::Csv, "CSV", "CSV", "csv", "--csv", "CSV 文件", false, false, true, true},
     {OutputFormat::Xlsx, "XLSX", "XLSX", "xlsx", "--xlsx", "Excel 工作簿", false, false, true, true},
-    // KML zipped as doc.kml, written for the ledger's GIS files only (WriteGisFile with billing).
-    {OutputFormat::Kmz, "KMZ", "KML", "kmz", "--kmz", "KMZ 文件", false, false, false, false},
 };
 
 const OutputFormatSpec& SpecOf(OutputFormat format);
