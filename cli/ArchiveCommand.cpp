@@ -1,5 +1,6 @@
 #include "cli/ArchiveCommand.h"
 
+#include "archive/LedgerGisValues.h"
 #include "archive/LedgerTableExport.h"
 #include "archive/ParcelArchive.h"
 #include "archive/location/ArchiveLocation.h"
@@ -7,10 +8,12 @@
 #include "cli/GisModule.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
+#include "export/GisFile.h"
 #include "records/AreaUnits.h"
 #include "report/StatementRows.h"
 
 #include <QDir>
+#include <QLocale>
 
 #include <cmath>
 #include <cstdio>
@@ -21,6 +24,22 @@
 namespace quenth::cli {
 namespace {
 
+// export's formats: the archive's own, and the GIS files of the ledger with
+// its billing (KMZ: its KML zipped).
+std::vector<OutputFormat> ExportFormats() {
+    std::vector<OutputFormat> formats = FormatsFor(&OutputFormatSpec::archive);
+    for (const OutputFormat f : {OutputFormat::GeoJson, OutputFormat::Kml, OutputFormat::Shapefile})
+        formats.push_back(f);
+    return formats;
+}
+const QString kKmzFlag = QStringLiteral("--kmz");
+
+QStringList ExportFlags() {
+    QStringList flags;
+    for (const OutputFormat f : ExportFormats()) flags << OutputCliFlag(f);
+    return flags << kKmzFlag;
+}
+
 const QString kUsage =
     QStringLiteral(
         "archive (import --workdir DIR | list [--csv] | totals [--by customer|work|month] [--csv] | export (%1) OUT | "
@@ -28,7 +47,10 @@ const QString kUsage =
         "[--note T] | statement --customer T OUT.pdf | overlaps [--min-percent P] [--min-m2 A] [--csv] | "
         "grant ROLE (--member|--viewer)) [--from DATE] "
         "[--to DATE] [--kind area|line|point] [--customer T] [--work T] [--unpaid] [--archive URL]")
-        .arg(CliFlags(&OutputFormatSpec::archive).join(QLatin1Char('|')));
+        .arg(ExportFlags().join(QLatin1Char('|')));
+
+// Every digit a value holds and no exponent: 1999999 m² is not "2e+06".
+QString FullNumber(double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); }
 
 void Out(const QString& line) { std::printf("%s\n", line.toUtf8().constData()); }
 void Err(const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); }
@@ -301,7 +323,7 @@ CommandLineSpec ArchiveSpec() {
                          QStringLiteral("--kind"),        QStringLiteral("--archive"), QStringLiteral("--by"),
                          QStringLiteral("--min-percent"), QStringLiteral("--min-m2")};
     for (const EditOption& o : kEditOptions) spec.valueOptions << Option(o.option);
-    spec.flags = CliFlags(&OutputFormatSpec::archive);  // --csv is also list's and totals'
+    spec.flags = ExportFlags();  // --csv is also list's and totals'
     spec.flags << QStringLiteral("--unpaid") << QStringLiteral("--member") << QStringLiteral("--viewer");
     spec.maxPlainArguments = 2;
     return spec;
@@ -324,14 +346,20 @@ int RunArchive(const QStringList& args) {
                          : QStringLiteral("unexpected argument '%1'").arg(line->plainArguments.last()));
     if (spec->needs && !line->Has(Option(spec->needs))) return usage(QString::fromUtf8(spec->withoutIt));
     std::optional<ParcelArchive::ExportFormat> format;
+    bool kmz = false;
     if (action == Action::Export) {
-        for (const ParcelArchive::ExportFormat f : FormatsFor(&OutputFormatSpec::archive)) {
+        for (const ParcelArchive::ExportFormat f : ExportFormats()) {
             if (!line->Has(OutputCliFlag(f))) continue;
             if (format) return usage(QStringLiteral("one format only"));
             format = f;
         }
+        if (line->Has(kKmzFlag)) {
+            if (format) return usage(QStringLiteral("one format only"));
+            kmz = true;
+            format = OutputFormat::Kml;
+        }
         if (!format) {
-            QStringList flags = CliFlags(&OutputFormatSpec::archive);
+            QStringList flags = ExportFlags();
             const QString last = flags.takeLast();
             return usage(QStringLiteral("%1 or %2 is needed").arg(flags.join(QStringLiteral(", ")), last));
         }
@@ -496,6 +524,27 @@ int RunArchive(const QStringList& args) {
     const std::vector<ArchiveRow>& rows = page->rows;
     if (action == Action::Export) {
         QString written, note;
+        if (!SpecOf(*format).archive) {
+            // Each record with its billing as the ledger shows it.
+            std::vector<Record> records;
+            std::vector<GisBilling> billing;
+            for (const ArchiveRow& r : rows) {
+                if (std::optional<Record> record = archive.StoredRecord(r.kind, r.key)) {
+                    records.push_back(std::move(*record));
+                    billing.push_back({LedgerPlacemarkName(r), LedgerBillingValues(r)});
+                }
+            }
+            QStringList files;
+            const PlaneSettings plane = PlaneSettings::FromSettings(CurrentSettings());
+            const QString out = line->plainArguments[1];
+            if (kmz ? !WriteKmzFile(records, billing, out, &error, &files, plane)
+                    : !WriteGisFile(records, *format, out, &error, &files, {}, plane, {}, &billing)) {
+                Err(error);
+                return 1;
+            }
+            Out(QStringLiteral("%1 records exported to %2").arg(records.size()).arg(files.join(QStringLiteral(", "))));
+            return 0;
+        }
         if (!archive.Export(rows, *format, line->plainArguments[1], &error, &written, &note)) {
             Err(error);
             return 1;
@@ -514,9 +563,9 @@ int RunArchive(const QStringList& args) {
     for (const ArchiveRow& r : rows) {
         const Billing& b = r.billing;
         const auto text = [&](const QString& t) { return Field(t, separator); };
-        Out(QStringList{r.key, text(r.time), QString::fromLatin1(KindWord(r.kind)), QString::number(r.areaSquareMetres),
+        Out(QStringList{r.key, text(r.time), QString::fromLatin1(KindWord(r.kind)), FullNumber(r.areaSquareMetres),
                         QString::number(r.areaMu, 'f', kCliAreaDecimals.mu), QString::number(r.perimeter, 'f', 1),
-                        text(r.unit), QString::number(r.unitPrice), QString::number(r.totalPrice), text(b.customer),
+                        text(r.unit), FullNumber(r.unitPrice), FullNumber(r.totalPrice), text(b.customer),
                         text(b.phone), text(b.fieldName), text(b.place), text(b.workType),
                         b.pricePerMu ? YuanText(*b.pricePerMu) : QString(),
                         b.dueUncounted ? QString() : YuanText(b.due), YuanText(b.paid),

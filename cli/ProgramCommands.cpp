@@ -92,7 +92,7 @@ const std::vector<HelpForm>& HelpForms() {
          "  archive statement --customer T OUT.pdf [--from DATE] [--to DATE] [--archive URL]\n"
          "             the customer's statement (结算单) as an A4 PDF\n"},
         {QStringLiteral("archive"),
-         "  archive export (--gpkg|--csv|--xlsx) OUT [filters] [--archive URL]\n"
+         "  archive export (--gpkg|--csv|--xlsx|--geojson|--kml|--shp|--kmz) OUT [filters] [--archive URL]\n"
          "             write the archived records to a GeoPackage, CSV or XLSX file\n"},
         {QStringLiteral("archive"),
          "  archive overlaps [--min-percent P] [--min-m2 A] [--csv] [--archive URL]\n"

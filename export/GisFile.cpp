@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cpl_conv.h>
 #include <gdal_priv.h>
 #include <ogr_feature.h>
 #include <ogr_geometry.h>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace quenth {
 namespace {
@@ -49,6 +51,21 @@ constexpr Field kFields[] = {
     {"geo_note", OFTString, "校核"},
 };
 
+// The ledger's fields of a record with billing, by the ledger's column
+// titles; money and 亩 with two decimals in a Shapefile's table.
+constexpr Field kBillingFields[] = {
+    {"customer", OFTString, "客户"},
+    {"phone", OFTString, "电话"},
+    {"field_name", OFTString, "地块名称"},
+    {"place", OFTString, "地点"},
+    {"work_type", OFTString, "作业类型"},
+    {"mu", OFTReal, "面积(亩)"},
+    {"price_mu", OFTReal, "单价(元/亩)"},
+    {"due", OFTReal, "应收"},
+    {"paid", OFTReal, "已收"},
+    {"unpaid", OFTReal, "未收"},
+};
+
 QString KindText(RecordKind kind) {
     return kind == kAreaRecord   ? QStringLiteral("面记录")
            : kind == kLineRecord ? QStringLiteral("线记录")
@@ -62,6 +79,7 @@ struct Feature {
     std::vector<PointPair> points;
     std::optional<GeodesicFigures> geodesic;
     QString placementNote;  // a plane point without geometry: why
+    const GisBilling* billing = nullptr;
 };
 
 Feature FeatureOf(const Record& r, const PlaneSettings& plane) {
@@ -89,6 +107,11 @@ struct Values {
     void Set(const char* name, const QVariant& value) {
         for (const Field& f : kFields)
             if (qstrcmp(f.name, name) == 0) items.emplace_back(&f, value);
+    }
+    void SetBilling(const GisBilling& billing) {
+        for (const auto& [title, value] : billing.values)
+            for (const Field& f : kBillingFields)
+                if (!value.isNull() && title == QString::fromUtf8(f.label)) items.emplace_back(&f, value);
     }
 };
 
@@ -123,6 +146,7 @@ Values ValuesOf(const Feature& f) {
         v.Set("geo_note", f.placementNote);
     }
     v.Set("n_points", r.kind == kPointRecord ? 1 : int(r.vertices.size()));
+    if (f.billing) v.SetBilling(*f.billing);
     return v;
 }
 
@@ -145,7 +169,7 @@ const char* DriverName(GisFormat format) { return SpecOf(format).driver; }
 // type, records).
 bool WriteDataset(GisFormat format, const QString& path,
                   const std::vector<std::tuple<QByteArray, OGRwkbGeometryType, std::vector<const Feature*>>>& layers,
-                  QString* what) {
+                  bool billing, QString* what) {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(DriverName(format));
     if (!driver) {
         *what = QStringLiteral("GDAL 没有 %1 驱动").arg(QString::fromLatin1(DriverName(format)));
@@ -186,6 +210,14 @@ bool WriteDataset(GisFormat format, const QString& path,
             }
             ok = ok && layer->CreateField(&defn) == OGRERR_NONE;
         }
+        for (const Field& f : billing ? std::span<const Field>(kBillingFields) : std::span<const Field>()) {
+            OGRFieldDefn defn(f.name, f.type);
+            if (f.type == OFTReal && format == GisFormat::Shapefile) {
+                defn.SetWidth(24);
+                defn.SetPrecision(2);
+            }
+            ok = ok && layer->CreateField(&defn) == OGRERR_NONE;
+        }
         const bool transaction = format == GisFormat::GeoPackage && out->StartTransaction() == OGRERR_NONE;
         for (const Feature* r : records) {
             if (!ok) break;
@@ -201,7 +233,8 @@ bool WriteDataset(GisFormat format, const QString& path,
                     feature->SetField(index, value.toString().toUtf8().constData());
             }
             if (kml) {
-                feature->SetField("Name", r->record->MeasureTime().toUtf8().constData());
+                const QString placemark = r->billing ? r->billing->name : r->record->MeasureTime();
+                feature->SetField("Name", placemark.toUtf8().constData());
                 feature->SetField("Description", DescriptionTable(values).toUtf8().constData());
             }
             if (std::unique_ptr<OGRGeometry> g = OutlineGeometry(r->record->kind, r->points))
@@ -221,15 +254,36 @@ bool WriteDataset(GisFormat format, const QString& path,
     return ok;
 }
 
+// The file at from as the one file name of a new zip at to.
+bool ZipAs(const QString& from, const QString& name, const QString& to, QString* what) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *what = in.errorString();
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    CPLErrorReset();
+    void* zip = CPLCreateZip(QFile::encodeName(to).constData(), nullptr);
+    bool ok = zip && CPLCreateFileInZip(zip, name.toUtf8().constData(), nullptr) == CE_None &&
+              CPLWriteFileInZip(zip, bytes.constData(), int(bytes.size())) == CE_None &&
+              CPLCloseFileInZip(zip) == CE_None;
+    if (zip) ok = CPLCloseZip(zip) == CE_None && ok;
+    if (!ok) *what = LastGdalError();
+    return ok;
+}
+
 }  // namespace
 
 QString UnmeasurableRecordMessage(const Record& record) {
     return record.IsPlanePoint() ? QString() : UnmeasurableMessage(record, record.vertices);
 }
 
-bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QString& requestedPath, QString* error,
-                  QStringList* written, const QStringList& inputs, const PlaneSettings& plane,
-                  const std::function<bool(int, int)>& progress) {
+namespace {
+
+// WriteGisFile, or with kmz its KML zipped as doc.kml.
+bool WriteGisFiles(const std::vector<Record>& records, GisFormat format, bool kmz, const QString& requestedPath,
+                   QString* error, QStringList* written, const QStringList& inputs, const PlaneSettings& plane,
+                   const std::function<bool(int, int)>& progress, const std::vector<GisBilling>* billing) {
     std::vector<Feature> features;
     features.reserve(records.size());
     const int total = int(records.size());
@@ -240,6 +294,7 @@ bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QS
             return false;
         }
         features.push_back(FeatureOf(r, plane));
+        if (billing && features.size() <= billing->size()) features.back().billing = &(*billing)[features.size() - 1];
     }
     // Nothing is written when one record cannot be measured.
     for (const Feature& f : features) {
@@ -249,7 +304,7 @@ bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QS
         }
     }
     RegisterGdalDriversOnce();
-    const QString path = WithExtension(requestedPath, GisFormatExtension(format));
+    const QString path = WithExtension(requestedPath, kmz ? QStringLiteral("kmz") : GisFormatExtension(format));
     const auto fail = [&](const QString& what) {
         if (error) *error = QStringLiteral("无法导出到 %1：%2").arg(path, what);
         return false;
@@ -268,11 +323,17 @@ bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QS
 
     using Layer = std::tuple<QByteArray, OGRwkbGeometryType, std::vector<const Feature*>>;
     std::vector<Layer> layers;
+    // The ledger's KML folders are named as its 类型 column says.
+    const bool ledgerFolders = billing && format == GisFormat::Kml;
     for (const KindLayer& k : kKindLayers) {
         std::vector<const Feature*> ofKind;
         for (const Feature& f : features)
             if (f.record->kind == k.kind) ofKind.push_back(&f);
-        if (!ofKind.empty()) layers.emplace_back(QByteArray(k.name), k.geometry, std::move(ofKind));
+        const QByteArray name = ledgerFolders ? (k.kind == kAreaRecord   ? QByteArray("面")
+                                                 : k.kind == kLineRecord ? QByteArray("线")
+                                                                         : QByteArray("点"))
+                                              : QByteArray(k.name);
+        if (!ofKind.empty()) layers.emplace_back(name, k.geometry, std::move(ofKind));
     }
     // GeoJSON holds every kind in one collection.
     if (format == GisFormat::GeoJson && !layers.empty()) {
@@ -288,12 +349,24 @@ bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QS
         for (const Layer& layer : layers) {
             const QString name = target.completeBaseName() + QLatin1Char('_') +
                                  QString::fromLatin1(std::get<0>(layer)) + QStringLiteral(".shp");
-            if (!WriteDataset(format, part.path() + QLatin1Char('/') + name, {layer}, &what)) return fail(what);
+            if (!WriteDataset(format, part.path() + QLatin1Char('/') + name, {layer}, billing != nullptr, &what))
+                return fail(what);
         }
     } else {
         if (format == GisFormat::Shapefile && layers.size() == 1)
             std::get<0>(layers[0]) = QFile::encodeName(target.completeBaseName());
-        if (!WriteDataset(format, part.path() + QLatin1Char('/') + target.fileName(), layers, &what)) return fail(what);
+        if (kmz) {
+            // One KML document, its folders as in a KML file, zipped as doc.kml.
+            const QString doc = part.path() + QStringLiteral("/doc.kml");
+            if (!WriteDataset(GisFormat::Kml, doc, layers, billing != nullptr, &what)) return fail(what);
+            const bool zipped =
+                ZipAs(doc, QStringLiteral("doc.kml"), part.path() + QLatin1Char('/') + target.fileName(), &what);
+            QFile::remove(doc);
+            if (!zipped) return fail(what);
+        } else if (!WriteDataset(format, part.path() + QLatin1Char('/') + target.fileName(), layers, billing != nullptr,
+                                 &what)) {
+            return fail(what);
+        }
     }
     // Every file of the set (a Shapefile's .shx, .dbf, .prj, .cpg too)
     // is checked before any of them replaces what was there.
@@ -303,6 +376,19 @@ bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QS
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QString& path, QString* error,
+                  QStringList* written, const QStringList& inputs, const PlaneSettings& plane,
+                  const std::function<bool(int, int)>& progress, const std::vector<GisBilling>* billing) {
+    return WriteGisFiles(records, format, false, path, error, written, inputs, plane, progress, billing);
+}
+
+bool WriteKmzFile(const std::vector<Record>& records, const std::vector<GisBilling>& billing, const QString& path,
+                  QString* error, QStringList* written, const PlaneSettings& plane) {
+    return WriteGisFiles(records, GisFormat::Kml, true, path, error, written, {}, plane, {}, &billing);
 }
 
 }  // namespace quenth

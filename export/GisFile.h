@@ -11,7 +11,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
+#include <utility>
 #include <vector>
 
 namespace quenth {
@@ -23,6 +25,14 @@ using GisFormat = OutputFormat;
 inline QString GisFormatExtension(GisFormat format) { return OutputExtension(format); }
 // The save dialog's filter: "KML 文件(*.kml)|*.kml||", ...
 inline QString GisFileFilter(GisFormat format) { return OutputFileFilter(format); }
+
+// A record's billing as the ledger shows it: the placemark's name and the
+// ledger's values by column title (客户, 电话, 地块名称, 地点, 作业类型, 面积(亩),
+// 单价(元/亩), 应收, 已收, 未收); a number as a double, an empty cell as a null.
+struct GisBilling {
+    QString name;
+    std::vector<std::pair<QString, QVariant>> values;
+};
 
 // UnmeasurableVertexMessage of the record's first vertex that cannot be
 // measured (named by Number() and MeasureTime()); empty when every vertex
@@ -42,9 +52,18 @@ QString UnmeasurableRecordMessage(const Record& record);
 // "地块 2024.05.shp"); written gets the files written.  No output replaces
 // the archive or one of inputs (the record files exported).  progress
 // hears (records done, records) as the work goes on; its false cancels the
-// export before anything is written ("导出已取消。").
+// export before anything is written ("导出已取消。").  billing, one for each
+// record, adds the ledger's fields; a KML then names each placemark by its
+// billing's name, in folders 面/线/点.
 [[nodiscard]] bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QString& path,
                                 QString* error, QStringList* written = nullptr, const QStringList& inputs = {},
-                                const PlaneSettings& plane = {}, const std::function<bool(int, int)>& progress = {});
+                                const PlaneSettings& plane = {}, const std::function<bool(int, int)>& progress = {},
+                                const std::vector<GisBilling>* billing = nullptr);
+
+// The ledger's KML (WriteGisFile with billing) zipped as doc.kml in a KMZ
+// file; path gets ".kmz" unless it ends with it.
+[[nodiscard]] bool WriteKmzFile(const std::vector<Record>& records, const std::vector<GisBilling>& billing,
+                                const QString& path, QString* error, QStringList* written = nullptr,
+                                const PlaneSettings& plane = {});
 
 }  // namespace quenth

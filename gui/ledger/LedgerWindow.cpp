@@ -1,5 +1,6 @@
 #include "gui/ledger/LedgerWindow.h"
 
+#include "archive/LedgerGisValues.h"
 #include "core/Messages.h"
 #include "core/Prompts.h"
 #include "gui/ledger/LedgerColumnLayout.h"
@@ -441,16 +442,21 @@ void LedgerWindow::ExportShownGis(GisFormat format) {
     RunOnAllRows(
         QStringLiteral("正在导出…"),
         [format, path = *path, plane = plane_](ParcelArchive& archive, const std::vector<ArchiveRow>& rows) {
+            // Each record with its billing as the ledger shows it.
             std::vector<Record> records;
+            std::vector<GisBilling> billing;
             records.reserve(rows.size());
             for (const ArchiveRow& r : rows) {
-                if (std::optional<Record> record = archive.StoredRecord(r.kind, r.key))
+                if (std::optional<Record> record = archive.StoredRecord(r.kind, r.key)) {
                     records.push_back(std::move(*record));
+                    billing.push_back({LedgerPlacemarkName(r), LedgerBillingValues(r)});
+                }
             }
             QString error;
             QStringList written;
-            return WriteGisFile(records, format, path, &error, &written, {}, plane) ? messages::ExportedFiles(written)
-                                                                                    : error;
+            return WriteGisFile(records, format, path, &error, &written, {}, plane, {}, &billing)
+                       ? messages::ExportedFiles(written)
+                       : error;
         },
         [](const QString& message) {
             if (!message.isEmpty()) ShowMessage(message);

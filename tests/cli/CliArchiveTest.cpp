@@ -4,12 +4,19 @@
 #include "support/ExportFixtures.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace quenth {
 namespace {
@@ -117,6 +124,109 @@ TEST_F(CliArchiveTest, CsvTextNeverRunsAsAFormula) {
                              ",0.00,12.50,-12.50,"})
         EXPECT_TRUE(bytes.contains(cell)) << cell << "\n" << bytes.toStdString();
     EXPECT_FALSE(bytes.contains("'-12.5")) << bytes.toStdString();
+}
+
+// Every feature of a GIS file's layer as GDAL reads it, through its GeoJSON writer.
+QJsonArray Features(const QString& path, const QString& layer = {}) {
+    QProcess p;
+    QStringList args = {"-f", "GeoJSON", "/vsistdout/", path};
+    if (!layer.isEmpty()) args << layer;
+    p.start("ogr2ogr", args);
+    if (!p.waitForFinished(60000)) return {};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object().value("features").toArray();
+}
+
+// The ledger's GIS files: each record with its billing as the ledger shows it,
+// KML placemarks named by the field's name (else customer and time) in folders 面/线/点.
+TEST_F(CliArchiveTest, GisExportsCarryTheBilling) {
+    ASSERT_EQ(Archive({"edit", keys_[0], "--customer", "张三", "--phone", "13800000000", "--field", "东坡地", "--place",
+                       "王庄", "--work", "收割", "--price-per-mu", "12.5", "--paid", "3"})
+                  .status,
+              0);
+    ASSERT_EQ(Archive({"edit", keys_[1], "--customer", "李四"}).status, 0);
+    QString time1;
+    for (const QString& line : List({}).split('\n'))
+        if (line.startsWith(keys_[1] + ",")) time1 = line.section(',', 1, 1);
+    ASSERT_FALSE(time1.isEmpty());
+
+    struct Case {
+        const char* flag;
+        const char* file;   // written as
+        const char* read;   // read back from (the areas)
+        const char* layer;  // of the areas
+    };
+    for (const Case& c :
+         {Case{"--geojson", "l.geojson", "l.geojson", ""}, Case{"--kml", "l.kml", "l.kml", "面"},
+          Case{"--shp", "l.shp", "l_areas.shp", ""}, Case{"--kmz", "l.kmz", "/vsizip/{dir}/l.kmz/doc.kml", "面"}}) {
+        SCOPED_TRACE(c.flag);
+        const QString out = dir_.path() + "/" + QString::fromUtf8(c.flag).mid(2) + "/" + c.file;
+        QDir().mkpath(QFileInfo(out).absolutePath());
+        const ProgramRun r = Archive({"export", c.flag, out});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QString("%1 records exported").arg(records_))) << r.out.toStdString();
+        QString read = QString::fromUtf8(c.read).replace("{dir}", QFileInfo(out).absolutePath());
+        if (!read.startsWith("/vsizip/")) read = QFileInfo(out).absolutePath() + "/" + read;
+        const bool kml = QString(c.flag).startsWith("--km");
+        QJsonObject billed, named;
+        int areas = 0;
+        for (const QJsonValue& f : Features(read, QString::fromUtf8(c.layer))) {
+            const QJsonObject properties = f.toObject().value("properties").toObject();
+            if (f.toObject().value("geometry").toObject().value("type") == "Polygon") ++areas;
+            if (properties.value("field_name") == "东坡地") billed = properties;
+            if (properties.value("customer") == "李四") named = properties;
+        }
+        EXPECT_EQ(areas, int(keys_.size()));
+        ASSERT_FALSE(billed.isEmpty());
+        ASSERT_FALSE(named.isEmpty());
+        EXPECT_EQ(billed.value("customer").toString(), "张三");
+        EXPECT_EQ(billed.value("phone").toString(), "13800000000");
+        EXPECT_EQ(billed.value("place").toString(), "王庄");
+        EXPECT_EQ(billed.value("work_type").toString(), "收割");
+        // 亩 and the amounts as numbers, as the ledger rounds them.
+        const double mu = billed.value("mu").toDouble();
+        EXPECT_GT(mu, 0);
+        EXPECT_DOUBLE_EQ(mu, std::round(mu * 100) / 100);
+        EXPECT_DOUBLE_EQ(billed.value("price_mu").toDouble(), 12.5);
+        const double due = billed.value("due").toDouble();
+        EXPECT_NEAR(due, std::round(mu * 12.5 * 100) / 100, 0.005);
+        EXPECT_DOUBLE_EQ(billed.value("paid").toDouble(), 3.0);
+        EXPECT_NEAR(billed.value("unpaid").toDouble(), due - 3.0, 0.005);
+        // Nothing of the record itself is lost.
+        EXPECT_TRUE(billed.contains("area_m2") && billed.contains("n_points"));
+        if (kml) {
+            EXPECT_EQ(billed.value("Name").toString(), "东坡地");
+            EXPECT_EQ(named.value("Name").toString(), "李四 " + time1);
+            for (const char* folder : {"线", "点"}) EXPECT_FALSE(Features(read, folder).isEmpty()) << folder;
+        }
+    }
+    // A Shapefile's field names fit its ten characters: GDAL would have cut them otherwise.
+    const QJsonArray points = Features(dir_.path() + "/shp/l_points.shp");
+    ASSERT_FALSE(points.isEmpty());
+    for (const char* field :
+         {"customer", "phone", "field_name", "place", "work_type", "mu", "price_mu", "due", "paid", "unpaid"})
+        EXPECT_TRUE(points.at(0).toObject().value("properties").toObject().contains(field)) << field;
+    // One format at a time.
+    EXPECT_EQ(Archive({"export", "--kmz", "--kml", dir_.path() + "/x.kml"}).status, 2);
+}
+
+// list prints a number with every digit it has: a field of 1,999,999 m² is not 2e+06.
+TEST_F(CliArchiveTest, ListPrintsEveryNumberInFull) {
+    const QString large = dir_.path() + "/large";
+    QList<PointPair> points = test::SamplePoints(5);
+    for (PointPair& p : points) p.lat += 0.5;
+    ASSERT_FALSE(test::WriteAreaRecord(large, 1, points).isEmpty());
+    QString text = test::AreaRecordText(points);
+    text.replace("面积（平方米）：\r\n6670\r\n", "面积（平方米）：\r\n1999999\r\n");
+    text.replace("总价（元）：\r\n1000\r\n", "总价（元）：\r\n1234567.5\r\n");
+    ASSERT_TRUE(test::WriteTextModeGbk(large + "/tmp/A1.tmp", text));
+    const ProgramRun r = Cli({"archive", "import", "--workdir", large, "--archive", archive_});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QString line;
+    for (const QString& l : List({}).split('\n'))
+        if (l.contains(",1999999,")) line = l;
+    ASSERT_FALSE(line.isEmpty()) << List({}).toStdString();
+    EXPECT_EQ(line.section(',', 8, 8), "1234567.5") << line.toStdString();
+    EXPECT_FALSE(List({}).contains("e+")) << List({}).toStdString();
 }
 
 TEST_F(CliArchiveTest, TotalsByCustomerWorkOrMonth) {

@@ -24,6 +24,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -644,6 +647,32 @@ TEST_F(LedgerTest, FiltersTheFormPaymentAndCustomerTotals) {
         EXPECT_TRUE(ledger->TotalsText().startsWith(QStringLiteral("共 %1 条").arg(c.rows.size())))
             << ledger->TotalsText().toStdString();
     }
+
+    // The GIS file of the rows shown carries their billing as the ledger shows it.
+    ledger->SetCustomerFilter(QStringLiteral("张三"));
+    ledger->SetUnpaidOnly(false);
+    ledger->SetSearchText({});
+    Settle(ledger);
+    const QString geojson = Folder() + "/张三.geojson";
+    prompts_.saveAnswers = {geojson};
+    ledger->ExportShownGis(GisFormat::GeoJson);
+    Settle(ledger);
+    QProcess read;
+    read.start("ogr2ogr", {"-f", "GeoJSON", "/vsistdout/", geojson});
+    ASSERT_TRUE(read.waitForFinished(60000));
+    const QJsonArray features =
+        QJsonDocument::fromJson(read.readAllStandardOutput()).object().value("features").toArray();
+    ASSERT_EQ(features.size(), 2);
+    for (const QJsonValue& f : features) {
+        const QJsonObject p = f.toObject().value("properties").toObject();
+        EXPECT_EQ(p.value("customer").toString(), QStringLiteral("张三"));
+        const double due = p.value("due").toDouble();
+        EXPECT_GT(due, 0);
+        // The one paid in full owes nothing; the other all of it.
+        EXPECT_DOUBLE_EQ(p.value("paid").toDouble() + p.value("unpaid").toDouble(), due);
+    }
+    EXPECT_NE(features[0].toObject().value("properties").toObject().value("unpaid").toDouble(),
+              features[1].toObject().value("properties").toObject().value("unpaid").toDouble());
     ledger->SetCustomerFilter(std::nullopt);
     ledger->SetUnpaidOnly(false);
     ledger->SetSearchText({});
