@@ -118,7 +118,10 @@ void BM_LoadRecordFile10000Points(benchmark::State& state) {
     sim::RecordStoreBuilder b;
     b.AddArea(Outline(2, 9998));  // n + 2 = 10,000 point lines
     auto data = std::make_unique<StoreImage>();
-    b.BuildImage(data->Image(), kImageSize);
+    if (!b.BuildImage(data->Image(), kImageSize)) {
+        state.SkipWithError("the store does not fit the image");
+        return;
+    }
     Folder folder;
     QuietPrompts prompts;
     IPrompts* previous = SetPrompts(&prompts);

@@ -188,9 +188,8 @@ int main(int argc, char** argv) {
     const QString image = dir.filePath(QStringLiteral("image.bin"));
     {
         auto store = std::make_unique<StoreImage>();
-        test::FixtureStore().BuildImage(store->Image(), kImageSize);
         QFile file(image);
-        if (!file.open(QIODevice::WriteOnly) ||
+        if (!test::FixtureStore().BuildImage(store->Image(), kImageSize) || !file.open(QIODevice::WriteOnly) ||
             file.write(reinterpret_cast<const char*>(store->Image()), kImageSize) != kImageSize)
             return 1;
     }

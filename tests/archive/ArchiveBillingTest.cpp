@@ -92,7 +92,7 @@ protected:
         QDir().mkpath(work + "/tmp");
         QDir().mkpath(work + "/nmea");
         auto image = std::make_unique<StoreImage>();
-        test::FixtureStore().BuildImage(image->Image(), kImageSize);
+        EXPECT_TRUE(test::FixtureStore().BuildImage(image->Image(), kImageSize));
         ASSERT_TRUE(image->DecodeAllRecords(work, nullptr).Ok());
         records_ = ReadWorkingFolderRecords(work);
         ASSERT_GE(records_.size(), 3u);

@@ -76,7 +76,7 @@ protected:
         QDir().mkpath(work_ + "/tmp");
         QDir().mkpath(work_ + "/nmea");
         auto image = std::make_unique<StoreImage>();
-        test::FixtureStore().BuildImage(image->Image(), kImageSize);
+        EXPECT_TRUE(test::FixtureStore().BuildImage(image->Image(), kImageSize));
         ASSERT_TRUE(image->DecodeAllRecords(work_, nullptr).Ok());
         archive_ = dir_.path() + "/season/archive.gpkg";
     }

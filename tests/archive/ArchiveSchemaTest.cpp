@@ -82,16 +82,22 @@ void CopyWithoutBilling(const QString& from, const QString& to) {
     GDALClose(source);
 }
 
-TEST(ArchiveSchemaTest, AnEarlierArchiveIsMigratedOnceAndItsCopyHoldsTheLog) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+// The fixture store's records, decoded into a working folder under dir.
+std::vector<Record> FixtureRecords(const QTemporaryDir& dir) {
     const QString work = dir.path() + "/work";
     QDir().mkpath(work + "/tmp");
     QDir().mkpath(work + "/nmea");
     auto image = std::make_unique<StoreImage>();
-    test::FixtureStore().BuildImage(image->Image(), kImageSize);
-    ASSERT_TRUE(image->DecodeAllRecords(work, nullptr).Ok());
-    const std::vector<Record> records = ReadWorkingFolderRecords(work);
+    EXPECT_TRUE(test::FixtureStore().BuildImage(image->Image(), kImageSize));
+    EXPECT_TRUE(image->DecodeAllRecords(work, nullptr).Ok());
+    return ReadWorkingFolderRecords(work);
+}
+
+TEST(ArchiveSchemaTest, AnEarlierArchiveIsMigratedOnceAndItsCopyHoldsTheLog) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<Record> records = FixtureRecords(dir);
+    ASSERT_FALSE(records.empty());
     const QString current = dir.path() + "/current.gpkg";
     {
         ParcelArchive made;
@@ -158,19 +164,15 @@ TEST(ArchiveSchemaTest, AnEarlierArchiveIsMigratedOnceAndItsCopyHoldsTheLog) {
 TEST(ArchiveSchemaTest, ADueNoFieldCanHaveIsTakenOutOfTheSums) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString work = dir.path() + "/work";
-    QDir().mkpath(work + "/tmp");
-    QDir().mkpath(work + "/nmea");
-    auto image = std::make_unique<StoreImage>();
-    test::FixtureStore().BuildImage(image->Image(), kImageSize);
-    ASSERT_TRUE(image->DecodeAllRecords(work, nullptr).Ok());
+    const std::vector<Record> records = FixtureRecords(dir);
+    ASSERT_FALSE(records.empty());
     const QString location = dir.path() + "/archive.gpkg";
     std::optional<LedgerTotals> sound;
     {
         ParcelArchive made;
         QString error;
         ASSERT_TRUE(made.Open(location, &error)) << error.toStdString();
-        ASSERT_TRUE(made.Import(ReadWorkingFolderRecords(work), &error)) << error.toStdString();
+        ASSERT_TRUE(made.Import(records, &error)) << error.toStdString();
         sound = made.LedgerSum({}, &error);
         ASSERT_TRUE(sound) << error.toStdString();
     }

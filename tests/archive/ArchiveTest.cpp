@@ -81,7 +81,7 @@ protected:
         QDir().mkpath(work_ + "/tmp");
         QDir().mkpath(work_ + "/nmea");
         auto image = std::make_unique<StoreImage>();
-        test::FixtureStore().BuildImage(image->Image(), kImageSize);
+        EXPECT_TRUE(test::FixtureStore().BuildImage(image->Image(), kImageSize));
         const DecodedRecords d = image->DecodeAllRecords(work_, nullptr);
         ASSERT_TRUE(d.Ok());
         counts_ = {d.areas.count, d.lines.count, d.points.count};
@@ -272,7 +272,7 @@ TEST_F(ArchiveTest, ARecordKeepsItsKeyReadOrDecoded) {
     QDir().mkpath(again + "/tmp");
     QDir().mkpath(again + "/nmea");
     auto image = std::make_unique<StoreImage>();
-    test::FixtureStore().BuildImage(image->Image(), kImageSize);
+    EXPECT_TRUE(test::FixtureStore().BuildImage(image->Image(), kImageSize));
     const DecodedRecords d = image->DecodeAllRecords(again, nullptr);
     ASSERT_TRUE(d.Ok());
     const std::vector<Record> decoded = d.AllRecords();
