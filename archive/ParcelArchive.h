@@ -10,10 +10,12 @@
 // edits archive/ledger/LedgerSql.
 #include "archive/ArchiveQueries.h"
 #include "archive/Billing.h"
+#include "archive/Customers.h"
 #include "archive/LedgerColumns.h"
 #include "archive/LedgerFeatures.h"
 #include "archive/LedgerQuery.h"
 #include "archive/Overlaps.h"
+#include "archive/Payments.h"
 #include "core/Settings.h"
 #include "geo/OutputFormats.h"
 #include "records/Record.h"
@@ -125,6 +127,32 @@ public:
     // The distinct non-empty values of a text field (customers, work types,
     // places ...), sorted, for the editor to offer.
     QStringList UsedValues(BillingField field) const;
+
+    // The customers (archive/Customers.h), by name; nullopt and a message on failure.
+    [[nodiscard]] std::optional<std::vector<Customer>> Customers(QString* error) const;
+    // The customer of that name; nullopt with error empty when there is none.
+    [[nodiscard]] std::optional<Customer> CustomerNamed(const QString& name, QString* error) const;
+    // Adds a customer (edit.id 0) or changes one; a new name or phone is
+    // written to the customer's records too, in the same transaction.
+    CustomerEditResult EditCustomer(const CustomerEdit& edit);
+    // Two spellings of one farmer made one: from's records and payments go
+    // to into, from is removed; into's phone, place and note are kept where
+    // set, else from's taken.
+    CustomerEditResult MergeCustomers(std::int64_t from, std::int64_t into);
+
+    // Enters a payment (archive/Payments.h) and allocates it, in one
+    // transaction that holds the customer's write lock, so that two cashiers
+    // paying at once both keep their payment.
+    PaymentResult Pay(const PaymentEntry& entry);
+    // The payments that pass the filter, by number; nullopt and a message on failure.
+    [[nodiscard]] std::optional<std::vector<Payment>> Payments(const PaymentFilter& filter, QString* error) const;
+    // One payment with its allocations; nullopt with error empty when there is no such number.
+    [[nodiscard]] std::optional<Payment> PaymentNumbered(std::int64_t number, QString* error) const;
+    // What the customer owed before the day (no day: now); nullopt and a message on failure.
+    [[nodiscard]] std::optional<CustomerBalance> BalanceOf(const QString& customer, std::optional<QDate> before,
+                                                           QString* error) const;
+    // The customer's credit (预收) not yet allocated to a field.
+    [[nodiscard]] std::optional<Fen> CreditOf(const QString& customer, QString* error) const;
 
     // The pairs of areas whose outlines overlap by more than threshold
     // (archive/Overlaps.h), largest overlap first, each pair once.  nullopt

@@ -89,3 +89,79 @@ std::optional<Fen> AddFen(Fen a, Fen b) {
 }
 
 }  // namespace quenth
+
+namespace quenth {
+namespace {
+
+constexpr char16_t kCapitalDigits[] = u"零壹贰叁肆伍陆柒捌玖";
+
+// A group of four digits (1..9999): zeros inside as one 零, none at the end.
+QString CapitalGroup(int group) {
+    static const char16_t* const places[] = {u"仟", u"佰", u"拾", u""};
+    QString text;
+    bool zeroPending = false;
+    for (int i = 0, divisor = 1000; i < 4; ++i, divisor /= 10) {
+        const int digit = group / divisor % 10;
+        if (digit == 0) {
+            zeroPending = !text.isEmpty();
+            continue;
+        }
+        if (zeroPending) text += kCapitalDigits[0];
+        zeroPending = false;
+        text += QChar(kCapitalDigits[digit]);
+        text += QString::fromUtf16(places[i]);
+    }
+    return text;
+}
+
+// Whole yuan (0 < yuan): groups of four with 万, 亿 and 万亿.
+QString CapitalWhole(Fen yuan) {
+    // The fourth group counts 万 of 亿: 玖万玖仟亿 is 9,000,9000,0000,0000 / 10^4.
+    static const char16_t* const units[] = {u"", u"万", u"亿", u"万"};
+    int groups[4] = {};
+    for (int i = 0; i < 4 && yuan > 0; ++i, yuan /= 10'000) groups[i] = static_cast<int>(yuan % 10'000);
+    QString text;
+    bool zeroPending = false;
+    for (int i = 3; i >= 0; --i) {
+        if (groups[i] == 0) {
+            // 亿 closes the 万 of 亿 even when its own group is empty.
+            if (i == 2 && !text.isEmpty()) text += QStringLiteral("亿");
+            zeroPending = !text.isEmpty();
+            continue;
+        }
+        // A gap of zeros before this group, inside it or at its head: one 零.
+        if (!text.isEmpty() && (zeroPending || groups[i] < 1000)) text += kCapitalDigits[0];
+        zeroPending = false;
+        text += CapitalGroup(groups[i]);
+        text += QString::fromUtf16(units[i]);
+    }
+    return text;
+}
+
+}  // namespace
+
+QString ChineseCapitalYuan(Fen fen) {
+    QString text;
+    // The magnitude without overflow at the lowest Fen.
+    std::uint64_t magnitude =
+        fen < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(fen) : static_cast<std::uint64_t>(fen);
+    if (fen < 0) text += QStringLiteral("负");
+    const Fen yuan = static_cast<Fen>(magnitude / 100);
+    const int jiao = static_cast<int>(magnitude / 10 % 10);
+    const int fenDigit = static_cast<int>(magnitude % 10);
+    if (yuan == 0 && jiao == 0 && fenDigit == 0) return QStringLiteral("零元整");
+    if (yuan > 0) text += CapitalWhole(yuan) + QStringLiteral("元");
+    if (jiao == 0 && fenDigit == 0) return text + QStringLiteral("整");
+    if (jiao == 0) {
+        if (yuan > 0) text += kCapitalDigits[0];
+    } else {
+        if (yuan > 0 && yuan % 10 == 0) text += kCapitalDigits[0];
+        text += QChar(kCapitalDigits[jiao]);
+        text += QStringLiteral("角");
+    }
+    if (fenDigit == 0) return text + QStringLiteral("整");
+    text += QChar(kCapitalDigits[fenDigit]);
+    return text + QStringLiteral("分");
+}
+
+}  // namespace quenth

@@ -26,6 +26,11 @@ enum class YuanSign { None, Allowed };
                                            YuanSign sign = YuanSign::None);
 // "12.50", "0.30", "-5.00".
 QString YuanText(Fen fen);
+// The amount in Chinese capital numerals as receipts and bank papers write
+// it: 壹万贰仟叁佰肆拾伍元陆角柒分; 壹拾元整; 壹万零贰拾元零叁角整 (one 零
+// for a run of zeros, and after a 元 place of 0); 伍分 below one yuan;
+// 零元整; a negative amount led by 负.  整 follows when there are no 分.
+QString ChineseCapitalYuan(Fen fen);
 // a + b; nothing when the sum would not fit a Fen, so that a total never
 // wraps round to a wrong amount.
 [[nodiscard]] std::optional<Fen> AddFen(Fen a, Fen b);

@@ -9,7 +9,7 @@
 namespace quenth {
 namespace {
 
-constexpr std::array<const SettingEntry*, 19> kTable{
+constexpr std::array<const SettingEntry*, 23> kTable{
     &setting::kMapHost,
     &setting::kMapKey,
     &setting::kConverterProgram,
@@ -29,6 +29,10 @@ constexpr std::array<const SettingEntry*, 19> kTable{
     &setting::kBaseMapCacheDays,
     &setting::kOverlapsMinPercent,
     &setting::kOverlapsMinM2,
+    &setting::kSenderName,
+    &setting::kSenderPhone,
+    &setting::kSenderAddress,
+    &setting::kSenderAccount,
 };
 
 }  // namespace

@@ -151,6 +151,13 @@ inline constexpr SettingEntry kOverlapsMinM2{.key = "overlaps/min_m2",
                                              .minimum = 0,
                                              .message = "最小重叠面积应为不小于 0 的平方米数"};
 
+// Who bills: the business named on statements and receipts (结算单位).
+inline constexpr SettingEntry kSenderName{.key = "sender/name"};
+inline constexpr SettingEntry kSenderPhone{.key = "sender/phone"};
+inline constexpr SettingEntry kSenderAddress{.key = "sender/address"};
+// Where to pay: a bank account or payment code text, as the business writes it.
+inline constexpr SettingEntry kSenderAccount{.key = "sender/account"};
+
 }  // namespace setting
 
 // Every entry above.

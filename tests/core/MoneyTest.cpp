@@ -98,5 +98,35 @@ TEST(Money, SumsThatWouldWrapAreNone) {
     EXPECT_EQ(AddFen(kMost / 2 + 1, kMost / 2 + 1), std::nullopt);
 }
 
+TEST(ChineseCapitalYuan, WritesAmountsAsReceiptsDo) {
+    const struct {
+        Fen fen;
+        const char16_t* text;
+    } cases[] = {
+        {0, u"零元整"},
+        {5, u"伍分"},
+        {30, u"叁角整"},
+        {35, u"叁角伍分"},
+        {1000, u"壹拾元整"},
+        {10010, u"壹佰元零壹角整"},
+        {10004, u"壹佰元零肆分"},
+        {140950, u"壹仟肆佰零玖元伍角整"},
+        {600714, u"陆仟零柒元壹角肆分"},
+        {168032, u"壹仟陆佰捌拾元零叁角贰分"},
+        {1234567, u"壹万贰仟叁佰肆拾伍元陆角柒分"},
+        {1002030, u"壹万零贰拾元零叁角整"},
+        {10700053, u"壹拾万柒仟元零伍角叁分"},
+        {10050000, u"壹拾万零伍佰元整"},
+        {100000001, u"壹佰万元零壹分"},
+        {10000100000, u"壹亿零壹仟元整"},
+        {1792070, u"壹万柒仟玖佰贰拾元零柒角整"},
+        {-500, u"负伍元整"},
+        {kMaxFen, u"玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+        {Fen{1'000'000'000'000'000} / 10, u"壹万亿元整"},
+        {Fen{1'000'000'050'000'000} / 10, u"壹万亿零伍万元整"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ChineseCapitalYuan(c.fen), QString::fromUtf16(c.text)) << c.fen;
+}
+
 }  // namespace
 }  // namespace quenth
