@@ -21,9 +21,12 @@ QFont ReportFont(int tenthsOfMillimetre, bool bold) {
     return font;
 }
 
-PageInUnits::PageInUnits(QPainter& painter, const QPagedPaintDevice& device) : painter_(painter) {
+PageInUnits::PageInUnits(QPainter& painter, const QPagedPaintDevice& device)
+    : PageInUnits(painter, device, QSizeF(pages::kWidth, pages::kHeight)) {}
+
+PageInUnits::PageInUnits(QPainter& painter, const QPagedPaintDevice& device, QSizeF units) : painter_(painter) {
     painter.save();
-    painter.setWindow(0, 0, int(pages::kWidth), int(pages::kHeight));
+    painter.setWindow(0, 0, qRound(units.width()), qRound(units.height()));
     painter.setViewport(0, 0, device.width(), device.height());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::black);
@@ -53,7 +56,8 @@ bool WriteA4Pdf(const PdfDocument& document, const QString& requestedPath, QStri
         path,
         [&](QFile& file) {
             QPdfWriter writer(&file);
-            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageSize(document.pageSize);
+            writer.setPageOrientation(document.orientation);
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             writer.setResolution(600);
             writer.setTitle(document.title);

@@ -3,6 +3,9 @@
 // millimetre, the CJK font, the page number in the footer, and the PDF
 // written atomically beside its target.
 #include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +32,8 @@ QFont ReportFont(int tenthsOfMillimetre, bool bold = false);
 class PageInUnits {
 public:
     PageInUnits(QPainter& painter, const QPagedPaintDevice& device);
+    // A page of another size: units, in tenths of a millimetre, fill the device.
+    PageInUnits(QPainter& painter, const QPagedPaintDevice& device, QSizeF units);
     ~PageInUnits();
     PageInUnits(const PageInUnits&) = delete;
     PageInUnits& operator=(const PageInUnits&) = delete;
@@ -46,10 +51,12 @@ struct PdfDocument {
     QString title;        // the PDF's title
     QString nothingToDo;  // why nothing would be written (no pages); empty when there is something
     QStringList inputs;   // files the PDF must not replace, besides the protected ones
+    QPageSize pageSize{QPageSize::A4};
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
     std::function<void(QPainter&, QPagedPaintDevice&)> paint;
 };
 
-// Writes the document as an A4 PDF (600 dpi, no margins, fonts embedded) at
+// Writes the document as a PDF (A4 unless it says otherwise) (600 dpi, no margins, fonts embedded) at
 // path, ".pdf" appended unless it ends with it; the file appears only once
 // complete and never replaces the archive or an input.  false and a message
 // naming the path otherwise; writtenPath the file written.
