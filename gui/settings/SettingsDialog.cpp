@@ -40,6 +40,8 @@ public:
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         layout_ = new QVBoxLayout(contents_);
+        // Rows are never squeezed below their height: the page scrolls first.
+        contents_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         setWidget(contents_);
     }
     void Add(QWidget* w, Qt::Alignment alignment = {}) { layout_->addWidget(w, 0, alignment); }

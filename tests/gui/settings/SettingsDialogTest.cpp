@@ -65,6 +65,8 @@ protected:
     bool restartNow_ = false;
     int restarts_ = 0;
     QStringList writtenAtRestart_;
+
+    void FitsItsScreen();
 };
 
 TEST_F(SettingsDialogTest, AConfirmedDialogWritesOnlyWhatTheUserChanged) {
@@ -357,8 +359,20 @@ TEST_F(SettingsDialogTest, TheRestartQuestionHasItsTwoAnswers) {
 
 // On the screen it is shown on (1366×768 in gui_settings_laptop_test): at
 // most 90 % of its height, inside it, 确定 and 取消 on it, whichever tab is
-// shown and with 高级 open; a tab too tall scrolls.
+// shown and with 高级 open; with a large font, the tabs too tall scroll.
 TEST_F(SettingsDialogTest, TheDialogFitsItsScreen) {
+    const QFont font = QApplication::font();
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        QFont large = font;
+        large.setPointSizeF(font.pointSizeF() * scale);
+        QApplication::setFont(large);
+        FitsItsScreen();
+        QApplication::setFont(font);
+    }
+}
+
+void SettingsDialogTest::FitsItsScreen() {
     SettingsDialog dialog(shown_, userFile_);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -382,13 +396,17 @@ TEST_F(SettingsDialogTest, TheDialogFitsItsScreen) {
                 const QRect onScreen(b->mapToGlobal(QPoint(0, 0)), b->size());
                 EXPECT_TRUE(b->isVisible() && available.contains(onScreen)) << b->text().toStdString();
             }
-            // Every field of the tab can be brought into view.
+            // Every field of the tab is scrolled into view as Tab reaches it:
+            // its whole height and where typing goes (a field wider than the
+            // view scrolls on as it is typed in).
             auto* page = qobject_cast<QScrollArea*>(dialog.tabs()->currentWidget());
             ASSERT_NE(page, nullptr);
             for (QLineEdit* edit : page->widget()->findChildren<QLineEdit*>()) {
                 if (!edit->isVisibleTo(page->widget())) continue;
-                page->ensureWidgetVisible(edit, 0, 0);
-                const QRect inView(edit->mapTo(page->viewport(), QPoint(0, 0)), edit->size());
+                page->ensureWidgetVisible(edit);
+                const QRect cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+                const QRect inView(edit->mapTo(page->viewport(), QPoint(cursor.left(), 0)),
+                                   QSize(cursor.width(), edit->height()));
                 EXPECT_TRUE(page->viewport()->rect().contains(inView)) << edit->objectName().toStdString();
             }
         }
