@@ -182,7 +182,7 @@ TEST_F(StatementTest, HostileTextStaysInItsCell) {
     // table's head at 450.
     const QRectF customer(150, 300, 1110, 56), phone(1300, 300, 650, 56);
     const double rowTop = 450 + 66, rowBottom = rowTop + 96;
-    const QRectF cells[] = {{380, rowTop, 370, 96}, {750, rowTop, 330, 96}, {1080, rowTop, 230, 96}};
+    const QRectF cells[] = {{350, rowTop, 320, 96}, {670, rowTop, 280, 96}, {950, rowTop, 200, 96}};
     const std::vector<Word> words = FirstPageWords(pdf);
     int hostileWords = 0;
     for (const Word& w : words) {
@@ -199,7 +199,7 @@ TEST_F(StatementTest, HostileTextStaysInItsCell) {
     bool nextRow = false, amount = false;
     for (const Word& w : words) {
         if (w.text == "下一行") nextRow = w.box.top() > rowBottom && w.box.bottom() < rowBottom + 58;
-        if (w.text == "9999999999999.99" && w.box.left() > 1720 && w.box.top() > rowTop && w.box.bottom() < rowBottom)
+        if (w.text == "9999999999999.99" && w.box.left() > 1740 && w.box.top() > rowTop && w.box.bottom() < rowBottom)
             amount = true;
     }
     EXPECT_TRUE(nextRow);
