@@ -150,12 +150,13 @@ QSizeF DrawingSize() {
             kFigureRowHeight - 2 * kFigurePadding - kScaleTextHeight};
 }
 
-// The smallest of 1, 2, 5 × 10^k not below denominator.
+// The smallest round scale not below denominator: 1, 1.2, 1.5, 2, 2.5, 3,
+// 4, 5, 6, 8 × 10^k, so that a field keeps most of its room.
 std::int64_t RoundScaleUp(double denominator) {
     if (!(denominator > 0) || !std::isfinite(denominator) || denominator > 1e15) return 0;
     for (double decade = 1;; decade *= 10)
-        for (double step : {1.0, 2.0, 5.0})
-            if (step * decade >= denominator * (1 - 1e-9)) return std::int64_t(step * decade);
+        for (double step : {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0})
+            if (step * decade >= denominator * (1 - 1e-9)) return std::llround(step * decade);
 }
 
 Figure FigureOf(const StatementLine& line) {
