@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "export/GisFile.h"
 #include "records/AreaUnits.h"
+#include "report/Sender.h"
 #include "report/StatementRows.h"
 
 #include <QDir>
@@ -467,8 +468,8 @@ int RunArchive(const QStringList& args) {
         return Overlaps(archive, threshold, line->Has(QStringLiteral("--csv")));
     }
     if (action == Action::Statement) {
-        const std::optional<std::vector<CustomerStatement>> statements =
-            ArchiveStatements(archive, {*filter.customer}, filter.from, filter.to, &error);
+        const std::optional<std::vector<CustomerStatement>> statements = ArchiveStatements(
+            archive, {*filter.customer}, filter.from, filter.to, &error, SenderFromSettings(CurrentSettings()));
         QString written;
         if (!statements ||
             !WriteStatementPdf(*statements, QDir().absoluteFilePath(line->plainArguments[1]), &error, &written)) {

@@ -11,6 +11,7 @@
 #include "gui/output/ReportController.h"
 #include "records/AreaUnits.h"
 #include "report/ParcelReport.h"
+#include "report/Sender.h"
 #include "report/Statement.h"
 #include "report/StatementRows.h"
 
@@ -539,10 +540,10 @@ void LedgerWindow::StatementsOfSelected(bool print) {
     }
     RunBusy(
         QStringLiteral("正在生成结算单…"),
-        [customers, range = Filter()](ParcelArchive& archive) {
+        [customers, range = Filter(), sender = SenderFromSettings(settings_)](ParcelArchive& archive) {
             QString error;
             std::optional<std::vector<CustomerStatement>> statements =
-                ArchiveStatements(archive, customers, range.from, range.to, &error);
+                ArchiveStatements(archive, customers, range.from, range.to, &error, sender);
             return std::pair(statements.value_or(std::vector<CustomerStatement>()), statements ? QString() : error);
         },
         [this, print](const std::pair<std::vector<CustomerStatement>, QString>& built) {

@@ -15,12 +15,15 @@
 #include "support/ArchiveOracle.h"
 #include "support/ExportFixtures.h"
 #include "support/FixtureStore.h"
+#include "support/StatementPdf.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gdal_priv.h>
@@ -135,6 +138,18 @@ protected:
         BillingEdit edit{row.kind, row.key, {}};
         for (const auto& [field, after] : changes) edit.changes.push_back({field, now.Value(field), after});
         return archive.EditBilling(edit);
+    }
+
+    // The customer's statement as quenth-cli writes it, its path.
+    QString StatementPdf(const QString& customer, const QStringList& period = {}) {
+        const QString pdf = dir_.path() + "/结算单.pdf";
+        QProcess cli;
+        cli.start(QCoreApplication::applicationDirPath() + "/quenth-cli",
+                  QStringList{"archive", "statement", "--customer", customer} + period +
+                      QStringList{pdf, "--archive", location_});
+        EXPECT_TRUE(cli.waitForFinished(120000));
+        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        return pdf;
     }
 
     QTemporaryDir dir_;
@@ -656,6 +671,23 @@ TEST_P(ArchiveBillingTest, EveryLineOfAStatementChecksWithACalculator) {
     EXPECT_EQ(statementDue, due);
     EXPECT_EQ(statement.due, due);
 
+    // The statement as printed: every line and every sum checks on paper.
+    const test::StatementPdfFigures printed = test::ReadStatementPdf(StatementPdf("甲"));
+    ASSERT_EQ(printed.lines.size(), sizes.size());
+    Fen printedMu = 0, printedDue = 0;
+    for (const test::StatementPdfLine& line : printed.lines) {
+        EXPECT_EQ(line.amount, CalculatorAmount(line.muCents, line.price)) << line.muCents << " × " << line.price;
+        printedMu += line.muCents;
+        printedDue += line.amount;
+    }
+    EXPECT_EQ(printedMu, muCents);
+    EXPECT_EQ(printedDue, due);
+    EXPECT_EQ(printed.totalMuCents, printedMu);
+    EXPECT_EQ(printed.totalAmount, printedDue);
+    EXPECT_EQ(printed.box,
+              (std::map<QString, Fen>{
+                  {"上期结欠(元)", 0}, {"本期应收(元)", due}, {"本期已收(元)", 0}, {"期末未收(元)", due}}));
+
     const std::optional<LedgerTotals> totals = archive->LedgerSum(mine, &error);
     ASSERT_TRUE(totals) << error.toStdString();
     EXPECT_EQ(totals->muCents, muCents);
@@ -681,6 +713,74 @@ TEST_P(ArchiveBillingTest, EveryLineOfAStatementChecksWithACalculator) {
         EXPECT_EQ(all->muCents, allMu);
         if (!whole.kind) EXPECT_EQ(all->due, allDue);
     }
+}
+
+// A customer's statement over a period: the phone of the customer's entry,
+// what they had paid before it as the balance brought forward, the
+// payments dated in it (a correction with its reason), and closing =
+// opening + 合计 − payments, on paper too.
+TEST_P(ArchiveBillingTest, AStatementCarriesTheCustomersPhoneBalanceAndPayments) {
+    const QString folder = dir_.path() + "/fields";
+    ASSERT_TRUE(test::WriteAreaRecordsOfSize(folder, {{"6670", "10.00"}, {"13340", "20.00"}, {"3335", "5.00"}}));
+    std::unique_ptr<ParcelArchive> archive = Opened();
+    QString error;
+    ASSERT_TRUE(archive->Import(ReadWorkingFolderRecords(folder), &error)) << error.toStdString();
+    const CustomerEditResult added = archive->EditCustomer(
+        {0, {{CustomerChange::Field::Name, "", "甲"}, {CustomerChange::Field::Phone, "", "13800138001"}}});
+    // Customers and payments are stored from the accounts' schema on.
+    if (added.message == "档案尚不支持客户与收款") GTEST_SKIP() << added.message.toStdString();
+    ASSERT_EQ(added.outcome, CustomerEditResult::Outcome::Saved) << added.message.toStdString();
+    for (const ArchiveRow& row : Rows(*archive))
+        ASSERT_EQ(
+            Set(*archive, row, {{BillingField::Customer, "甲"}, {BillingField::PricePerMu, qlonglong(3000)}}).outcome,
+            Outcome::Saved);
+    const std::optional<Customer> entry = archive->CustomerNamed("甲", &error);
+    ASSERT_TRUE(entry) << error.toStdString();
+    ASSERT_EQ(archive->EditCustomer({entry->id, {{CustomerChange::Field::Phone, entry->phone, "13900139002"}}}).outcome,
+              CustomerEditResult::Outcome::Saved);
+
+    const auto pay = [&](Fen amount, QDate date, std::optional<std::int64_t> corrects = {}, QString reason = {}) {
+        PaymentEntry entry;
+        entry.customer = "甲";
+        entry.amount = amount;
+        entry.date = date;
+        entry.method = amount < 0 ? PaymentMethod::Cash : PaymentMethod::WeChat;
+        entry.corrects = corrects;
+        entry.reason = reason;
+        const PaymentResult paid = archive->Pay(entry);
+        EXPECT_EQ(paid.outcome, PaymentResult::Outcome::Saved) << paid.message.toStdString();
+        return paid.payment.number;
+    };
+    pay(10000, QDate(2024, 4, 20));  // before the period: paid in advance
+    const std::int64_t first = pay(50000, QDate(2024, 5, 2));
+    pay(20000, QDate(2024, 5, 3));
+    pay(-5000, QDate(2024, 5, 3), first, "多收了伍拾元");
+    pay(30000, QDate(2024, 6, 5));  // after it
+
+    const std::optional<std::vector<CustomerStatement>> statements =
+        ArchiveStatements(*archive, {"甲"}, QDate(2024, 5, 1), QDate(2024, 5, 31), &error);
+    ASSERT_TRUE(statements) << error.toStdString();
+    const CustomerStatement& s = statements->front();
+    EXPECT_EQ(s.phone, "13900139002");
+    EXPECT_EQ(s.due, 105000);  // 35 mu at 30.00
+    EXPECT_EQ(s.opening, -10000);
+    ASSERT_EQ(s.payments.size(), 3u);
+    EXPECT_EQ(s.paid, 65000);
+    EXPECT_EQ(s.payments[2].corrects, first);
+
+    const QString pdf = dir_.path() + "/结算单.pdf";
+    ASSERT_TRUE(WriteStatementPdf(*statements, pdf, &error)) << error.toStdString();
+    const test::StatementPdfFigures printed = test::ReadStatementPdf(pdf);
+    EXPECT_EQ(
+        printed.box,
+        (std::map<QString, Fen>{
+            {"上期预收(元)", 10000}, {"本期应收(元)", 105000}, {"本期已收(元)", 65000}, {"期末未收(元)", 30000}}));
+    const QString text = test::ProgramOutput("pdftotext", {pdf, "-"});
+    for (const QString& words :
+         {QString("13900139002"), QString("-50.00"), "更正第 " + PaymentNumberText(first) + " 号：多收了伍拾元",
+          QString("期末未收（大写）：人民币叁佰元整")})
+        EXPECT_TRUE(text.contains(words)) << words.toStdString();
+    EXPECT_FALSE(text.contains("300.00\n预收"));
 }
 
 // An archive whose dues at a price per mu were computed from m² / 667 by an

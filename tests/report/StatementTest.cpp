@@ -1,14 +1,19 @@
-// The statement as the customer reads it: pdftotext finds the customer, the
-// table, the totals and the balance on each customer's own pages, a long
-// table goes on with its head, and hostile text stays in its cell (word
-// positions from pdftotext -bbox).
+// The statement as the customer reads it: pdftotext finds the sender, the
+// customer, the table, the totals, the payments and the balance on each
+// customer's own pages, the closing balance is opening + 合计 − payments in
+// figures and capitals, each field is drawn to scale north up (measured in
+// the rendered page), a long table goes on with its head, and hostile text
+// stays in its cell (word positions from pdftotext -bbox).
 #include "core/OutputFiles.h"
+#include "geo/EllipsoidOffsets.h"
 #include "report/Statement.h"
 #include "support/ProgramOutput.h"
+#include "support/StatementPdf.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -35,32 +40,12 @@ bool HasPageNumber(const QString& page, int n, int of) {
     return QString(page).remove(' ').contains(QString("第%1页/共%2页").arg(n).arg(of));
 }
 
-struct Word {
-    QString text;
-    QRectF box;  // page units: tenths of a millimetre
-};
+using Word = test::PdfWord;
 
 // The words of page 1 where pdftotext finds them.
-std::vector<Word> FirstPageWords(const QString& pdf) {
-    const QString html = Output("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-    const QRegularExpressionMatch page =
-        QRegularExpression(R"re(<page width="([\d.]+)" height="([\d.]+)")re").match(html);
-    const double sx = 2100 / page.captured(1).toDouble(), sy = 2970 / page.captured(2).toDouble();
-    std::vector<Word> words;
-    const QRegularExpression word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        QString text = m.captured(5);
-        text.replace("&quot;", "\"").replace("&apos;", "'").replace("&lt;", "<").replace("&gt;", ">");
-        text.replace("&amp;", "&");
-        words.push_back({text, QRectF(QPointF(m.captured(1).toDouble() * sx, m.captured(2).toDouble() * sy),
-                                      QPointF(m.captured(3).toDouble() * sx, m.captured(4).toDouble() * sy))});
-    }
-    return words;
-}
+std::vector<Word> FirstPageWords(const QString& pdf) { return test::PdfPageWords(pdf).front(); }
 
-const QStringList kHeads = {"日期", "地块名称", "地点", "作业类型", "亩", "单价(元/亩)", "金额(元)"};
+const QStringList kHeads = {"日期", "地块名称", "地点", "作业类型", "图形", "亩", "单价(元/亩)", "金额(元)"};
 
 class StatementTest : public ::testing::Test {
 protected:
@@ -118,6 +103,130 @@ TEST_F(StatementTest, EachCustomerHasPagesOfItsOwnWithTotalsAndBalance) {
     EXPECT_FALSE(overpaid.contains("2.01"));
     EXPECT_FALSE(overpaid.contains("未收"));
     EXPECT_FALSE(overpaid.contains("张三"));
+}
+
+TEST_F(StatementTest, TheClosingBalanceIsOpeningPlusWorkLessPaymentsInFiguresAndCapitals) {
+    const Sender sender{"丰收农机服务合作社", "0371-6000 1234", "王家庄村东", "农商银行 6228 4800 1234 5678 901"};
+    const struct Case {
+        Fen opening;
+        std::vector<StatementPayment> payments;
+        std::map<QString, Fen> box;
+        QStringList texts, absent;
+    } cases[] = {
+        // Owed 350.00 before; paid 3000.00 less a correction of 500.00: 1452.00 paid in advance.
+        {35000,
+         {{12, QDate(2024, 5, 4), "微信", 200000, std::nullopt, {}, {}, "收割定金"},
+          {15, QDate(2024, 5, 10), "现金", 150000, std::nullopt, {}, "张小军", {}},
+          {16, QDate(2024, 5, 10), "现金", -50000, 15, "多记了伍佰元", {}, {}}},
+         {{"上期结欠(元)", 35000}, {"本期应收(元)", 119800}, {"本期已收(元)", 300000}, {"期末预收(元)", 145200}},
+         {"本期收款", "000012", "2024-05-04", "微信", "收割定金", "交款人：张小军", "-500.00",
+          "更正第 000015 号：多记了伍佰元", "收款合计（3 笔）", "3000.00", "本期合计（大写）：人民币壹仟壹佰玖拾捌元整",
+          "期末预收（大写）：人民币壹仟肆佰伍拾贰元整", "多出的 1452.00 元为预收款"},
+         {"未收", "上期预收", "本期收款：无"}},
+        // 100.50 paid in advance before, nothing paid in the period: 1097.50 left.
+        {-10050,
+         {},
+         {{"上期预收(元)", 10050}, {"本期应收(元)", 119800}, {"本期已收(元)", 0}, {"期末未收(元)", 109750}},
+         {"本期收款：无", "期末未收（大写）：人民币壹仟零玖拾柒元伍角整"},
+         {"收款合计", "上期结欠", "期末预收"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opening);
+        CustomerStatement s = Owing();
+        s.sender = sender;
+        s.opening = c.opening;
+        s.payments = c.payments;
+        s.paymentsListed = true;
+        s.paid = 0;
+        for (const StatementPayment& payment : c.payments) s.paid += payment.amount;
+        const QString pdf = Write({s});
+        const QString page = PageTexts(pdf).value(0);
+        for (const char* words : {"结算单位：丰收农机服务合作社", "电话：0371-6000 1234", "地址：王家庄村东",
+                                  "收款账户：农商银行 6228 4800 1234 5678 901", "电话：13800138000"})
+            EXPECT_TRUE(page.contains(QString::fromUtf8(words))) << words;
+        for (const QString& words : c.texts) EXPECT_TRUE(page.contains(words)) << words.toStdString();
+        for (const QString& words : c.absent) EXPECT_FALSE(page.contains(words)) << words.toStdString();
+        const test::StatementPdfFigures figures = test::ReadStatementPdf(pdf);
+        EXPECT_EQ(figures.box, c.box);
+        ASSERT_EQ(figures.lines.size(), 1u);  // the other at the instrument's price, "—"
+        EXPECT_EQ(figures.lines[0].amount, 98800);
+        EXPECT_EQ(figures.totalAmount, 119800);
+    }
+    // Without a sender the block says nothing: no empty labels.
+    const QString page = PageTexts(Write({Owing()})).value(0);
+    for (const char* label : {"结算单位", "地址", "收款账户"}) EXPECT_FALSE(page.contains(QString::fromUtf8(label)));
+}
+
+// A shape of so many metres east and north of a corner at 34.7° N.
+std::vector<PointPair> Shape(const std::vector<std::pair<double, double>>& metres) {
+    std::vector<PointPair> points;
+    for (const auto& [east, north] : metres) points.push_back({34.7 + north / 110'900.0, 113.6 + east / 91'600.0});
+    return points;
+}
+
+TEST_F(StatementTest, EachFieldIsDrawnToScaleNorthUp) {
+    const struct Case {
+        const char* name;
+        RecordKind kind;
+        std::vector<PointPair> outline;
+        bool scaled;
+    } cases[] = {
+        {"wide", kAreaRecord, Shape({{0, 0}, {100, 0}, {100, 50}, {0, 50}}), true},
+        {"tall", kAreaRecord, Shape({{0, 0}, {50, 0}, {50, 100}, {0, 100}}), true},
+        {"2,000,000 m²", kAreaRecord, Shape({{0, 0}, {2000, 0}, {2000, 1000}, {0, 1000}}), true},
+        {"a track", kLineRecord, Shape({{0, 0}, {300, 0}, {300, 30}}), true},
+        {"a point", kPointRecord, Shape({{0, 0}}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomerStatement s = Owing();
+        s.lines.resize(1);
+        s.lines[0].kind = c.kind;
+        s.lines[0].outline = c.outline;
+        const QString pdf = Write({s});
+        // The figure cell of the first row: 图形 from 1150, 230 wide, 150 high under the head.
+        const QRectF cell(1150, 450 + 66, 230, 150);
+        QString scale;
+        bool north = false;
+        for (const Word& w : FirstPageWords(pdf)) {
+            if (!cell.contains(w.box.center())) continue;
+            if (w.text.startsWith("1:")) scale = w.text;
+            north = north || w.text == "北";
+        }
+        EXPECT_TRUE(north);
+        // At 254 dpi a pixel is a page unit.
+        ASSERT_EQ(test::ProgramOutput("pdftoppm", {"-png", "-r", "254", "-singlefile", pdf, dir_.path() + "/page"}),
+                  "");
+        const QImage image(dir_.path() + "/page.png");
+        ASSERT_FALSE(image.isNull());
+        QRect ink;
+        for (int y = int(cell.top()); y < int(cell.bottom()); ++y)
+            for (int x = int(cell.left()); x < int(cell.right()) - 40; ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                if (colour.blue() > colour.red() + 80) ink |= QRect(x, y, 1, 1);
+            }
+        ASSERT_FALSE(ink.isEmpty());
+        if (!c.scaled) {
+            EXPECT_TRUE(scale.isEmpty()) << scale.toStdString();
+            EXPECT_LT(ink.width(), 20);
+            continue;
+        }
+        ASSERT_TRUE(scale.startsWith("1:")) << scale.toStdString();
+        const double denominator = scale.mid(2).remove(',').toDouble();
+        // A round scale: two figures at most.
+        const double decade = std::pow(10.0, std::floor(std::log10(denominator)) - 1);
+        EXPECT_EQ(std::fmod(denominator, decade), 0) << denominator;
+        double east = 0, south = 0;
+        for (const PointPair& p : c.outline) {
+            east = std::max(east, ParallelOffset(c.outline[0].lat, c.outline[0].lon, p.lat, p.lon));
+            south = std::min(south, MeridianOffset(c.outline[0].lat, c.outline[0].lon, p.lat, p.lon));
+        }
+        // 1 m at 1:N is 10,000 / N page units; the pen's width round it.
+        EXPECT_NEAR(ink.width(), east * 10000 / denominator, 5) << denominator;
+        EXPECT_NEAR(ink.height(), -south * 10000 / denominator, 5) << denominator;
+        // Fitted to the cell, not lost in it.
+        EXPECT_GT(std::max(ink.width(), ink.height()), 70);
+    }
 }
 
 TEST_F(StatementTest, ALongTableGoesOnOverPagesWithItsHead) {
@@ -182,7 +291,7 @@ TEST_F(StatementTest, HostileTextStaysInItsCell) {
     // table's head at 450.
     const QRectF customer(150, 300, 1110, 56), phone(1300, 300, 650, 56);
     const double rowTop = 450 + 66, rowBottom = rowTop + 96;
-    const QRectF cells[] = {{380, rowTop, 370, 96}, {750, rowTop, 330, 96}, {1080, rowTop, 230, 96}};
+    const QRectF cells[] = {{350, rowTop, 320, 96}, {670, rowTop, 280, 96}, {950, rowTop, 200, 96}};
     const std::vector<Word> words = FirstPageWords(pdf);
     int hostileWords = 0;
     for (const Word& w : words) {
@@ -199,7 +308,7 @@ TEST_F(StatementTest, HostileTextStaysInItsCell) {
     bool nextRow = false, amount = false;
     for (const Word& w : words) {
         if (w.text == "下一行") nextRow = w.box.top() > rowBottom && w.box.bottom() < rowBottom + 58;
-        if (w.text == "9999999999999.99" && w.box.left() > 1720 && w.box.top() > rowTop && w.box.bottom() < rowBottom)
+        if (w.text == "9999999999999.99" && w.box.left() > 1740 && w.box.top() > rowTop && w.box.bottom() < rowBottom)
             amount = true;
     }
     EXPECT_TRUE(nextRow);
