@@ -47,6 +47,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace quenth {
 namespace {
 
@@ -456,10 +458,10 @@ void MainWindow::FitToScreen(const QRect& available) {
     // The frame around the form at its size, within the screen.
     const QSize wanted(window.ReferenceSize().width(), window.ReferenceSize().height() + barsHeight);
     const QSize most = available.size() - decoration;
-    // A size the user gave the window last time is kept where it fits.
-    const QSize base = isMaximized() ? size() : keepRestoredSize_ ? size().expandedTo(wanted) : wanted;
-    keepRestoredSize_ = false;
-    const QSize fitted = base.boundedTo(most);
+    // Where and how large the user had the window last time stays (restoring
+    // has kept it on the screen).
+    if (std::exchange(keepRestoredSize_, false) || isMaximized()) return;
+    const QSize fitted = wanted.boundedTo(most);
     resize(fitted);
     // Kept on the screen, the title bar included.
     QRect placed(geometry().topLeft(), fitted);
