@@ -11,6 +11,7 @@
 
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -189,6 +190,10 @@ void DialogArea::LayOutControls() {
 void DialogArea::SizeListColumns() {
     if (recordList_->columnCount() != 3) return;
     const int w = recordList_->ClientWidth();
+    // Rows and columns in the list's own (smaller) font.
+    recordList_->verticalHeader()->setDefaultSectionSize(recordList_->fontMetrics().height() + 2);
+    QHeaderView* header = recordList_->horizontalHeader();
+    header->setMinimumSectionSize(std::min(header->minimumSectionSize(), w / 5));
     recordList_->setColumnWidth(0, w / 5);
     recordList_->setColumnWidth(1, 3 * w / 5);
     recordList_->setColumnWidth(2, w / 5);

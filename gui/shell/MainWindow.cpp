@@ -456,8 +456,10 @@ void MainWindow::FitToScreen(const QRect& available) {
     dialogPoints_ = points;
     window.SetDialogPointSize(points);
     // The frame around the form at its size, within the screen.
-    const QSize wanted(window.ReferenceSize().width(), window.ReferenceSize().height() + barsHeight);
     const QSize most = available.size() - decoration;
+    QSize wanted(window.ReferenceSize().width(), window.ReferenceSize().height() + barsHeight);
+    // A form made smaller for the screen's height leaves room beside it: the map takes it.
+    if (points < 9) wanted.setWidth(most.width());
     // Where and how large the user had the window last time stays (restoring
     // has kept it on the screen).
     if (std::exchange(keepRestoredSize_, false) || isMaximized()) return;

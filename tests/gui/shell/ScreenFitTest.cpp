@@ -61,8 +61,9 @@ protected:
 
 // Each screen: the frame, its bars and every shown control inside it (with
 // the title bar's room above it), none scrolled away, each where the table
-// puts it in the smaller dialog units, so no two overlap that do not in the
-// table; the text no smaller than the smallest readable size.
+// puts it in the smaller dialog units (the map wider), so no two overlap
+// that do not in the table; the text no smaller than the smallest readable
+// size.
 TEST_F(ScreenFitTest, EveryControlIsOnScreenAtTheCommonLaptopSizes) {
     const struct {
         QSize screen;
@@ -87,12 +88,21 @@ TEST_F(ScreenFitTest, EveryControlIsOnScreenAtTheCommonLaptopSizes) {
         const QRect visible = InFrame(scroll->viewport());
 
         const DialogBaseUnits u = BaseUnitsOf(window().font());
-        EXPECT_EQ(window().size(), window().ReferenceSize());
+        EXPECT_EQ(window().height(), window().ReferenceSize().height());
+        EXPECT_GE(window().width(), window().ReferenceSize().width());
         const auto shown = ShownControls(u);
         ASSERT_GT(shown.size(), 40u);
         for (const auto& [w, placed] : shown) {
             SCOPED_TRACE(w->objectName().toStdString());
-            EXPECT_EQ(w->geometry(), placed);
+            // The map and its group box take the room beside the smaller form.
+            const bool map = w->objectName() == "map" || w->objectName() == QStringLiteral("group_%1").arg(kGroupMap);
+            if (map) {
+                EXPECT_EQ(w->geometry().topLeft(), placed.topLeft());
+                EXPECT_EQ(w->height(), placed.height());
+                EXPECT_GE(w->width(), placed.width());
+            } else {
+                EXPECT_EQ(w->geometry(), placed);
+            }
             EXPECT_TRUE(visible.contains(InFrame(w))) << InFrame(w).x() << "," << InFrame(w).y();
         }
         // Overlaps only where the table has them at the reference size.
