@@ -8,6 +8,7 @@
 #include "gui/browsing/RecordListFill.h"
 #include "gui/browsing/RecordListView.h"
 #include "gui/shell/ControlStates.h"
+#include "gui/shell/ControlTable.h"
 #include "gui/shell/DialogArea.h"
 #include "gui/shell/GuiModule.h"
 #include "records/RecordNaming.h"
@@ -207,6 +208,22 @@ void BrowsingController::DrawSelectedRecordOnMap() {
     else
         mapDrawPending_ = true;
     walk_.cursor = currentKind_ == kPointRecord ? 0 : std::max(walk_.pointCount() - 1, 0);
+}
+
+void BrowsingController::ClearShownRecord() {
+    const bool wasShown = selected_;
+    selected_ = false;
+    mapDrawPending_ = false;
+    Record empty;
+    empty.SetBlankTexts();
+    shown_ = empty;
+    walk_.Start(shown_.BrowsedPoints());
+    if (!wasShown) return;
+    for (const ControlSpec& c : MainControls())
+        if (c.kind == ControlKind::ValueField) window_.SetControlText(c.id, QString());
+    window_.outlineView()->SetDrawOutline(false);
+    window_.outlineView()->update();
+    if (map_) map_->ClearRecord();
 }
 
 void BrowsingController::ShowRecordDetails() {

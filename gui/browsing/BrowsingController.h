@@ -84,6 +84,10 @@ public slots:
     // Shows a record already read (one the ledger opens); recordPath is the
     // file the file-based exports and the details dialog use.
     void ShowRecord(const Record& record, const QString& recordPath, const QString& recordName);
+    // The record on show is gone (a new read-out, another record folder):
+    // the value panel, the graph and the map are emptied and nothing is
+    // selected, as before the first click.
+    void ClearShownRecord();
     // The details button and a double click.
     void ShowRecordDetails();
     // The selection without a click: the kind, the record file and its

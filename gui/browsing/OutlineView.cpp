@@ -6,12 +6,20 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+
 namespace quenth {
 
 OutlineView::OutlineView(QWidget* parent) : QWidget(parent) {}
 
 void OutlineView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // A window laid out smaller than the reference size draws the whole
+    // square, smaller, rather than a cut one.
+    const int side = std::min(width(), height());
+    if (side < kOutlineSize) {
+        painter.scale(qreal(side) / kOutlineSize, qreal(side) / kOutlineSize);
+    }
     Draw(painter);
 }
 

@@ -93,6 +93,9 @@ void ArchiveController::OpenLedger() {
     if (!ledger_) {
         ledger_ = new LedgerWindow(location_, settings_, plane_, &window_);
         connect(ledger_, &LedgerWindow::openRecord, this, &ArchiveController::OpenArchivedRecord);
+        // Whatever the ledger changed or found changed (rows removed, another
+        // writer's records), the status bar's count follows once its work is back.
+        connect(ledger_, &LedgerWindow::idle, this, &ArchiveController::CountRecords);
         connect(ledger_, &LedgerWindow::archiveUnavailable, this,
                 [this, ledger = ledger_.data()](const QString& error) {
                     // The next Ctrl+L tries the archive again with a new window.

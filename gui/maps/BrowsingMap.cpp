@@ -6,6 +6,7 @@
 #include "gui/maps/MapScriptWatch.h"
 #include "gui/maps/MapView.h"
 #include "gui/maps/TileSchemeHandler.h"
+#include "gui/shell/ControlTable.h"
 #include "gui/shell/DialogArea.h"
 #include "map/Leaflet.h"
 #include "map/MapPage.h"
@@ -52,6 +53,7 @@ void BrowsingMap::Init() {
     watch_ = new MapScriptWatch(view, settings_.MapHost(), settings_.MapKey());
     scriptMissing_ = false;
     offlineMapShown_ = false;
+    RestoreMapHeading();
     offlineBase_.reset();
     connect(watch_, &MapScriptWatch::settled, this, [this](bool loaded) {
         if (!loaded) OnMapScriptMissing();
@@ -91,14 +93,39 @@ bool BrowsingMap::ShowOfflineMap() {
         view->WriteDocument(OfflineMapPage(base, kind, points, OfflineMapNote(failure)),
                             QUrl::fromLocalFile(LeafletFolder() + QLatin1Char('/')));
         offlineMapShown_ = true;
+        browsing_.window().SetMapHeading(QStringLiteral("离线地图"));
         return true;
     }
     if (offlineMapShown_ && watch_) {
         view->WriteDocument(
             MapMessagePage(watch_->failure(), watch_->httpStatus(), settings_.MapHost(), settings_.MapKey()));
         offlineMapShown_ = false;
+        RestoreMapHeading();
     }
     return false;
+}
+
+void BrowsingMap::RestoreMapHeading() {
+    browsing_.window().SetMapHeading(QString::fromUtf8(MainGroupBoxes()[kGroupMap].caption));
+}
+
+void BrowsingMap::ClearRecord() {
+    drawWhenLoaded_ = false;
+    SettleCalls();
+    // The offline page draws one record: without it, the message again.
+    if (offlineMapShown_) {
+        if (watch_)
+            browsing_.window().mapView()->WriteDocument(
+                MapMessagePage(watch_->failure(), watch_->httpStatus(), settings_.MapHost(), settings_.MapKey()));
+        offlineMapShown_ = false;
+        RestoreMapHeading();
+        return;
+    }
+    if (callFailed_ || !pageLoaded_ || scriptMissing_) return;
+    MapScriptBridge bridge;
+    bridge.AttachDocument(browsing_.window().mapView()->Document());
+    pendingCalls_ = bridge.SendScripts({{QStringLiteral("RuvoMap_Rst"), {}}});
+    if (!pendingCalls_) callFailed_ = true;
 }
 
 bool BrowsingMap::CallFailed() {

@@ -32,8 +32,13 @@ public:
     void DrawSelectedRecord() override;
     void DrawSelectedRecordWhenLoaded() override;
     bool CallFailed() override;
+    // The map without a record: reset, or the message page again when the
+    // offline map showed it.
+    void ClearRecord() override;
 
 private:
+    // The map area's heading as the control table has it.
+    void RestoreMapHeading();
     // Without the service's script: the record over the base map of this
     // computer when one is set and has the record's place.  False, and the
     // message page back in the map area, otherwise.

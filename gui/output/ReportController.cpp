@@ -12,10 +12,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QGraphicsView>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <functional>
 
@@ -31,6 +35,20 @@ void ShowPrintPreview(const QString& documentName, QWidget* parent,
     printer.setDocName(documentName);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setWindowTitle(QStringLiteral("打印预览"));
+    // Large enough to read a page: most of the screen, the page as wide as
+    // the window (Qt's own start is a small window and a whole page in it).
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen->availableGeometry();
+    preview.resize(available.width() * 17 / 20, available.height() * 17 / 20);
+    preview.move(available.center() - preview.rect().center());
+    if (auto* pages = preview.findChild<QPrintPreviewWidget*>()) {
+        pages->setZoomMode(QPrintPreviewWidget::FitToWidth);
+        // The preview shrinks each page from the printer's resolution: text
+        // drawn smoothed keeps the strokes of bold characters apart.
+        if (auto* view = pages->findChild<QGraphicsView*>())
+            view->setRenderHints(view->renderHints() | QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                 QPainter::SmoothPixmapTransform);
+    }
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&paint](QPrinter* target) {
         QPainter painter(target);
         if (painter.isActive()) paint(painter, *target);

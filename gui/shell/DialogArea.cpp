@@ -11,6 +11,7 @@
 
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <optional>
@@ -61,6 +63,7 @@ void DialogArea::CreateControls() {
     const DialogSpec spec = MainDialogSpec();
     setFont(DialogFont());
     const DialogBaseUnits u = BaseUnitsOf(font());
+    setMinimumSize(u.X(spec.w), u.Y(spec.h));
     setWindowTitle(QString::fromUtf8(spec.caption));
     // Popup with caption, system menu, sizing border and minimise box.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -71,7 +74,6 @@ void DialogArea::CreateControls() {
     for (const ControlSpec& g : MainGroupBoxes()) {
         auto* box = new QGroupBox(QString::fromUtf8(g.caption), this);
         box->setObjectName(QStringLiteral("group_%1").arg(g.group));
-        box->setGeometry(u.Rect(g.x, g.y, g.w, g.h));
         box->lower();
     }
 
@@ -130,12 +132,86 @@ void DialogArea::CreateControls() {
         w->setProperty("ctrlId", ToInt(c.id));
         w->setProperty("groupId", c.group);
         w->setObjectName(QString::fromLatin1(c.name));
-        w->setGeometry(u.Rect(c.x, c.y, c.w, c.h));
         w->setVisible(c.visible);
         w->setEnabled(c.enabled);
         w->raise();
     }
+    LayOutControls();
     setFocusPolicy(Qt::NoFocus);
+}
+
+QSize DialogArea::ReferenceSize() const { return ReferenceSizeOf(font()); }
+
+QSize DialogArea::ReferenceSizeAt(qreal points) {
+    QFont dialogFont = DialogFont();
+    dialogFont.setPointSizeF(points);
+    return ReferenceSizeOf(dialogFont);
+}
+
+QSize DialogArea::ReferenceSizeOf(const QFont& dialogFont) {
+    const DialogSpec spec = MainDialogSpec();
+    const DialogBaseUnits u = BaseUnitsOf(dialogFont);
+    return {u.X(spec.w), u.Y(spec.h)};
+}
+
+void DialogArea::SetDialogPointSize(qreal points) {
+    QFont dialogFont = DialogFont();
+    dialogFont.setPointSizeF(points);
+    if (dialogFont == font()) return;
+    setFont(dialogFont);
+    const QSize reference = ReferenceSize();
+    setMinimumSize(reference);
+    resize(reference);
+    LayOutControls();
+    SizeListColumns();
+}
+
+void DialogArea::LayOutControls() {
+    const DialogBaseUnits u = BaseUnitsOf(font());
+    const QSize reference = ReferenceSize();
+    const int wider = std::max(0, width() - reference.width());
+    const int taller = std::max(0, height() - reference.height());
+    const auto place = [&](QWidget* w, const ControlSpec& c) {
+        QRect r = u.Rect(c.x, c.y, c.w, c.h);
+        if (c.group == kGroupMap) {
+            r.setSize(r.size() + QSize(wider, taller));
+        } else if (c.group == kNoGroup) {
+            r.translate(0, taller);
+        }
+        w->setGeometry(r);
+    };
+    for (const ControlSpec& g : MainGroupBoxes())
+        if (QWidget* box = findChild<QWidget*>(QStringLiteral("group_%1").arg(g.group), Qt::FindDirectChildrenOnly))
+            place(box, g);
+    for (const ControlSpec& c : MainControls())
+        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(c.name), Qt::FindDirectChildrenOnly)) place(w, c);
+}
+
+void DialogArea::SizeListColumns() {
+    if (recordList_->columnCount() != 3) return;
+    const int w = recordList_->ClientWidth();
+    // Rows and columns in the list's own (smaller) font.
+    recordList_->verticalHeader()->setDefaultSectionSize(recordList_->fontMetrics().height() + 2);
+    QHeaderView* header = recordList_->horizontalHeader();
+    header->setMinimumSectionSize(std::min(header->minimumSectionSize(), w / 5));
+    recordList_->setColumnWidth(0, w / 5);
+    recordList_->setColumnWidth(1, 3 * w / 5);
+    recordList_->setColumnWidth(2, w / 5);
+}
+
+void DialogArea::SetMapHeading(const QString& text) {
+    if (auto* box = findChild<QGroupBox*>(QStringLiteral("group_%1").arg(kGroupMap), Qt::FindDirectChildrenOnly))
+        box->setTitle(text);
+}
+
+QString DialogArea::MapHeading() const {
+    const auto* box = findChild<QGroupBox*>(QStringLiteral("group_%1").arg(kGroupMap), Qt::FindDirectChildrenOnly);
+    return box ? box->title() : QString();
+}
+
+void DialogArea::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    LayOutControls();
 }
 
 void DialogArea::SetUpControls() {

@@ -53,6 +53,20 @@ public:
     void PlaceMapView(QWidget* view);
     QProgressBar* progressBar() const { return progressBar_; }
 
+    // The size the control table gives the window in the current dialog
+    // font; the window never gets smaller than this.
+    QSize ReferenceSize() const;
+    // The same in the dialog font at this point size.
+    static QSize ReferenceSizeAt(qreal points);
+    // The dialog font at this point size (9 at the reference size): every
+    // control and group box is laid out again from the control table in the
+    // dialog units of that font, so a smaller screen gets the same form,
+    // smaller as a whole.
+    void SetDialogPointSize(qreal points);
+    // The map area's heading (the group box around the map).
+    void SetMapHeading(const QString& text);
+    QString MapHeading() const;
+
     // The window's About item: the About box, modally.
     void ShowAbout();
 
@@ -76,11 +90,20 @@ signals:
 protected:
     void done(int result) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateControls();
     // The bar's range, the list's columns and the controls' start-up states.
     void SetUpControls();
+    // Every control and group box where the control table puts it in the
+    // current dialog units; beyond the reference size the map and its group
+    // box take the extra room (their top-left corner stays) and the line
+    // under the map moves down with the map's bottom.
+    void LayOutControls();
+    // The record list's columns in their shares of the list's width.
+    void SizeListColumns();
+    static QSize ReferenceSizeOf(const QFont& dialogFont);
 
     QIcon icon_;
     RecordListView* recordList_ = nullptr;

@@ -38,6 +38,8 @@ public:
     // Set once a map call has failed: no further map call is made.  Waits
     // for the answer to calls handed over before.
     virtual bool CallFailed() = 0;
+    // Takes the record off the map (it is gone from the read-out).
+    virtual void ClearRecord() = 0;
 };
 
 // The ledger's views that the menu bar opens.

@@ -113,6 +113,11 @@ void MainSession::RouteNotifications() {
                      &BrowsingController::SetDecodedRecords);
     QObject::connect(readOut_.get(), &ReadOutController::kindReset, browsing_.get(),
                      &BrowsingController::SetCurrentKind);
+    // A read-out (a new one, or the one after a waypoint was made or
+    // deleted) writes the record files anew: the record on show is gone.
+    QObject::connect(readOut_.get(), &ReadOutController::readOutRunning, browsing_.get(), [this](bool running) {
+        if (running) browsing_->ClearShownRecord();
+    });
 }
 
 }  // namespace quenth

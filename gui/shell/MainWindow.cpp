@@ -36,6 +36,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -44,6 +46,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace quenth {
 namespace {
@@ -133,9 +137,17 @@ MainWindow::MainWindow(MainSession& session)
     defaultWorkingFolder_ = WorkingFolder();
     setWindowTitle(window.windowTitle());
     setWindowIcon(window.windowIcon());
-    // The dialog area keeps its size: the frame grows around it.
-    window.setFixedSize(window.size());
-    setCentralWidget(&window);
+    // The dialog area keeps the control table's layout: on a smaller screen
+    // it is laid out smaller as a whole (FitToScreen), on a larger one the
+    // map takes the room; where even the smallest readable form does not
+    // fit, it scrolls, with the bars still on screen.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("dialogScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(&window);
+    setCentralWidget(scroll);
     // A file dropped on the map would open in its browser instead.
     window.mapArea()->setAcceptDrops(false);
     setAcceptDrops(true);
@@ -145,8 +157,9 @@ MainWindow::MainWindow(MainSession& session)
     // 退出, Escape and the close box end the dialog area, and the frame with it.
     connect(&window, &QDialog::finished, this, &QWidget::close);
     const std::unique_ptr<QSettings> state = WindowStateSettings();
-    restoreGeometry(state->value(kGeometryKey).toByteArray());
+    keepRestoredSize_ = restoreGeometry(state->value(kGeometryKey).toByteArray());
     toolBar_->setVisible(state->value(kToolBarKey, true).toBool());
+    FitToScreen(screen()->availableGeometry());
     if (session_.extension()) AddModuleItems();
     UpdateItems();
     ProbeInstrument();
@@ -359,7 +372,11 @@ void MainWindow::CreateToolBar() {
     shown->setObjectName(QStringLiteral("menuShowToolBar"));
     shown->setStatusTip(QStringLiteral("显示或隐藏工具栏"));
     // Kept as the user sets it (the start's restoring writes nothing).
-    connect(shown, &QAction::triggered, this, [](bool on) { WindowStateSettings()->setValue(kToolBarKey, on); });
+    connect(shown, &QAction::triggered, this, [this](bool on) {
+        WindowStateSettings()->setValue(kToolBarKey, on);
+        // The toolbar's room goes to the form, or comes from it.
+        FitToScreen(screen()->availableGeometry());
+    });
     if (QMenu* tools = menuBar()->findChild<QMenu*>(QStringLiteral("toolsMenu"))) tools->addAction(shown);
 }
 
@@ -418,6 +435,47 @@ void MainWindow::CreateStatusBar() {
         jobLabel_->hide();
         jobBar_->hide();
     });
+}
+
+void MainWindow::FitToScreen(const QRect& available) {
+    DialogArea& window = session_.window();
+    // The title bar and borders the window manager adds: known once the
+    // window is shown with them, else what common desktops take.
+    const QRect frame = frameGeometry(), inner = geometry();
+    const bool framed = isVisible() && frame.height() > inner.height();
+    const QSize decoration = framed ? frame.size() - inner.size() : QSize(8, 36);
+    int barsHeight = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    if (!toolBar_->isHidden()) barsHeight += toolBar_->sizeHint().height();
+    const QSize room = available.size() - decoration - QSize(0, barsHeight);
+    qreal points = 9;
+    while (points > kSmallestDialogPoints) {
+        const QSize form = DialogArea::ReferenceSizeAt(points);
+        if (form.width() <= room.width() && form.height() <= room.height()) break;
+        points -= 0.25;
+    }
+    dialogPoints_ = points;
+    window.SetDialogPointSize(points);
+    // The frame around the form at its size, within the screen.
+    const QSize most = available.size() - decoration;
+    QSize wanted(window.ReferenceSize().width(), window.ReferenceSize().height() + barsHeight);
+    // A form made smaller for the screen's height leaves room beside it: the map takes it.
+    if (points < 9) wanted.setWidth(most.width());
+    // Where and how large the user had the window last time stays (restoring
+    // has kept it on the screen).
+    if (std::exchange(keepRestoredSize_, false) || isMaximized()) return;
+    const QSize fitted = wanted.boundedTo(most);
+    resize(fitted);
+    // Kept on the screen, the title bar included.
+    QRect placed(geometry().topLeft(), fitted);
+    const QRect within = available.adjusted(decoration.width() / 2, decoration.height() - decoration.width() / 2,
+                                            -decoration.width() / 2, -decoration.width() / 2);
+    if (!within.contains(placed)) {
+        placed.moveRight(std::min(placed.right(), within.right()));
+        placed.moveBottom(std::min(placed.bottom(), within.bottom()));
+        placed.moveLeft(std::max(placed.left(), within.left()));
+        placed.moveTop(std::max(placed.top(), within.top()));
+        move(placed.topLeft() - (geometry().topLeft() - pos()));
+    }
 }
 
 QAction* MainWindow::Item(const QString& objectName) const { return findChild<QAction*>(objectName); }
@@ -509,6 +567,7 @@ bool MainWindow::OpenRecordFolder(const QString& folder) {
 
     const RecordCounts counts = CountRecordFiles(tmp);
     BrowsingController& browsing = session_.browsing();
+    browsing.ClearShownRecord();
     browsing.SetDecodedRecords({});
     browsing.SetSelection(kAreaRecord, QString(), QString());
     browsing.SetCounts(counts);

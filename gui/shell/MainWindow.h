@@ -50,6 +50,16 @@ public:
     // The items of the module's controllers (GIS exports, report, ledger)
     // into the menus and the toolbar, once the session is extended.
     void AddModuleItems();
+    // Fits the window into available (a screen's available geometry): the
+    // dialog area at the largest dialog font, from the reference 9 pt down to
+    // the smallest that still reads (kSmallestDialogPoints), with which the
+    // frame's bars and the title bar fit; below that the dialog area scrolls.
+    // A window larger than available is made to fit.
+    void FitToScreen(const QRect& available);
+    // The dialog font's point size FitToScreen chose.
+    qreal DialogPointSize() const { return dialogPoints_; }
+    static constexpr qreal kSmallestDialogPoints = 6.5;
+
     // The status bar's word on the archive.
     void SetArchiveText(const QString& text, const QString& tip);
 
@@ -106,6 +116,8 @@ private:
     // next read-out work on that copy, never on the user's files.
     std::unique_ptr<QTemporaryDir> openedFolder_;
     QString defaultWorkingFolder_;
+    qreal dialogPoints_ = 9;
+    bool keepRestoredSize_ = false;
 };
 
 // docs/reference.md's part for users (from the instrument to the browsing), as Markdown.

@@ -388,6 +388,17 @@ TEST_F(OfflineMainMap, TheRecordIsShownOverTheBaseMapOfThisComputer) {
             .value_or(QVariant())
             .toString();
     EXPECT_EQ(shape, "1 true");
+    // Zoomed to the field (the base map's own tiles stop at zoom 1), and the
+    // heading says which map this is.
+    const int zoom =
+        test::Evaluate(window().mapView()->page(), "OfflineMap.map.getZoom()").value_or(QVariant(-1)).toInt();
+    EXPECT_GE(zoom, 12);
+    EXPECT_EQ(window().MapHeading(), QStringLiteral("离线地图"));
+    // The record gone with a new read-out: the map says why it is not the
+    // online one again, under the table's heading.
+    browsing().ClearShownRecord();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return MapText().contains(QStringLiteral("在线地图无法显示")); }, 20000));
+    EXPECT_EQ(window().MapHeading(), QStringLiteral("在线地图（需要连接网络）"));
 
     // A record the base map does not have: the message again.
     {

@@ -5,21 +5,28 @@
 #include "gui/output/ReportController.h"
 #include "gui/shell/DialogArea.h"
 #include "report/ParcelReport.h"
+#include "report/Statement.h"
 #include "support/DialogAreaFixture.h"
 #include "support/ExportFixtures.h"
 #include "support/RecordingPrompts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace quenth {
 namespace {
@@ -128,6 +135,41 @@ TEST_F(ExportHandlersTest, ReportItemWritesThePdf) {
     EXPECT_TRUE(Read(Out("报告.pdf")).startsWith("%PDF"));
     ASSERT_EQ(prompts_.messages.size(), 1);
     EXPECT_TRUE(prompts_.messages[0].text.contains(Out("报告.pdf")));
+}
+
+// The print preview opens on most of the screen with the page as wide as
+// the window, the report's and the statement's alike.
+TEST_F(ExportHandlersTest, ThePrintPreviewOpensLargeEnoughToRead) {
+    const std::optional<Record> record =
+        ReadRecordBytes(Read(browsing().selectedRecordPath()), kAreaRecord, QStringLiteral("2024-05-01 10:15:30"));
+    ASSERT_TRUE(record);
+    CustomerStatement statement;
+    statement.customer = QStringLiteral("张三");
+    const std::function<void()> runs[] = {[&] { PrintReportWithPreview({*record}, &window()); },
+                                          [&] { PrintStatementsWithPreview({statement}, &window()); }};
+    for (const auto& run : runs) {
+        QSize size;
+        std::optional<QPrintPreviewWidget::ZoomMode> mode;
+        qreal zoom = 0;
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(preview, nullptr);
+            QApplication::processEvents();
+            size = preview->size();
+            if (auto* pages = preview->findChild<QPrintPreviewWidget*>()) {
+                mode = pages->zoomMode();
+                zoom = pages->zoomFactor();
+            }
+            preview->reject();
+        });
+        run();
+        const QRect available = window().screen()->availableGeometry();
+        EXPECT_GE(size.width(), available.width() * 4 / 5);
+        EXPECT_GE(size.height(), available.height() * 4 / 5);
+        EXPECT_EQ(mode, QPrintPreviewWidget::FitToWidth);
+        EXPECT_GT(zoom, 0.5);
+    }
+    EXPECT_TRUE(prompts_.messages.isEmpty());
 }
 
 // A record with a vertex that cannot be measured: every GIS item and the

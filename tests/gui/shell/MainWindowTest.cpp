@@ -1,7 +1,9 @@
 // The frame around the dialog area: every command in its menus with its
 // shortcut, enabled as the window's state allows, doing what the control or
 // the context menu item does; the status bar; earlier record folders.
+#include "archive/ParcelArchive.h"
 #include "core/BackgroundJob.h"
+#include "gui/browsing/OutlineView.h"
 #include "gui/ledger/ArchiveController.h"
 #include "gui/readout/ReadOutWaitDialog.h"
 #include "gui/shell/JobProgress.h"
@@ -234,6 +236,38 @@ TEST_F(MainFrameTest, StatusBarTellsInstrumentArchiveAndReadOut) {
         << frame().ReadOutText().toStdString();
     EXPECT_TRUE(WaitFor([&] { return archived().toInt() == c.areas + c.lines + c.points; }))
         << frame().ArchiveText().toStdString();
+}
+
+// Records gone from the archive (another writer removed them): the ledger
+// finds it on its next read, and the status bar's count follows.  A new
+// read-out takes the record on show off the panel, the graph and the map.
+TEST_F(MainFrameTest, TheCountFollowsTheArchiveAndARereadClearsThePanel) {
+    const QRegularExpression counted("，([0-9]+) 条记录$");
+    const auto archived = [&] { return counted.match(frame().ArchiveText()).captured(1).toInt(); };
+    ReadAndSelect();
+    const RecordCounts c = readOut().counts();
+    const int all = c.areas + c.lines + c.points;
+    ASSERT_TRUE(WaitFor([&] { return archived() == all; })) << frame().ArchiveText().toStdString();
+    {
+        ParcelArchive archive;
+        QString error;
+        ASSERT_TRUE(archive.Open(session_->archive().location(), &error)) << error.toStdString();
+        std::vector<ArchiveRow> rows;
+        ASSERT_TRUE(AllLedgerRows(archive, LedgerFilter(), LedgerOrder(), &rows, &error));
+        ASSERT_GE(rows.size(), 2u);
+        ASSERT_TRUE(archive.Remove({{rows[0].kind, rows[0].key}, {rows[1].kind, rows[1].key}}, &error));
+    }
+    session_->archive().OpenLedger();
+    EXPECT_TRUE(WaitFor([&] { return archived() == all - 2; })) << frame().ArchiveText().toStdString();
+    if (session_->archive().ledger()) session_->archive().ledger()->hide();
+
+    ASSERT_FALSE(window().ControlText(ControlId::AreaSquareMetresField).isEmpty());
+    ASSERT_TRUE(window().outlineView()->DrawsOutline());
+    readOut().ReadInstrument();
+    EXPECT_EQ(browsing().selectedRecord(), nullptr);
+    for (ControlId id : {ControlId::AreaSquareMetresField, ControlId::TotalPriceField, ControlId::LongSideField})
+        EXPECT_TRUE(window().ControlText(id).isEmpty()) << ToInt(id);
+    EXPECT_FALSE(window().outlineView()->DrawsOutline());
 }
 
 // An earlier read-out's folder is listed like a read-out, in either layout;
