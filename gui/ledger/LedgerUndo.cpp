@@ -61,7 +61,7 @@ void BillingStep::Run(bool undo, Done done) {
 }
 
 CustomerStep::CustomerStep(ArchiveJobs& jobs, QObject* receiver, const CustomerEdit& edit, const Customer& stored)
-    : LedgerStep(QStringLiteral("修改客户“%1”").arg(stored.name)), jobs_(jobs), receiver_(receiver), id_(stored.id) {
+    : LedgerStep(QStringLiteral("修改客户（%1）").arg(stored.name)), jobs_(jobs), receiver_(receiver), id_(stored.id) {
     for (const CustomerChange& change : edit.changes)
         written_.push_back({change.field, change.before, CustomerValue(stored, change.field)});
 }

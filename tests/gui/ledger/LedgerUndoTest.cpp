@@ -1,7 +1,8 @@
 // Undo and redo in the ledger: a cell edit and a 批量设置 come back and go
 // again in the archive as one step each, from the buttons and from the keys
 // in the table; an undo of a field another user changed since is refused
-// and the step stays; a customer merge clears the steps.
+// and the step stays; a customer merge clears the steps; a customer edit
+// is undone by the reverse edit, a payment by a correction entry.
 #include "gui/ledger/LedgerUndo.h"
 #include "gui/ledger/LedgerWindow.h"
 #include "support/FieldArchive.h"
@@ -20,6 +21,12 @@
 
 namespace quenth {
 namespace {
+
+// The stub's answer while the archive keeps no customers and payments: their steps have nothing to run on.
+bool AccountsStored(const ParcelArchive& archive) {
+    QString error;
+    return archive.Customers(&error) || error != QStringLiteral("档案尚不支持客户与收款");
+}
 
 class LedgerUndoTest : public ::testing::Test {
 protected:
@@ -201,6 +208,92 @@ TEST_F(LedgerUndoTest, TheKeysReachTheStepsFromTheTable) {
     }
     // No editor was opened by the keys.
     EXPECT_EQ(table->indexWidget(table->currentIndex()), nullptr);
+}
+
+TEST_F(LedgerUndoTest, ACustomerEditIsUndoneByTheReverseEdit) {
+    if (!AccountsStored(other_)) GTEST_SKIP() << "the archive keeps no customers yet";
+    using Field = CustomerChange::Field;
+    QString error;
+    const std::optional<Customer> zhang = other_.CustomerNamed(QStringLiteral("张三"), &error);
+    ASSERT_TRUE(zhang) << error.toStdString();
+    const CustomerEdit edit{zhang->id,
+                            {{Field::Name, zhang->name, QStringLiteral("张叁")},
+                             {Field::Phone, zhang->phone, QStringLiteral("13800138000")}}};
+    const CustomerEditResult result = other_.EditCustomer(edit);
+    ASSERT_EQ(result.outcome, CustomerEditResult::Outcome::Saved) << result.message.toStdString();
+    ledger_->RecordCustomerEdit(edit, result);
+    EXPECT_EQ(undo().undoAction()->text(), QStringLiteral("撤销 修改客户（张叁）"));
+
+    Trigger(undo().undoAction());
+    Settle();
+    // The customer, their records' columns and the rows shown as before.
+    EXPECT_EQ(Stored(0).customer, QStringLiteral("张三"));
+    EXPECT_EQ(Stored(1).phone, zhang->phone);
+    EXPECT_EQ(ledger_->ShownRows()[0].billing.customer, QStringLiteral("张三"));
+    Trigger(undo().redoAction());
+    Settle();
+    EXPECT_EQ(Stored(1).customer, QStringLiteral("张叁"));
+    EXPECT_EQ(Stored(1).phone, QStringLiteral("13800138000"));
+
+    // Another user gives the customer another phone: the undo is refused, the step stays.
+    const CustomerEdit theirs{zhang->id,
+                              {{Field::Phone, QStringLiteral("13800138000"), QStringLiteral("13900139000")}}};
+    ASSERT_EQ(other_.EditCustomer(theirs).outcome, CustomerEditResult::Outcome::Saved);
+    Trigger(undo().undoAction());
+    Settle();
+    ASSERT_EQ(prompts_.messages.size(), 1);
+    EXPECT_TRUE(prompts_.messages[0].text.startsWith(QStringLiteral("无法撤销“修改客户（张叁）”")))
+        << prompts_.messages[0].text.toStdString();
+    EXPECT_EQ(Stored(0).customer, QStringLiteral("张叁"));
+    EXPECT_EQ(Stored(0).phone, QStringLiteral("13900139000"));
+    EXPECT_EQ(undo().stack().index(), 1);
+}
+
+TEST_F(LedgerUndoTest, APaymentIsUndoneByACorrectionEntry) {
+    if (!AccountsStored(other_)) GTEST_SKIP() << "the archive keeps no payments yet";
+    QString error;
+    PaymentFilter filter;
+    filter.customer = QStringLiteral("张三");
+    const auto payments = [&] {
+        std::optional<std::vector<Payment>> found = other_.Payments(filter, &error);
+        EXPECT_TRUE(found) << error.toStdString();
+        return found.value_or(std::vector<Payment>());
+    };
+    const size_t earlier = payments().size();
+    ASSERT_EQ(Stored(0).paid, 0);
+    PaymentEntry entry;
+    entry.customer = QStringLiteral("张三");
+    entry.amount = Fen(10000);
+    entry.date = QDate::currentDate();
+    entry.method = PaymentMethod::WeChat;
+    const PaymentResult paid = other_.Pay(entry);
+    ASSERT_EQ(paid.outcome, PaymentResult::Outcome::Saved) << paid.message.toStdString();
+    ledger_->RecordPayment(paid.payment);
+    EXPECT_EQ(undo().undoAction()->text(), QStringLiteral("撤销 收款 100.00（张三）"));
+    ASSERT_EQ(Stored(0).paid, Fen(10000));  // the oldest field owes more than that
+
+    Trigger(undo().undoAction());
+    Settle();
+    EXPECT_EQ(Stored(0).paid, 0);
+    EXPECT_EQ(ledger_->ShownRows()[0].billing.paid, 0);  // the rows read again
+    std::vector<Payment> entries = payments();
+    ASSERT_EQ(entries.size(), earlier + 2);
+    EXPECT_EQ(entries.back().amount, Fen(-10000));
+    EXPECT_EQ(entries.back().corrects, paid.payment.number);
+    EXPECT_EQ(entries.back().reason, QString::fromUtf8(kUndonePaymentReason));
+
+    // Paid again, and the entry made so is the one the next undo takes back.
+    Trigger(undo().redoAction());
+    Settle();
+    EXPECT_EQ(Stored(0).paid, Fen(10000));
+    Trigger(undo().undoAction());
+    Settle();
+    entries = payments();
+    ASSERT_EQ(entries.size(), earlier + 4);
+    EXPECT_EQ(entries[earlier + 2].amount, Fen(10000));
+    EXPECT_EQ(entries[earlier + 3].corrects, entries[earlier + 2].number);
+    EXPECT_EQ(Stored(0).paid, 0);
+    EXPECT_TRUE(prompts_.messages.isEmpty()) << prompts_.MessageTexts().join('\n').toStdString();
 }
 
 }  // namespace
