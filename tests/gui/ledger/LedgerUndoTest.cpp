@@ -22,12 +22,6 @@
 namespace quenth {
 namespace {
 
-// The stub's answer while the archive keeps no customers and payments: their steps have nothing to run on.
-bool AccountsStored(const ParcelArchive& archive) {
-    QString error;
-    return archive.Customers(&error) || error != QStringLiteral("档案尚不支持客户与收款");
-}
-
 class LedgerUndoTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -211,7 +205,6 @@ TEST_F(LedgerUndoTest, TheKeysReachTheStepsFromTheTable) {
 }
 
 TEST_F(LedgerUndoTest, ACustomerEditIsUndoneByTheReverseEdit) {
-    if (!AccountsStored(other_)) GTEST_SKIP() << "the archive keeps no customers yet";
     using Field = CustomerChange::Field;
     QString error;
     const std::optional<Customer> zhang = other_.CustomerNamed(QStringLiteral("张三"), &error);
@@ -250,7 +243,6 @@ TEST_F(LedgerUndoTest, ACustomerEditIsUndoneByTheReverseEdit) {
 }
 
 TEST_F(LedgerUndoTest, APaymentIsUndoneByACorrectionEntry) {
-    if (!AccountsStored(other_)) GTEST_SKIP() << "the archive keeps no payments yet";
     QString error;
     PaymentFilter filter;
     filter.customer = QStringLiteral("张三");
