@@ -139,12 +139,15 @@ bool LedgerModel::setData(const QModelIndex& index, const QVariant& value, int r
     }
     const QVariant before = row.billing.Value(*field);
     if (before == after && before.isNull() == after.isNull()) return false;
-    Edit({BillingEdit{row.kind, row.key, {{*field, before, after}}}});
+    Edit({BillingEdit{row.kind, row.key, {{*field, before, after}}}},
+         QStringLiteral("修改%1").arg(BillingFieldTitle(*field)));
     return true;
 }
 
-void LedgerModel::Edit(std::vector<BillingEdit> edits) {
+void LedgerModel::Edit(std::vector<BillingEdit> edits, const QString& step, EditDone done) {
     if (edits.empty()) return;
+    ++editsRunning_;
+    emit editsRunningChanged();
     jobs_.Run(
         this,
         [edits](ParcelArchive& archive) {
@@ -153,7 +156,26 @@ void LedgerModel::Edit(std::vector<BillingEdit> edits) {
             for (const BillingEdit& edit : edits) results.push_back(archive.EditBilling(edit));
             return results;
         },
-        [this, edits](const std::vector<BillingEditResult>& results) { Apply(results, edits); });
+        [this, edits, step, done = std::move(done)](const std::vector<BillingEditResult>& results) {
+            --editsRunning_;
+            const QStringList problems = Apply(results, edits);
+            if (!step.isEmpty()) {
+                std::vector<BillingEdit> written;
+                for (size_t i = 0; i < results.size() && i < edits.size(); ++i) {
+                    if (results[i].outcome != BillingEditResult::Outcome::Saved) continue;
+                    BillingEdit edit{edits[i].kind, edits[i].key, {}};
+                    for (const BillingChange& change : edits[i].changes)
+                        edit.changes.push_back({change.field, change.before, results[i].current.Value(change.field)});
+                    written.push_back(std::move(edit));
+                }
+                if (!written.empty()) emit edited(step, written);
+            }
+            emit editsRunningChanged();
+            if (done)
+                done(results);
+            else if (!problems.isEmpty())
+                ShowMessage(problems.join(QLatin1Char('\n')));
+        });
 }
 
 int LedgerModel::RowOf(RecordKind kind, const QString& key) const {
@@ -162,7 +184,7 @@ int LedgerModel::RowOf(RecordKind kind, const QString& key) const {
     return -1;
 }
 
-void LedgerModel::Apply(const std::vector<BillingEditResult>& results, const std::vector<BillingEdit>& edits) {
+QStringList LedgerModel::Apply(const std::vector<BillingEditResult>& results, const std::vector<BillingEdit>& edits) {
     using Outcome = BillingEditResult::Outcome;
     QStringList problems;
     bool offered = false;  // a field whose used values the editors offer changed
@@ -205,10 +227,8 @@ void LedgerModel::Apply(const std::vector<BillingEditResult>& results, const std
         }
     }
     emit billingChanged(offered);
-    if (!problems.isEmpty()) {
-        problems.removeDuplicates();
-        ShowMessage(problems.join(QLatin1Char('\n')));
-    }
+    problems.removeDuplicates();
+    return problems;
 }
 
 QWidget* LedgerDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,9 +36,16 @@ public:
     int RowOfRecord(RecordKind kind, const QString& key) const { return RowOf(kind, key); }
     bool complete() const { return !more_ && !fetching_; }
 
+    // What became of edits asked for, one result each, in their order.
+    using EditDone = std::function<void(const std::vector<BillingEditResult>& results)>;
     // The edits of several rows at once (one BillingEdit each), each
     // answered as an edit of one cell is; one message for all problems.
-    void Edit(std::vector<BillingEdit> edits);
+    // step names them as one undoable step ("修改客户"; empty: none, as an
+    // undo itself).  With done, the rows are updated but the problems are
+    // left to done to tell.
+    void Edit(std::vector<BillingEdit> edits, const QString& step = {}, EditDone done = {});
+    // Edits asked for whose results have not come back yet.
+    int editsRunning() const { return editsRunning_; }
 
     // What the editors offer for a text field.
     QStringList UsedValues(BillingField field) const { return used_.value(int(field)); }
@@ -66,9 +74,15 @@ signals:
     void billingChanged(bool usedValues);
     // The order changed by a header click.
     void orderChanged();
+    // Edits named as a step were written, those the archive saved: each
+    // with the value the user saw before and the value stored now.
+    void edited(const QString& step, const std::vector<BillingEdit>& written);
+    // editsRunning() changed.
+    void editsRunningChanged();
 
 private:
-    void Apply(const std::vector<BillingEditResult>& results, const std::vector<BillingEdit>& edits);
+    // Updates the rows; the problems in the user's words.
+    QStringList Apply(const std::vector<BillingEditResult>& results, const std::vector<BillingEdit>& edits);
     int RowOf(RecordKind kind, const QString& key) const;
 
     ArchiveJobs& jobs_;
@@ -76,6 +90,7 @@ private:
     LedgerOrder order_;
     std::vector<ArchiveRow> rows_;
     bool more_ = false, fetching_ = false;
+    int editsRunning_ = 0;
     // The number of the latest query; the archive's thread reads it to skip
     // the pages of a query that a newer one follows.
     const std::shared_ptr<std::atomic<quint64>> latest_ = std::make_shared<std::atomic<quint64>>(0);

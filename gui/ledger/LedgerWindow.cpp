@@ -95,6 +95,9 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     connect(statementMenu->addAction(QStringLiteral("打印预览…")), &QAction::triggered, this,
             [this] { StatementsOfSelected(true); });
     statementButton->setMenu(statementMenu);
+    undo_ = std::make_unique<LedgerUndo>(*model_, jobs_, this);
+    QPushButton* undoButton = undo_->NewButton(undo_->undoAction(), this);
+    QPushButton* redoButton = undo_->NewButton(undo_->redoAction(), this);
     // The exports, each format's access key its name's first letter: "CSV(&C)...".
     auto* exportButton = new QPushButton(QStringLiteral("导出(&E)"), this);
     auto* exportMenu = new QMenu(exportButton);
@@ -127,6 +130,8 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     for (QPushButton* button : {openButton_, removeButton_, batchButton_, payButton_, statementButton})
         buttons->addWidget(button);
     buttons->addStretch();
+    buttons->addWidget(undoButton);
+    buttons->addWidget(redoButton);
     buttons->addWidget(exportButton);
     buttons->addWidget(reportButton);
     buttons->addWidget(mapButton);
@@ -139,6 +144,7 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     layout->addLayout(buttons);
 
     connect(filters_.get(), &LedgerFilterBar::changed, this, [this] { Reload(); });
+    connect(undo_.get(), &LedgerUndo::accountsChanged, this, [this] { Reload(); });
     connect(summary_->groupingBox(), &QComboBox::currentIndexChanged, this, [this] { RefreshSummary(); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { RefreshSummary(); });
 
@@ -512,7 +518,7 @@ void LedgerWindow::SetSelectedBilling(const LedgerBatch& batch) {
         if (batch.paid) change(BillingField::Paid, qlonglong(*batch.paid));
         if (!edit.changes.empty()) edits.push_back(std::move(edit));
     }
-    model_->Edit(std::move(edits));
+    model_->Edit(std::move(edits), QStringLiteral("批量设置"));
 }
 
 void LedgerWindow::PaySelected() {
@@ -523,7 +529,7 @@ void LedgerWindow::PaySelected() {
                 {row.kind,
                  row.key,
                  {{BillingField::Paid, row.billing.Value(BillingField::Paid), qlonglong(row.billing.due)}}});
-    model_->Edit(std::move(edits));
+    model_->Edit(std::move(edits), QStringLiteral("收款"));
 }
 
 void LedgerWindow::StatementsOfSelected(bool print) {

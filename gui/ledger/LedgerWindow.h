@@ -10,13 +10,14 @@
 // CSV, XLSX, GeoPackage and GIS files.  The window's archive is used on a
 // thread of its own (ArchiveJobs): the window never waits on it.  Its parts:
 // the filter bar (LedgerFilterBar), the table (LedgerTable) and its column
-// layout (LedgerColumnLayout), the sums tab (LedgerSummaryTab) and the
-// batch form (LedgerBatchDialog).
+// layout (LedgerColumnLayout), the sums tab (LedgerSummaryTab), the
+// batch form (LedgerBatchDialog) and undo and redo (LedgerUndo).
 #include "archive/ParcelArchive.h"
 #include "export/GisFile.h"
 #include "gui/ledger/ArchiveJobs.h"
 #include "gui/ledger/LedgerBatchDialog.h"
 #include "gui/ledger/LedgerModel.h"
+#include "gui/ledger/LedgerUndo.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -71,6 +72,7 @@ public:
     QString TotalsText() const;
     QTableView* table() const { return table_; }
     LedgerModel* model() const { return model_; }
+    LedgerUndo* undo() const { return undo_.get(); }
     // The sums tab: one row per group (名称, 记录数, 亩, 应收, 已收, 未收).
     QTableWidget* summary() const;
 
@@ -110,6 +112,15 @@ public:
     OverviewMapWindow* OpenOverviewMap();
     // Selects the record's row when it is among the rows fetched; false when it is not.
     bool SelectRecord(RecordKind kind, const QString& key);
+
+public slots:
+    // Customer edits, merges and payments made in this window, as the
+    // archive saved them: steps to undo (a merge clears the steps).
+    void RecordCustomerEdit(const CustomerEdit& edit, const CustomerEditResult& result) {
+        undo_->RecordCustomerEdit(edit, result);
+    }
+    void RecordCustomerMerge(const CustomerEditResult& result) { undo_->RecordCustomerMerge(result); }
+    void RecordPayment(const Payment& payment) { undo_->RecordPayment(payment); }
 
 signals:
     // A row to open: the record as it was read (named by its time), and its
@@ -175,6 +186,7 @@ private:
     QPushButton* removeButton_ = nullptr;
     QPushButton* batchButton_ = nullptr;
     QPushButton* payButton_ = nullptr;
+    std::unique_ptr<LedgerUndo> undo_;
     // Last, so that it is gone (its jobs ended) before the rest.
     ArchiveJobs jobs_;
 };
