@@ -4,6 +4,7 @@
 #include "archive/LedgerTableExport.h"
 #include "archive/ParcelArchive.h"
 #include "archive/location/ArchiveLocation.h"
+#include "cli/ArchiveAccounts.h"
 #include "cli/CommandArguments.h"
 #include "cli/GisModule.h"
 #include "core/Messages.h"
@@ -46,7 +47,10 @@ const QString kUsage =
         "archive (import --workdir DIR | list [--csv] | totals [--by customer|work|month] [--csv] | export (%1) OUT | "
         "edit KEY [--customer T] [--phone T] [--field T] [--place T] [--work T] [--price-per-mu N] [--paid N|full] "
         "[--note T] | statement --customer T OUT.pdf | overlaps [--min-percent P] [--min-m2 A] [--csv] | "
-        "grant ROLE (--member|--viewer)) [--from DATE] "
+        "grant ROLE (--member|--viewer) | customer (list [--csv] | add NAME [--phone P] [--place T] | rename OLD NEW | "
+        "merge FROM INTO | set-phone NAME PHONE) | pay --customer T AMOUNT|full [--date D] [--method M] [--payer T] "
+        "[--fields KEY,...] [--note T] [--reason T] [--corrects NO] | payments [--csv] | receipt NO OUT.pdf) "
+        "[--from DATE] "
         "[--to DATE] [--kind area|line|point] [--customer T] [--work T] [--unpaid] [--archive URL]")
         .arg(ExportFlags().join(QLatin1Char('|')));
 
@@ -111,17 +115,20 @@ constexpr Word<LedgerGrouping> kGroupings[] = {
     {"customer", LedgerGrouping::Customer}, {"work", LedgerGrouping::WorkType}, {"month", LedgerGrouping::Month}};
 constexpr Word<RecordKind> kKinds[] = {{"area", kAreaRecord}, {"line", kLineRecord}, {"point", kPointRecord}};
 
-enum class Action { Import, List, Totals, Export, Edit, Statement, Overlaps, Grant };
+enum class Action { Import, List, Totals, Export, Edit, Statement, Overlaps, Grant, Customer, Pay, Payments, Receipt };
 
 // The actions, the first plain argument: the second one each takes (with
-// what is told when it is missing or an extra one is given) and the option
-// it cannot do without.
+// what is told when it is missing or an extra one is given), the option
+// it cannot do without, and how many plain arguments it takes after its
+// word when that is not one (a second argument) or none.
+constexpr int kArgumentsOfItsOwn = -1;  // customer's: as its verb says
 struct ActionSpec {
     const char* word;
     Action action;
     const char* secondArgument = nullptr;
     const char* needs = nullptr;
     const char* withoutIt = nullptr;
+    int arguments = 0;
 };
 constexpr ActionSpec kActions[] = {
     {"import", Action::Import},
@@ -132,6 +139,10 @@ constexpr ActionSpec kActions[] = {
     {"statement", Action::Statement, "statement needs one output file", "--customer", "statement needs --customer T"},
     {"overlaps", Action::Overlaps},
     {"grant", Action::Grant, "grant needs the database role's name"},
+    {"customer", Action::Customer, nullptr, nullptr, nullptr, kArgumentsOfItsOwn},
+    {"pay", Action::Pay, "pay needs one AMOUNT (or full)", "--customer", "pay needs --customer T"},
+    {"payments", Action::Payments},
+    {"receipt", Action::Receipt, "receipt needs the payment's number and one output file", nullptr, nullptr, 2},
 };
 
 const ActionSpec* FindAction(const QString& word) {
@@ -141,9 +152,12 @@ const ActionSpec* FindAction(const QString& word) {
 }
 
 using Actions = unsigned;
+// The options of pay alone.
+constexpr const char* kPayOptions[] = {"--date", "--method", "--payer", "--fields", "--reason", "--corrects"};
 constexpr Actions Of(Action a) { return 1u << static_cast<unsigned>(a); }
 constexpr bool Takes(Actions actions, Action a) { return (actions & Of(a)) != 0; }
 constexpr Actions kFiltering = Of(Action::List) | Of(Action::Totals) | Of(Action::Export);
+constexpr Actions kAccounts = Of(Action::Customer) | Of(Action::Pay) | Of(Action::Payments) | Of(Action::Receipt);
 
 // The word of the first action of actions.
 QString TakerWord(Actions actions) {
@@ -166,13 +180,22 @@ struct ActionOption {
 const std::vector<ActionOption>& ActionOptions() {
     static const std::vector<ActionOption> options = [] {
         std::vector<ActionOption> all;
-        // The billing fields are edit's; customer and work also filter.
+        // The billing fields are edit's; customer and work also filter.  A
+        // customer is added with a phone and a place, paid for with a note.
         for (const EditOption& o : kEditOptions) {
             const bool filters = o.field == BillingField::Customer || o.field == BillingField::WorkType;
-            all.push_back({o.option, Of(Action::Edit) | (filters ? kFiltering | Of(Action::Statement) : 0u)});
+            const Actions accounts = o.field == BillingField::Customer ? Of(Action::Pay) | Of(Action::Payments)
+                                     : o.field == BillingField::Phone || o.field == BillingField::Place
+                                         ? Of(Action::Customer)
+                                     : o.field == BillingField::Note ? Of(Action::Pay)
+                                                                     : 0u;
+            all.push_back(
+                {o.option, Of(Action::Edit) | (filters ? kFiltering | Of(Action::Statement) : 0u) | accounts});
         }
-        const Actions dates = kFiltering | Of(Action::Statement);
+        const Actions dates = kFiltering | Of(Action::Statement) | Of(Action::Payments);
         all.insert(all.end(), {{"--from", dates}, {"--to", dates}, {"--kind", kFiltering}, {"--unpaid", kFiltering}});
+        for (const char* option : kPayOptions) all.push_back({option, Of(Action::Pay), true});
+        all.push_back({"--csv", ~(Of(Action::Pay) | Of(Action::Receipt))});
         // A statement is of its customer's every work: its --work is told
         // after the filters.
         all.push_back({"--work", ~Of(Action::Statement)});
@@ -326,25 +349,29 @@ CommandLineSpec ArchiveSpec() {
     for (const EditOption& o : kEditOptions) spec.valueOptions << Option(o.option);
     spec.flags = ExportFlags();  // --csv is also list's and totals'
     spec.flags << QStringLiteral("--unpaid") << QStringLiteral("--member") << QStringLiteral("--viewer");
-    spec.maxPlainArguments = 2;
+    for (const char* option : kPayOptions) spec.valueOptions << Option(option);
+    spec.maxPlainArguments = 4;  // customer rename OLD NEW
     return spec;
 }
 
 QString ArchiveUsage() { return kUsage; }
 
+QString ArchiveListField(const QString& text, const QString& separator) { return Field(text, separator); }
+
 int RunArchive(const QStringList& args) {
-    const std::optional<CommandLine> line =
-        ParseCommandArguments(QStringLiteral("archive"), kUsage, args, ArchiveSpec());
+    const std::optional<CommandLine> line = ParseCommandArguments(
+        QStringLiteral("archive"), kUsage, NegativeAmountsAsPlain(args, ArchiveSpec()), ArchiveSpec());
     if (!line) return kUsageExitCode;
     const auto usage = [](const QString& text) { return UsageError(QStringLiteral("archive"), kUsage, text); };
     const ActionSpec* spec = FindAction(line->plainArguments.value(0));
     if (!spec) return usage(QStringLiteral("%1 is needed").arg(Alternatives(kActions)));
     const Action action = spec->action;
     const QString actionWord = QString::fromLatin1(spec->word);
-    if (line->plainArguments.size() != (spec->secondArgument ? 2 : 1))
-        return usage(spec->secondArgument
-                         ? QString::fromLatin1(spec->secondArgument)
-                         : QStringLiteral("unexpected argument '%1'").arg(line->plainArguments.last()));
+    const qsizetype arguments = spec->arguments ? spec->arguments : spec->secondArgument ? 1 : 0;
+    if (spec->arguments != kArgumentsOfItsOwn && line->plainArguments.size() != arguments + 1)
+        return usage(line->plainArguments.size() > arguments + 1
+                         ? QStringLiteral("unexpected argument '%1'").arg(line->plainArguments[arguments + 1])
+                         : QString::fromLatin1(spec->secondArgument));
     if (spec->needs && !line->Has(Option(spec->needs))) return usage(QString::fromUtf8(spec->withoutIt));
     std::optional<ParcelArchive::ExportFormat> format;
     bool kmz = false;
@@ -412,6 +439,13 @@ int RunArchive(const QStringList& args) {
         filter.unpaidOnly = line->Has(QStringLiteral("--unpaid"));
     }
 
+    std::optional<AccountRequest> accounts;
+    if (Takes(kAccounts, action)) {
+        QString fault;
+        accounts = ReadAccountRequest(*line, filter.from, filter.to, &fault);
+        if (!accounts) return usage(fault);
+    }
+
     QString error;
     const QString location = CommandArchiveLocation(*line, &error);
     if (location.isEmpty()) {
@@ -424,9 +458,10 @@ int RunArchive(const QStringList& args) {
                 .arg(ArchiveDisplayName(location)));
         return 1;
     }
-    // Only import, edit and grant write: the other actions make no archive where there is none, and read a
-    // read-only one.
-    const bool writes = action == Action::Import || action == Action::Edit || action == Action::Grant;
+    // Only import, edit, grant, pay and the customer's changes write: the other actions make no archive where
+    // there is none, and read a read-only one.
+    const bool writes = action == Action::Import || action == Action::Edit || action == Action::Grant ||
+                        (accounts && AccountRequestWrites(*accounts));
     ParcelArchive archive;
     if (!archive.Open(location, &error, CurrentSettings(),
                       writes ? ParcelArchive::Purpose::Writing : ParcelArchive::Purpose::Reading)) {
@@ -451,6 +486,7 @@ int RunArchive(const QStringList& args) {
         return problems.isEmpty() ? 0 : 1;
     }
     if (action == Action::Edit) return Edit(archive, line->plainArguments[1], *line);
+    if (accounts) return RunAccountRequest(archive, *accounts);
     if (action == Action::Grant) {
         const QString role = line->plainArguments[1];
         const bool member = line->Has(QStringLiteral("--member"));

@@ -17,6 +17,11 @@ QString CommandArchiveLocation(const CommandLine& line, QString* whyOff);
 // The options and arguments archive accepts (each action takes some of them).
 CommandLineSpec ArchiveSpec();
 QString ArchiveUsage();  // after "usage: quenth-cli "
+
+// A text field of a listing line as list prints it: quoted where it holds
+// the separator, a quote or a line break; in CSV (separator ",") also kept
+// from running as a formula in a spreadsheet.
+QString ArchiveListField(const QString& text, const QString& separator);
 int RunArchive(const QStringList& args);
 
 }  // namespace quenth::cli

@@ -27,11 +27,12 @@ void ProtectTheArchive() {
 }  // namespace
 
 extern "C" Q_DECL_EXPORT int QuenthCliGisMain(int argc, char** argv) {
-    // The report paints text, which needs the fonts of a GUI application;
-    // it runs on the offscreen platform unless another is asked for.
-    const bool painting =
-        argc > 1 && (std::strcmp(argv[1], "report") == 0 ||
-                     (std::strcmp(argv[1], "archive") == 0 && argc > 2 && std::strcmp(argv[2], "statement") == 0));
+    // The report, a statement and a receipt paint text, which needs the
+    // fonts of a GUI application; it runs on the offscreen platform unless
+    // another is asked for.  An archive action may follow its options.
+    bool painting = argc > 1 && std::strcmp(argv[1], "report") == 0;
+    for (int i = 2; !painting && argc > 1 && std::strcmp(argv[1], "archive") == 0 && i < argc; ++i)
+        painting = std::strcmp(argv[i], "statement") == 0 || std::strcmp(argv[i], "receipt") == 0;
     if (painting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app =
         painting ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);

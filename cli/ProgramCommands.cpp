@@ -92,6 +92,21 @@ const std::vector<HelpForm>& HelpForms() {
          "  archive statement --customer T OUT.pdf [--from DATE] [--to DATE] [--archive URL]\n"
          "             the customer's statement (结算单) as an A4 PDF\n"},
         {QStringLiteral("archive"),
+         "  archive customer (list [--csv] | add NAME [--phone P] [--place T] | rename OLD NEW\n"
+         "               | merge FROM INTO | set-phone NAME PHONE) [--archive URL]\n"
+         "             the customers (客户): list, add, rename, make two spellings one, set the phone\n"},
+        {QStringLiteral("archive"),
+         "  archive pay --customer T (AMOUNT|full) [--date D] [--method M] [--payer T]\n"
+         "               [--fields KEY,...] [--note T] [--reason T] [--corrects NO] [--archive URL]\n"
+         "             enter a payment (收款), paid to the oldest unpaid fields or to --fields;\n"
+         "             a negative AMOUNT is a correction and needs --reason\n"},
+        {QStringLiteral("archive"),
+         "  archive payments [--customer T] [--from DATE] [--to DATE] [--csv] [--archive URL]\n"
+         "             the payments entered, by number\n"},
+        {QStringLiteral("archive"),
+         "  archive receipt NO OUT.pdf [--archive URL]\n"
+         "             the receipt (收据) of payment NO as a PDF\n"},
+        {QStringLiteral("archive"),
          "  archive export (--gpkg|--csv|--xlsx|--geojson|--kml|--shp|--kmz) OUT [filters] [--archive URL]\n"
          "             write the archived records to a GeoPackage, CSV or XLSX file\n"},
         {QStringLiteral("archive"),
