@@ -100,7 +100,10 @@ protected:
         records_ = ReadWorkingFolderRecords(work);
         ASSERT_GE(records_.size(), 3u);
         location_ = Postgres() ? Server() : dir_.path() + "/archive.gpkg";
-        if (Postgres()) RunSql(Server(), {"DROP TABLE IF EXISTS areas, lines, points CASCADE"});
+        // A database of its own for each test: the customers and payments of an earlier one go too.
+        if (Postgres())
+            RunSql(Server(), {"DROP TABLE IF EXISTS areas, lines, points, customers, payments, payment_allocations, "
+                              "ledger_schema CASCADE"});
     }
 
     bool Postgres() const { return GetParam() == Backend::PostGis; }
@@ -768,8 +771,8 @@ TEST_P(ArchiveBillingTest, AStatementCarriesTheCustomersPhoneBalanceAndPayments)
     EXPECT_EQ(s.paid, 65000);
     EXPECT_EQ(s.payments[2].corrects, first);
 
-    const QString pdf = dir_.path() + "/结算单.pdf";
-    ASSERT_TRUE(WriteStatementPdf(*statements, pdf, &error)) << error.toStdString();
+    // Painting needs a GUI application, which quenth-cli makes.
+    const QString pdf = StatementPdf("甲", {"--from", "2024-05-01", "--to", "2024-05-31"});
     const test::StatementPdfFigures printed = test::ReadStatementPdf(pdf);
     EXPECT_EQ(
         printed.box,
