@@ -57,8 +57,10 @@ std::optional<std::array<QString, 4>> AskFields(QWidget* parent, const QString& 
     for (size_t i = 0; i < kFields.size(); ++i) {
         edits[i] = new QLineEdit(ValueOf(initial, kFields[i]), &form);
         edits[i]->setMinimumWidth(260);
-        if (i > 0 || withName) layout->addRow(labels[i], edits[i]);
-        else edits[i]->hide();
+        if (i > 0 || withName)
+            layout->addRow(labels[i], edits[i]);
+        else
+            edits[i]->hide();
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
@@ -161,8 +163,8 @@ void CustomerDialog::Show() {
     table_->setRowCount(0);
     table_->setSortingEnabled(false);
     for (const Customer& c : customers_) {
-        if (!filter.isEmpty() && !c.name.contains(filter, Qt::CaseInsensitive) &&
-            !c.phone.contains(filter) && !c.place.contains(filter, Qt::CaseInsensitive))
+        if (!filter.isEmpty() && !c.name.contains(filter, Qt::CaseInsensitive) && !c.phone.contains(filter) &&
+            !c.place.contains(filter, Qt::CaseInsensitive))
             continue;
         const int row = table_->rowCount();
         table_->insertRow(row);
@@ -191,8 +193,8 @@ std::vector<Customer> CustomerDialog::Selected() const {
 
 void CustomerDialog::Add(const QString& name, const QString& phone, const QString& place, const QString& note) {
     CustomerEdit edit{0, {{Field::Name, {}, name.trimmed()}}};
-    for (auto [field, value] : {std::pair(Field::Phone, phone), std::pair(Field::Place, place),
-                                std::pair(Field::Note, note)})
+    for (auto [field, value] :
+         {std::pair(Field::Phone, phone), std::pair(Field::Place, place), std::pair(Field::Note, note)})
         if (!value.trimmed().isEmpty()) edit.changes.push_back({field, {}, value.trimmed()});
     Run(edit);
 }
@@ -205,19 +207,19 @@ void CustomerDialog::Rename(const Customer& customer, const QString& name) {
 void CustomerDialog::SetDetails(const Customer& customer, const QString& phone, const QString& place,
                                 const QString& note) {
     CustomerEdit edit{customer.id, {}};
-    for (auto [field, value] : {std::pair(Field::Phone, phone), std::pair(Field::Place, place),
-                                std::pair(Field::Note, note)})
+    for (auto [field, value] :
+         {std::pair(Field::Phone, phone), std::pair(Field::Place, place), std::pair(Field::Note, note)})
         if (value.trimmed() != ValueOf(customer, field))
             edit.changes.push_back({field, ValueOf(customer, field), value.trimmed()});
     if (!edit.changes.empty()) Run(edit);
 }
 
 void CustomerDialog::Merge(const Customer& from, const Customer& into) {
-    const QString question =
-        QStringLiteral("把“%1”合并到“%2”：“%1”的 %3 条记录和全部收款将归入“%2”，“%1”将被删除；"
-                       "“%2”的电话、村/地址和备注未填的，取“%1”的。确定合并吗？")
-            .arg(from.name, into.name)
-            .arg(from.records);
+    const QString question = QStringLiteral(
+                                 "把“%1”合并到“%2”：“%1”的 %3 条记录和全部收款将归入“%2”，“%1”将被删除；"
+                                 "“%2”的电话、村/地址和备注未填的，取“%1”的。确定合并吗？")
+                                 .arg(from.name, into.name)
+                                 .arg(from.records);
     if (!Prompts().Confirm(question, QStringLiteral("合并客户"))) return;
     ++pending_;
     jobs_.Run(
@@ -245,9 +247,7 @@ void CustomerDialog::Run(const CustomerEdit& edit) {
 void CustomerDialog::Answer(const CustomerEditResult& result, const CustomerEdit& edit) {
     using Outcome = CustomerEditResult::Outcome;
     switch (result.outcome) {
-    case Outcome::Saved:
-        emit CustomerEdited(result, edit);
-        break;
+    case Outcome::Saved: emit CustomerEdited(result, edit); break;
     case Outcome::ChangedMeanwhile: {
         // What the other user wrote, then the same change asked again against it.
         QStringList now;
@@ -301,10 +301,10 @@ void CustomerDialog::AskRename() {
     const std::vector<Customer> chosen = Selected();
     if (chosen.size() != 1) return;
     bool ok = false;
-    const QString name =
-        QInputDialog::getText(this, QStringLiteral("客户改名"),
-                              QStringLiteral("“%1”的新名字（其 %2 条记录随之改名）：").arg(chosen[0].name).arg(chosen[0].records),
-                              QLineEdit::Normal, chosen[0].name, &ok);
+    const QString name = QInputDialog::getText(
+        this, QStringLiteral("客户改名"),
+        QStringLiteral("“%1”的新名字（其 %2 条记录随之改名）：").arg(chosen[0].name).arg(chosen[0].records),
+        QLineEdit::Normal, chosen[0].name, &ok);
     if (ok && !name.trimmed().isEmpty()) Rename(chosen[0], name);
 }
 

@@ -79,12 +79,13 @@ void LedgerSummaryTab::Show(LedgerGrouping grouping, const std::optional<std::ve
     int row = 0;
     for (const LedgerGroup& group : *groups) {
         const LedgerTotals& t = group.totals;
-        const QStringList cells{group.name.isEmpty() ? QStringLiteral("（未填）") : group.name,
-                                QString::number(t.records),
-                                MuText(t.muCents),
-                                YuanText(t.due),
-                                YuanText(t.paid),
-                                OutstandingCell(t.Outstanding(), credits.count(group.name) ? credits.at(group.name) : 0)};
+        const QStringList cells{
+            group.name.isEmpty() ? QStringLiteral("（未填）") : group.name,
+            QString::number(t.records),
+            MuText(t.muCents),
+            YuanText(t.due),
+            YuanText(t.paid),
+            OutstandingCell(t.Outstanding(), credits.count(group.name) ? credits.at(group.name) : 0)};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             if (column > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -289,8 +289,7 @@ void LedgerWindow::RefreshSummary() {
             return std::pair(groups, groups && grouping == LedgerGrouping::Customer ? CustomerCredits(archive, *groups)
                                                                                     : CustomerCreditMap());
         },
-        [this, asked, grouping](
-            const std::pair<std::optional<std::vector<LedgerGroup>>, CustomerCreditMap>& summed) {
+        [this, asked, grouping](const std::pair<std::optional<std::vector<LedgerGroup>>, CustomerCreditMap>& summed) {
             if (asked == latestSummary_) summary_->Show(grouping, summed.first, summed.second);
         });
 }

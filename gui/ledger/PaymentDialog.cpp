@@ -69,7 +69,8 @@ void SaveReceipt(ArchiveJobs& jobs, QObject* receiver, const Settings& settings,
             QString error, written;
             ReceiptPaper paper{payment, sender, 0, ReceiptPage::A5Landscape};
             // What is owed after it, as the archive has it now.
-            if (const std::optional<CustomerBalance> balance = archive.BalanceOf(payment.customer, std::nullopt, &error))
+            if (const std::optional<CustomerBalance> balance =
+                    archive.BalanceOf(payment.customer, std::nullopt, &error))
                 paper.customerBalanceAfter = balance->Balance();
             else
                 return error;
@@ -87,8 +88,9 @@ PaymentDialog::PaymentDialog(ArchiveJobs& jobs, const Settings& settings, const 
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("客户"), new QLabel(customer_.toHtmlEscaped(), this));
-    form->addRow(QStringLiteral("所选地块"),
-                 new QLabel(QStringLiteral("%1 块，未收合计 %2 元").arg(rows_.size()).arg(YuanText(outstanding)), this));
+    form->addRow(
+        QStringLiteral("所选地块"),
+        new QLabel(QStringLiteral("%1 块，未收合计 %2 元").arg(rows_.size()).arg(YuanText(outstanding)), this));
     amount_ = new QLineEdit(YuanText(outstanding), this);
     payInFull_ = new QCheckBox(QStringLiteral("全部结清(&F)"), this);
     payInFull_->setToolTip(QStringLiteral("按保存时档案中的应收金额收清，不论其间是否有人改过单价"));
@@ -195,16 +197,18 @@ void PaymentDialog::Submit() {
 
 void PaymentDialog::ShowResult(const Payment& payment) {
     saved_ = payment;
-    QStringList lines{QStringLiteral("已收款：%1").arg(PaymentSummaryText(payment)),
-                      QStringLiteral("客户：%1　付款人：%2　%3　%4")
-                          .arg(payment.customer, payment.payer.isEmpty() ? payment.customer : payment.payer,
-                               PaymentMethodTitle(payment.method), payment.date.toString(QStringLiteral("yyyy-MM-dd")))};
+    QStringList lines{
+        QStringLiteral("已收款：%1").arg(PaymentSummaryText(payment)),
+        QStringLiteral("客户：%1　付款人：%2　%3　%4")
+            .arg(payment.customer, payment.payer.isEmpty() ? payment.customer : payment.payer,
+                 PaymentMethodTitle(payment.method), payment.date.toString(QStringLiteral("yyyy-MM-dd")))};
     for (const PaymentAllocation& a : payment.allocations)
         lines << QStringLiteral("　%1　%2　%3 元")
                      .arg(a.time, a.fieldName.isEmpty() ? QStringLiteral("（未命名地块）") : a.fieldName,
                           YuanText(a.amount));
     if (payment.credit > 0)
-        lines << QStringLiteral("其中 %1 元超出所选地块的应收，记为预收，用于以后的收款。").arg(YuanText(payment.credit));
+        lines
+            << QStringLiteral("其中 %1 元超出所选地块的应收，记为预收，用于以后的收款。").arg(YuanText(payment.credit));
     result_->setText(lines.join(QLatin1Char('\n')));
     result_->setTextFormat(Qt::PlainText);
     ok_->setText(QStringLiteral("完成"));

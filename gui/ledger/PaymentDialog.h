@@ -39,8 +39,8 @@ class PaymentDialog : public QDialog {
     Q_OBJECT
 public:
     // The payment of customer for rows (their fields), on the archive of jobs.
-    PaymentDialog(ArchiveJobs& jobs, const Settings& settings, const QString& customer,
-                  std::vector<ArchiveRow> rows, QWidget* parent = nullptr);
+    PaymentDialog(ArchiveJobs& jobs, const Settings& settings, const QString& customer, std::vector<ArchiveRow> rows,
+                  QWidget* parent = nullptr);
 
     // The form's parts, for the keyboard and for tests.
     QLineEdit* amountEdit() const { return amount_; }
