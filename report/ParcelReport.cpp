@@ -453,6 +453,10 @@ bool WriteReportPdf(const std::vector<Record>& records, const QString& path, QSt
     document.title = records.empty() ? QString() : KindTitle(records.front().kind);
     if (records.empty()) document.nothingToDo = QStringLiteral("没有可写的记录");
     document.inputs = inputs;
+    for (const Record& r : records)
+        for (const auto& row : ReportValueRows(r)) document.texts << row.second;
+    for (const Billing& b : billings)
+        for (const auto& row : ReportBillingRows(b)) document.texts << row.second;
     document.paint = [&records, &billings](QPainter& painter, QPagedPaintDevice& device) {
         PaintReport(painter, device, records, billings);
     };

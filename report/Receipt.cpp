@@ -335,6 +335,10 @@ bool WriteReceiptPdf(const ReceiptPaper& paper, const QString& path, QString* er
     PdfDocument document;
     document.kind = QStringLiteral("收据");
     document.title = Title(paper.payment) + QLatin1Char(' ') + NumberText(paper.payment.number);
+    const Payment& pay = paper.payment;
+    const Sender& s = paper.sender;
+    document.texts = {pay.customer, pay.payer, pay.note, pay.reason, s.name, s.phone, s.address, s.account};
+    for (const PaymentAllocation& a : pay.allocations) document.texts << a.fieldName;
     if (paper.page == ReceiptPage::A4Portrait) {
         document.pageSize = QPageSize(QPageSize::A4);
     } else {

@@ -1,7 +1,9 @@
 #include "report/ReportPages.h"
 
 #include "core/OutputFiles.h"
+#include "report/PdfTextBeyondBmp.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +17,12 @@
 namespace quenth {
 
 QFont ReportFont(int tenthsOfMillimetre, bool bold) {
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    // What the first lacks the next has: the sans-serif CJK font the
+    // characters of the extension blocks that names use (𠮷), the last one
+    // those of Extension B that no sans-serif font here has (𠀀).
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("HanaMinB")});
     font.setPixelSize(tenthsOfMillimetre);
     font.setBold(bold);
     return font;
@@ -52,10 +59,14 @@ bool WriteA4Pdf(const PdfDocument& document, const QString& requestedPath, QStri
         return false;
     }
     if (!QFileInfo(path).absoluteDir().exists()) return fail(QStringLiteral("文件夹不存在"));
+    const std::vector<char32_t> beyondBmp = pdf::CharactersBeyondBmp(document.texts);
+    const std::vector<QFont> fonts{ReportFont(40), ReportFont(40, true)};
     const bool written = WriteFileAtomically(
         path,
         [&](QFile& file) {
-            QPdfWriter writer(&file);
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
             writer.setPageSize(document.pageSize);
             writer.setPageOrientation(document.orientation);
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -64,8 +75,14 @@ bool WriteA4Pdf(const PdfDocument& document, const QString& requestedPath, QStri
             writer.setCreator(QStringLiteral("Quenth"));
             QPainter painter;
             if (!painter.begin(&writer)) return false;
+            pdf::DrawCharacterProbe(painter, beyondBmp, fonts);
             document.paint(painter, writer);
-            return painter.end() && file.error() == QFileDevice::NoError && file.size() > 0;
+            if (!painter.end()) return false;
+            QByteArray bytes = buffer.data();
+            // A file not as expected keeps its tables: it prints all the same.
+            (void)pdf::CompleteToUnicode(bytes, beyondBmp, fonts.size());
+            return !bytes.isEmpty() && file.write(bytes) == bytes.size() && file.flush() &&
+                   file.error() == QFileDevice::NoError;
         },
         error);
     if (written && writtenPath) *writtenPath = path;

@@ -24,7 +24,7 @@ inline constexpr double kFooterY = 2860;
 
 // The documents' font at a size in page units.  Its ideographs do not share
 // glyphs with the radical blocks, so the text read back from a PDF is the
-// text written.
+// text written; characters it lacks come from CJK fonts that have them.
 QFont ReportFont(int tenthsOfMillimetre, bool bold = false);
 
 // While it lives, the painter draws one page in page units (black pen,
@@ -51,6 +51,9 @@ struct PdfDocument {
     QString title;        // the PDF's title
     QString nothingToDo;  // why nothing would be written (no pages); empty when there is something
     QStringList inputs;   // files the PDF must not replace, besides the protected ones
+    // The texts typed by users that it prints (names, places): their
+    // characters beyond the BMP are made to read back as themselves.
+    QStringList texts;
     QPageSize pageSize{QPageSize::A4};
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     std::function<void(QPainter&, QPagedPaintDevice&)> paint;

@@ -413,6 +413,10 @@ bool WriteStatementPdf(const std::vector<CustomerStatement>& statements, const Q
     document.kind = QStringLiteral("结算单");
     document.title = QStringLiteral("结算单");
     if (statements.empty()) document.nothingToDo = QStringLiteral("没有要结算的客户");
+    for (const CustomerStatement& s : statements) {
+        document.texts << s.customer << s.phone;
+        for (const StatementLine& line : s.lines) document.texts << line.fieldName << line.place << line.workType;
+    }
     document.paint = [&statements](QPainter& painter, QPagedPaintDevice& device) {
         PaintStatements(painter, device, statements);
     };

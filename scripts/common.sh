@@ -9,7 +9,7 @@ QUENTH_RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libqt6sql6-sqlite libqt6sql6-psql
   libhidapi-dev libdxflib-dev libgdal-dev libproj-dev libgeographiclib-dev libgeos-dev libsqlite3-dev libjs-leaflet
-  gpsbabel fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n
+  gpsbabel fonts-noto-cjk fonts-wqy-microhei fonts-hanazono qt6-translations-l10n
 )
 # Packages the tests and benchmarks add (PostgreSQL/PostGIS: the team archive
 # tests run against a throwaway cluster, tests/archive/with_postgis.sh).
