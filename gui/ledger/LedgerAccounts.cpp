@@ -14,7 +14,7 @@
 namespace quenth {
 
 void LedgerWindow::AddAccountButtons(QBoxLayout* buttons) {
-    auto* customers = new QPushButton(QStringLiteral("客户(&K)…"), this);
+    auto* customers = new QPushButton(QStringLiteral("客户(&H)…"), this);
     customers->setObjectName(QStringLiteral("customersButton"));
     customers->setToolTip(QStringLiteral("客户的新增、改名、合并与电话、地址"));
     connect(customers, &QPushButton::clicked, this, [this] { OpenCustomers(); });
