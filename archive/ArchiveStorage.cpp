@@ -120,7 +120,8 @@ constexpr const char* kArchiveMarkVersion = "1";
 bool IsOurField(const char* name) {
     for (const FieldSpec& f : kFields)
         if (EQUAL(f.name, name)) return true;
-    return false;
+    // The ledger's own link to the customers' table (archive/ledger/LedgerSchema.h).
+    return EQUAL(name, "customer_id");
 }
 
 // A layer of the archive's name that some other program made: a field of
@@ -192,7 +193,8 @@ QByteArray KeyFilter(const QString& key) { return QStringLiteral("record_key = '
 
 bool IsArchiveSideTable(const char* name) {
     const QByteArray table(name ? name : "");
-    return table.startsWith("ledger_") || table.startsWith("archive_");
+    return table.startsWith("ledger_") || table.startsWith("archive_") || table == "customers" || table == "payments" ||
+           table == "payment_allocations";
 }
 
 namespace {

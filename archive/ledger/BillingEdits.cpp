@@ -1,6 +1,7 @@
 // Billing edits, each field written only while it still holds what the
 // user saw; a record's billing as stored; the values a field has been given.
 #include "archive/ArchiveStorage.h"
+#include "archive/ledger/AccountsSql.h"
 #include "archive/ledger/LedgerSql.h"
 #include "archive/ledger/SqlStatement.h"
 #include "geo/OgrSupport.h"
@@ -125,8 +126,8 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
         return result;
     }
     Sql read;
-    (read << QStringLiteral("SELECT %1, area_m2, total_price, area_mu FROM %2 WHERE record_key = ")
-                 .arg(Latin(kBillingSelect), table))
+    (read << QStringLiteral("SELECT %1, area_m2, total_price, area_mu%2 FROM %3 WHERE record_key = ")
+                 .arg(Latin(kBillingSelect), accounts_ ? QStringLiteral(", customer_id") : QString(), table))
         .Bind(edit.key);
     read << dialect_->ForUpdate();
     QSqlQuery q(db);
@@ -142,6 +143,7 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
     const Fen muCents = BilledMuCents(
         q.value(12).isNull() ? std::nullopt : std::optional<double>(q.value(12).toDouble()), q.value(10).toDouble());
     const double total = q.value(11).toDouble();
+    QVariant customerId = accounts_ ? q.value(13) : QVariant();
     q.finish();
     if (edit.changes.empty()) {
         ExecIgnoringFailure(db, QStringLiteral("ROLLBACK"));
@@ -166,6 +168,49 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
     Billing updated = result.current;
     Sql write;
     write << QStringLiteral("UPDATE %1 SET ").arg(table);
+    // The latest change of a field in this edit.
+    const auto latest = [&](BillingField field) -> const BillingChange* {
+        for (auto c = edit.changes.rbegin(); c != edit.changes.rend(); ++c)
+            if (c->field == field) return &*c;
+        return nullptr;
+    };
+    const BillingChange* customerChange = latest(BillingField::Customer);
+    const BillingChange* phoneChange = latest(BillingField::Phone);
+    const BillingChange* paidChange = latest(BillingField::Paid);
+    if (accounts_) {
+        // A customer named is found or made, and the record takes its phone;
+        // a phone given is the customer's, on every one of their records.
+        if (customerChange) {
+            const QString name = TextOf(Stored(BillingField::Customer, customerChange->after));
+            if (name.isEmpty()) {
+                customerId = QVariant(QMetaType(QMetaType::LongLong));
+            } else {
+                // A customer made here starts with the phone given, or the one
+                // the record had before it had a customer.
+                const QString phone = phoneChange           ? TextOf(Stored(BillingField::Phone, phoneChange->after))
+                                      : customerId.isNull() ? result.current.phone
+                                                            : QString();
+                const std::optional<CustomerRow> found = FoundOrMadeCustomer(db, *dialect_, name, phone, what);
+                if (!found) return failed();
+                customerId = qlonglong(found->id);
+                if (!phoneChange) {
+                    updated.phone = found->phone;
+                    (write << QStringLiteral("phone = ")).Bind(NullableText(found->phone)) << QStringLiteral(", ");
+                }
+            }
+            (write << QStringLiteral("customer_id = ")).Bind(customerId) << QStringLiteral(", ");
+        } else if (!customerId.isNull() && paidChange) {
+            // The customer's payments are entered one at a time.
+            Sql lock;
+            (lock << QStringLiteral("SELECT id FROM customers WHERE id = ")).Bind(customerId) << dialect_->ForUpdate();
+            QSqlQuery l(db);
+            if (!Run(l, lock, what)) return failed(&l);
+        }
+        if (phoneChange && !customerId.isNull() &&
+            !SetCustomerPhone(db, customerId.toLongLong(), TextOf(Stored(BillingField::Phone, phoneChange->after)),
+                              edit.key, nullptr, what))
+            return failed();
+    }
     bool priceChanged = false;
     for (auto change = edit.changes.begin(); change != edit.changes.end(); ++change) {
         // A field changed twice in one edit: the later change.
@@ -185,6 +230,20 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
     (write << QStringLiteral(", row_version = COALESCE(row_version, 0) + 1 WHERE record_key = ")).Bind(edit.key);
     QSqlQuery update(db);
     if (!Run(update, write, what)) return failed(&update);
+    // What was paid is kept as entries: the difference entered against the
+    // field's customer and allocated to the field (paid_fen is written above).
+    if (accounts_ && paidChange && updated.paid != result.current.paid) {
+        NewEntry entry;
+        if (!customerId.isNull()) entry.customer = customerId.toLongLong();
+        entry.date = QDate::currentDate();
+        entry.amount = updated.paid - result.current.paid;
+        entry.method = PaymentMethod::Other;
+        entry.payer = updated.customer;
+        entry.note = QStringLiteral("台账中修改已收");
+        if (entry.amount < 0) entry.reason = entry.note;
+        entry.allocations.push_back({edit.kind, edit.key, entry.amount});
+        if (!WriteEntry(db, *dialect_, entry, false, nullptr, nullptr, what)) return failed();
+    }
     if (!Exec(db, QStringLiteral("COMMIT"), what)) return failed();
     updated.version = result.current.version + 1;
     result.current = updated;

@@ -1,6 +1,7 @@
 #include "archive/ledger/LedgerSchema.h"
 
 #include "archive/Billing.h"
+#include "archive/Payments.h"
 #include "archive/RecordValues.h"
 #include "archive/ledger/GeoPackageBackup.h"
 #include "archive/ledger/SqlStatement.h"
@@ -8,10 +9,14 @@
 #include "core/Money.h"
 #include "geo/OgrSupport.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -286,10 +291,172 @@ bool BillBilledMu(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchem
     return true;
 }
 
+// 8: customers and payments as entries.  The customers are the layers'
+// distinct customer names, each with the phone most of their rows give
+// (ties: the latest record's); the layers point at them (customer_id).
+// What was paid so far becomes one opening entry per customer, allocated to
+// the fields exactly as they were paid, so that no 已收 and no total moves.
+// The layers' own customer, phone and paid columns are left as they are.
+bool AddAccounts(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchemaUpgrade& upgrade, QString* what) {
+    std::vector<std::pair<QString, RecordKind>> layers;
+    std::vector<QString> lackingId;
+    qlonglong rows = 0;
+    for (const KindLayer& spec : kKindLayers) {
+        const QString table = Latin(spec.name);
+        const std::optional<QStringList> present = Names(db, dialect.ColumnsOf(table), what);
+        if (!present) return false;
+        if (present->isEmpty()) continue;
+        layers.emplace_back(table, spec.kind);
+        if (!present->contains(QStringLiteral("customer_id"))) lackingId.push_back(table);
+        const std::optional<qlonglong> count = Number(db, QStringLiteral("SELECT count(*) FROM %1").arg(table), what);
+        if (!count) return false;
+        rows += *count;
+    }
+    // The file as it was, kept beside it, before anything is changed.
+    if (rows > 0 && dialect.KeepsBackup() && !upgrade.geoPackage.isEmpty()) {
+        if (std::optional<QString> why =
+                KeepGeoPackageCopy(upgrade.geoPackage, upgrade.geoPackage + QStringLiteral(".before-accounts"))) {
+            *what = *why;
+            return false;
+        }
+    }
+    constexpr BillingColumn kCustomerId = {"customer_id", "INTEGER", "BIGINT"};
+    for (const QString& table : lackingId)
+        if (!Exec(db, dialect.AddColumn(table, kCustomerId), what)) return false;
+    const std::optional<QStringList> tables = dialect.AccountsTables(db, what);
+    if (!tables || !RunAll(db, *tables, what)) return false;
+    QStringList indexes = {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS payments_customer ON payments (customer_id)"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS payment_allocations_payment ON payment_allocations (payment_number)"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS payment_allocations_field ON payment_allocations (kind, record_key)")};
+    QStringList names;
+    for (const auto& [table, kind] : layers) {
+        indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_customer_id ON %1 (customer_id)").arg(table);
+        names << QStringLiteral("SELECT customer FROM %1").arg(table);
+    }
+    if (!RunAll(db, indexes, what)) return false;
+    if (layers.empty()) return true;
+    if (!Exec(db,
+              QStringLiteral("INSERT INTO customers (name) SELECT DISTINCT customer FROM (%1) AS u "
+                             "WHERE customer IS NOT NULL AND customer <> '' ORDER BY customer")
+                  .arg(names.join(QStringLiteral(" UNION ALL "))),
+              what))
+        return false;
+    // Each customer's phone: the one most of their rows give, ties to the latest record's.
+    struct Seen {
+        int rows = 0;
+        QString latest;
+    };
+    std::map<QString, std::map<QString, Seen>> phones;
+    for (const auto& [table, kind] : layers) {
+        QSqlQuery q(db);
+        Sql read;
+        read.text = QStringLiteral(
+                        "SELECT customer, phone, measure_time, record_key FROM %1 WHERE customer IS NOT NULL "
+                        "AND customer <> '' AND phone IS NOT NULL AND phone <> ''")
+                        .arg(table);
+        if (!Run(q, read, what)) return false;
+        while (q.next()) {
+            Seen& seen = phones[q.value(0).toString()][q.value(1).toString()];
+            ++seen.rows;
+            const QString when = TextOf(q.value(2)) + QLatin1Char('|') + TextOf(q.value(3));
+            if (when > seen.latest) seen.latest = when;
+        }
+    }
+    for (const auto& [customer, seen] : phones) {
+        const auto best = std::max_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.second.rows, a.second.latest) < std::tie(b.second.rows, b.second.latest);
+        });
+        QSqlQuery q(db);
+        Sql write;
+        (write << QStringLiteral("UPDATE customers SET phone = ")).Bind(best->first);
+        (write << QStringLiteral(" WHERE name = ")).Bind(customer);
+        if (!Run(q, write, what)) return false;
+    }
+    for (const auto& [table, kind] : layers)
+        if (!Exec(
+                db,
+                QStringLiteral("UPDATE %1 SET customer_id = (SELECT c.id FROM customers c WHERE c.name = %1.customer) "
+                               "WHERE customer IS NOT NULL AND customer <> ''")
+                    .arg(table),
+                what))
+            return false;
+    // The opening entries: what each customer (or no customer) had paid, dated their latest record's day.
+    QStringList paidParts;
+    for (const auto& [table, kind] : layers)
+        paidParts << QStringLiteral(
+                         "SELECT customer_id, measure_time, CASE WHEN record_key IS NOT NULL AND record_key <> '' "
+                         "THEN COALESCE(paid_fen, 0) ELSE 0 END AS paid FROM %1")
+                         .arg(table);
+    struct Opening {
+        QVariant customer;
+        Fen paid = 0;
+        QDate day;
+    };
+    std::vector<Opening> openings;
+    {
+        QSqlQuery q(db);
+        Sql read;
+        read.text = QStringLiteral(
+                        "SELECT customer_id, sum(paid), max(measure_time) FROM (%1) AS u GROUP BY customer_id "
+                        "HAVING sum(CASE WHEN paid <> 0 THEN 1 ELSE 0 END) > 0")
+                        .arg(paidParts.join(QStringLiteral(" UNION ALL ")));
+        if (!Run(q, read, what)) return false;
+        while (q.next()) {
+            QDate day = QDate::fromString(TextOf(q.value(2)).left(10), Qt::ISODate);
+            if (!day.isValid()) day = QDate::currentDate();
+            openings.push_back(
+                {q.value(0).isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(q.value(0).toLongLong()),
+                 q.value(1).toLongLong(), day});
+        }
+    }
+    const QString by = EnteringName(db, dialect);
+    const QString at = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    for (const Opening& opening : openings) {
+        qlonglong number = 0;
+        {
+            QSqlQuery q(db);
+            Sql insert;
+            insert << QStringLiteral(
+                "INSERT INTO payments (customer_id, paid_on, amount_fen, method, note, entered_by, entered_at) VALUES "
+                "(");
+            insert.Bind(opening.customer) << QStringLiteral(", ");
+            insert.Bind(opening.day.toString(Qt::ISODate)) << QStringLiteral(", ");
+            insert.Bind(qlonglong(opening.paid)) << QStringLiteral(", ");
+            insert.Bind(Latin(PaymentMethodName(PaymentMethod::Other))) << QStringLiteral(", ");
+            insert.Bind(QStringLiteral("启用收款记录前的已收")) << QStringLiteral(", ");
+            insert.Bind(by) << QStringLiteral(", ");
+            insert.Bind(at) << QStringLiteral(") RETURNING number");
+            if (!Run(q, insert, what) || !q.next()) return false;
+            number = q.value(0).toLongLong();
+        }
+        for (const auto& [table, kind] : layers) {
+            QSqlQuery q(db);
+            Sql allocate;
+            (allocate << QStringLiteral(
+                 "INSERT INTO payment_allocations (payment_number, kind, record_key, amount_fen, "
+                 "allocated_at) SELECT "))
+                .Bind(number);
+            (allocate << QStringLiteral(", %1, record_key, paid_fen, ").arg(int(kind))).Bind(at);
+            allocate << QStringLiteral(
+                            " FROM %1 WHERE paid_fen <> 0 AND record_key IS NOT NULL AND record_key <> '' AND ")
+                            .arg(table);
+            if (opening.customer.isNull())
+                allocate << QStringLiteral("customer_id IS NULL");
+            else
+                (allocate << QStringLiteral("customer_id = ")).Bind(opening.customer);
+            if (!Run(q, allocate, what)) return false;
+        }
+    }
+    return true;
+}
+
 using Migration = bool (*)(QSqlDatabase&, const SqlDialect&, const LedgerSchemaUpgrade&, QString*);
 // Migration n at [n - 1].
 constexpr Migration kMigrations[] = {AddBillingColumns, AddIndexes,           AddRunningTotals, AddOverlapTables,
-                                     AddAreaChanges,    RepairImpossibleDues, BillBilledMu};
+                                     AddAreaChanges,    RepairImpossibleDues, BillBilledMu,     AddAccounts};
 static_assert(std::size(kMigrations) == kLedgerSchemaVersion);
 
 QStringList WriteVersion(int version) {

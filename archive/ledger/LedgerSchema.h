@@ -8,8 +8,12 @@
 //   4  the tables of the overlapping areas as last checked (archive/Overlaps.h)
 //   5  the areas' change counter, by which the overlaps kept are known current;
 //      on PostgreSQL the triggers' functions run as their owner
-//   6  the amounts due at a price per mu brought to the billed mu (the
+//   6  the dues no field can have, counted in no total and marked
+//   7  the amounts due at a price per mu brought to the billed mu (the
 //      instrument's mu to the hundredth, archive/Billing.h)
+//   8  customers and payments as entries (archive/Customers.h,
+//      archive/Payments.h), made from the layers' customer, phone and paid;
+//      a GeoPackage is first copied to "<file>.before-accounts"
 // An archive made by an earlier build has no version: it is given the
 // version of what it has, then migrated onward.  An archive at the current
 // version opens with one query.
@@ -20,13 +24,14 @@
 
 namespace quenth {
 
-inline constexpr int kLedgerSchemaVersion = 7;
+inline constexpr int kLedgerSchemaVersion = 8;
 inline constexpr int kBillingColumnsVersion = 1;
 inline constexpr int kRunningTotalsVersion = 3;
 inline constexpr int kOverlapTablesVersion = 4;
 inline constexpr int kAreaChangesVersion = 5;
 inline constexpr int kImpossibleDuesVersion = 6;
 inline constexpr int kBilledMuVersion = 7;
+inline constexpr int kAccountsVersion = 8;
 
 struct LedgerSchemaResult {
     int version = 0;   // what the archive has now

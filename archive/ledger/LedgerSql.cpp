@@ -24,6 +24,7 @@ LedgerSchemaResult LedgerSql::UpgradeSchema(const QString& backupPath, int targe
     runningTotals_ = result.version >= kRunningTotalsVersion;
     overlapTable_ = result.version >= kOverlapTablesVersion;
     areaChanges_ = result.version >= kAreaChangesVersion;
+    accounts_ = result.version >= kAccountsVersion;
     return result;
 }
 

@@ -9,10 +9,13 @@
 // the connection (LedgerConnection), the dialect of each database
 // (SqlDialect), the schema (LedgerSchema), the filter's conditions
 // (LedgerConditions), rows and totals (LedgerRows.cpp), billing edits
-// (BillingEdits.cpp) and the overlap store (OverlapStore.cpp).
+// (BillingEdits.cpp), the overlap store (OverlapStore.cpp), and customers
+// and payments (Accounts.cpp).
+#include "archive/Customers.h"
 #include "archive/LedgerFeatures.h"
 #include "archive/LedgerQuery.h"
 #include "archive/Overlaps.h"
+#include "archive/Payments.h"
 #include "archive/ledger/LedgerConnection.h"
 #include "archive/ledger/LedgerSchema.h"
 #include "archive/ledger/SqlDialect.h"
@@ -77,6 +80,20 @@ public:
     // nullopt: failed (what set) or no such record (what empty).
     [[nodiscard]] std::optional<Billing> BillingOf(RecordKind kind, const QString& key, QString* what);
     [[nodiscard]] std::optional<QStringList> UsedValues(BillingField field, QString* what);
+    // Customers and payments (archive/Customers.h, archive/Payments.h).  A
+    // lookup that finds nothing: nullopt with what empty.  Outcome Failed:
+    // *what says why (the caller words the message).
+    [[nodiscard]] std::optional<std::vector<Customer>> Customers(QString* what);
+    [[nodiscard]] std::optional<Customer> CustomerNamed(const QString& name, QString* what);
+    [[nodiscard]] CustomerEditResult EditCustomer(const CustomerEdit& edit, QString* what);
+    [[nodiscard]] CustomerEditResult MergeCustomers(std::int64_t from, std::int64_t into, QString* what);
+    [[nodiscard]] PaymentResult Pay(const PaymentEntry& entry, QString* what);
+    [[nodiscard]] std::optional<std::vector<Payment>> Payments(const PaymentFilter& filter, QString* what);
+    [[nodiscard]] std::optional<Payment> PaymentNumbered(std::int64_t number, QString* what);
+    [[nodiscard]] std::optional<CustomerBalance> BalanceOf(const QString& customer, std::optional<QDate> before,
+                                                           QString* what);
+    [[nodiscard]] std::optional<Fen> CreditOf(const QString& customer, QString* what);
+
     // Up to limit features that pass the filter, after the cursor (archive/LedgerFeatures.h).
     // The layers' feature id and geometry columns: fidColumn, geometryColumn.
     [[nodiscard]] std::optional<LedgerFeaturePage> Features(const LedgerFilter& filter,
@@ -96,6 +113,7 @@ private:
     bool runningTotals_ = false;  // the running totals and their triggers are in place
     bool overlapTable_ = false;   // archive_overlaps is there
     bool areaChanges_ = false;    // the areas' change counter is kept
+    bool accounts_ = false;       // customers and payments are kept as entries
 };
 
 }  // namespace quenth

@@ -1,6 +1,9 @@
 // The ledger's SQL on PostgreSQL/PostGIS.
 #include "archive/ledger/SqlDialect.h"
 
+#include "geo/OgrSupport.h"
+
+#include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -74,6 +77,7 @@ const char* const kSearchedText =
     "coalesce(note, ''))";
 
 const QString kFile = QStringLiteral("postgres_running_totals.sql");
+const QString kAccountsFile = QStringLiteral("postgres_accounts.sql");
 
 // How long the ledger waits for a row or table another session holds, and
 // for any one query, before it says so: a team member's open transaction
@@ -83,8 +87,14 @@ constexpr const char* kStatementTimeout = "30s";
 
 // The archive's tables: the layers and the side tables members write, and
 // those only the owner's program writes (the schema, the triggers' tables).
-const QStringList kWrittenTables = {QStringLiteral("areas"), QStringLiteral("lines"), QStringLiteral("points"),
-                                    QStringLiteral("archive_overlaps"), QStringLiteral("archive_overlaps_state")};
+const QStringList kWrittenTables = {QStringLiteral("areas"),
+                                    QStringLiteral("lines"),
+                                    QStringLiteral("points"),
+                                    QStringLiteral("archive_overlaps"),
+                                    QStringLiteral("archive_overlaps_state"),
+                                    QStringLiteral("customers")};
+// The entries members add to and never change (a merge of customers moves payments, which is all they may update).
+const QStringList kEntryTables = {QStringLiteral("payments"), QStringLiteral("payment_allocations")};
 const QStringList kOwnersTables = {QStringLiteral("ledger_schema"), QStringLiteral("ledger_running_totals"),
                                    QStringLiteral("ledger_area_changes")};
 
@@ -338,7 +348,7 @@ public:
         if (!schema) return std::nullopt;
         // The tables there are (an archive of an earlier version may lack a side table).
         Sql present;
-        present.text = TableNames(kWrittenTables + kOwnersTables);
+        present.text = TableNames(kWrittenTables + kEntryTables + kOwnersTables);
         const std::optional<QStringList> tables = Texts(db, present, what);
         if (!tables) return std::nullopt;
         if (!tables->contains(QStringLiteral("areas"))) {
@@ -353,7 +363,8 @@ public:
         serial.text = QStringLiteral(
             "SELECT s FROM (SELECT pg_get_serial_sequence(quote_ident(table_name), column_name) AS s "
             "FROM information_schema.columns WHERE table_schema = current_schema() "
-            "AND table_name IN ('areas', 'lines', 'points')) AS c WHERE s IS NOT NULL");
+            "AND table_name IN ('areas', 'lines', 'points', 'customers', 'payments', 'payment_allocations')) AS c "
+            "WHERE s IS NOT NULL");
         const std::optional<QStringList> sequences = Texts(db, serial, what);
         if (!sequences) return std::nullopt;
         const QString all = tables->join(QStringLiteral(", "));
@@ -369,12 +380,44 @@ public:
         if (member) {
             statements << QStringLiteral("GRANT INSERT, UPDATE, DELETE ON TABLE %1 TO %2")
                               .arg(written.join(QStringLiteral(", ")), name);
+            // Entries are added, never changed or removed (their triggers refuse it of anyone).
+            if (tables->contains(QStringLiteral("payments")))
+                statements << QStringLiteral("GRANT INSERT, UPDATE (customer_id) ON TABLE payments TO %1").arg(name);
+            if (tables->contains(QStringLiteral("payment_allocations")))
+                statements << QStringLiteral("GRANT INSERT ON TABLE payment_allocations TO %1").arg(name);
             if (!sequences->isEmpty())
                 statements << QStringLiteral("GRANT USAGE, SELECT ON SEQUENCE %1 TO %2")
                                   .arg(sequences->join(QStringLiteral(", ")), name);
         }
         return statements;
     }
+    std::optional<QStringList> AccountsTables(QSqlDatabase& db, QString* what) const override {
+        const std::optional<QString> schema = QuotedSchema(db, what);
+        if (!schema) return std::nullopt;
+        const std::vector<std::pair<QString, QString>> values = {{QStringLiteral("schema"), *schema}};
+        QStringList statements;
+        for (const char* name : {"customers", "payments", "allocations", "kept_function", "released_function"})
+            statements << RunningTotalsSql(kAccountsFile, Latin(name), values);
+        for (const auto& [trigger, table] :
+             std::vector<std::pair<const char*, const char*>>{{"payments_kept", "payments"},
+                                                              {"payments_kept_truncate", "payments"},
+                                                              {"allocations_kept", "payment_allocations"},
+                                                              {"allocations_kept_truncate", "payment_allocations"}}) {
+            const QString name =
+                Latin(trigger).replace(QStringLiteral("allocations"), QStringLiteral("payment_allocations"));
+            statements << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, Latin(table))
+                       << RunningTotalsSql(kAccountsFile, Latin(trigger), values);
+        }
+        for (const KindLayer& spec : kKindLayers) {
+            const QString table = Latin(spec.name);
+            statements << QStringLiteral("DROP TRIGGER IF EXISTS %1_allocations_released ON %1").arg(table)
+                       << RunningTotalsSql(kAccountsFile, QStringLiteral("released"),
+                                           {{QStringLiteral("table"), table},
+                                            {QStringLiteral("kind"), QString::number(int(spec.kind))}});
+        }
+        return statements;
+    }
+    QString RoleQuery() const override { return QStringLiteral("SELECT current_user"); }
     QString OverlapTypes(const char* which) const override {
         const QString w = Latin(which);
         return w == QLatin1String("real")    ? QStringLiteral("double precision")

@@ -2,6 +2,10 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSqlQuery>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -57,6 +61,17 @@ std::unique_ptr<SqlDialect> MakePostgresDialect();
 
 std::unique_ptr<SqlDialect> MakeSqlDialect(bool postgres) {
     return postgres ? MakePostgresDialect() : MakeSqliteDialect();
+}
+
+QString EnteringName(QSqlDatabase& db, const SqlDialect& dialect) {
+    if (const QString role = dialect.RoleQuery(); !role.isEmpty()) {
+        QSqlQuery q(db);
+        if (q.exec(role) && q.next()) return q.value(0).toString();
+    }
+    QString login = qEnvironmentVariable("USER");
+    if (login.isEmpty())
+        if (const passwd* entry = getpwuid(getuid())) login = QString::fromLocal8Bit(entry->pw_name);
+    return login;
 }
 
 }  // namespace quenth

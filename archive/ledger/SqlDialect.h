@@ -99,6 +99,13 @@ public:
     // database has no roles, or no such role.
     virtual std::optional<QStringList> GrantRole(QSqlDatabase& db, const QString& role, bool member,
                                                  QString* what) const = 0;
+    // Customers and payments (LedgerSchema's migration 8): their tables, the
+    // triggers that keep the entries as they were written, and those that
+    // give a removed record's allocations back to its payments.
+    virtual std::optional<QStringList> AccountsTables(QSqlDatabase& db, QString* what) const = 0;
+    // The statement that names who enters a payment (the database role);
+    // empty where the database has no roles (the login name serves).
+    virtual QString RoleQuery() const = 0;
     // The overlap tables' column types: "real", "count" or "text".
     virtual QString OverlapTypes(const char* which) const = 0;
 
@@ -108,6 +115,9 @@ public:
 };
 
 std::unique_ptr<SqlDialect> MakeSqlDialect(bool postgres);
+
+// Who enters a payment: the database role where there are roles, else the login name.
+QString EnteringName(QSqlDatabase& db, const SqlDialect& dialect);
 
 // The running totals' trigger SQL from the archive's resources: the
 // statement named name, its ${...} replaced by the values given.

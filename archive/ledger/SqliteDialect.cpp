@@ -1,6 +1,8 @@
 // The ledger's SQL on the GeoPackage's SQLite.
 #include "archive/ledger/SqlDialect.h"
 
+#include "geo/OgrSupport.h"
+
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -33,6 +35,7 @@ bool AddGeometryFunctionStubs(QSqlDatabase& db) {
 }
 
 const QString kFile = QStringLiteral("sqlite_running_totals.sql");
+const QString kAccountsFile = QStringLiteral("sqlite_accounts.sql");
 
 class SqliteDialect final : public SqlDialect {
 public:
@@ -187,6 +190,21 @@ public:
         *what = QStringLiteral("GeoPackage 档案没有角色；角色只在团队数据库（PostgreSQL）中授予");
         return std::nullopt;
     }
+    std::optional<QStringList> AccountsTables(QSqlDatabase&, QString*) const override {
+        QStringList statements;
+        for (const char* name : {"customers", "payments", "allocations", "payments_kept_update", "payments_kept_delete",
+                                 "allocations_kept_update", "allocations_kept_delete"})
+            statements << RunningTotalsSql(kAccountsFile, Latin(name), {});
+        for (const KindLayer& spec : kKindLayers) {
+            const QString table = Latin(spec.name);
+            statements << QStringLiteral("DROP TRIGGER IF EXISTS %1_allocations_released").arg(table)
+                       << RunningTotalsSql(kAccountsFile, QStringLiteral("released"),
+                                           {{QStringLiteral("table"), table},
+                                            {QStringLiteral("kind"), QString::number(int(spec.kind))}});
+        }
+        return statements;
+    }
+    QString RoleQuery() const override { return {}; }
     QString OverlapTypes(const char* which) const override {
         const QString w = Latin(which);
         return w == QLatin1String("real")    ? QStringLiteral("REAL")
