@@ -124,7 +124,7 @@ PaymentDialog::PaymentDialog(ArchiveJobs& jobs, const Settings& settings, const 
     connect(receipt, &QPushButton::clicked, this, &PaymentDialog::PrintReceipt);
     auto* resultPage = new QWidget(this);
     auto* resultLayout = new QVBoxLayout(resultPage);
-    resultLayout->addWidget(result_, 1);
+    resultLayout->addWidget(result_, 1, Qt::AlignTop);
     resultLayout->addWidget(receipt, 0, Qt::AlignLeft);
     pages_ = new QStackedWidget(this);
     pages_->addWidget(formPage);

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "gui/ledger/ArchiveController.h"
+#include "gui/ledger/LedgerSummaryTab.h"
 #include "gui/ledger/LedgerWindow.h"
 #include "gui/ledger/PaymentDialog.h"
 #include "gui/shell/WindowState.h"
@@ -741,9 +742,12 @@ TEST_F(LedgerTest, FiltersTheFormPaymentAndCustomerTotals) {
     const std::optional<LedgerTotals> totals = direct.LedgerSum(areaFilter, nullptr);
     ASSERT_TRUE(totals);
     EXPECT_GT(totals->due, 0);
-    EXPECT_EQ(totals->Outstanding(), 0);
-    EXPECT_TRUE(ledger->TotalsText().endsWith(QStringLiteral("未收 0.00"))) << ledger->TotalsText().toStdString();
-    for (int i = 0; i < ledger->model()->rowCount(); ++i) EXPECT_EQ(Cell(ledger, i, "未收"), QStringLiteral("0.00"));
+    // The second row was paid in full before the price above lowered its due: paid beyond it.
+    EXPECT_LE(totals->Outstanding(), 0);
+    const std::optional<Fen> credit = direct.CreditOf(QStringLiteral("张三"), nullptr);
+    ASSERT_TRUE(credit);
+    EXPECT_EQ(ledger->TotalsText(), LedgerTotalsText(*totals, *credit));
+    for (const ArchiveRow& row : ledger->ShownRows()) EXPECT_LE(row.billing.Outstanding(), 0);
     ledger->SetCustomerFilter(std::nullopt);
     Settle(ledger);
 
@@ -769,7 +773,7 @@ TEST_F(LedgerTest, FiltersTheFormPaymentAndCustomerTotals) {
     EXPECT_EQ(zhang->muCents, zhangMu);
     EXPECT_EQ(byName[QStringLiteral("张三")],
               (QStringList{QStringLiteral("张三"), QStringLiteral("2"), MuText(zhangMu), YuanText(zhang->due),
-                           YuanText(zhang->paid), QStringLiteral("0.00")}));
+                           YuanText(zhang->paid), OutstandingCell(zhang->Outstanding(), *credit)}));
     EXPECT_TRUE(byName.count(QStringLiteral("李四")));
     EXPECT_EQ(summary->rowCount(), 3);  // 张三, 李四 and the rows without a customer
 }
