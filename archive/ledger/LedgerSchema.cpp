@@ -340,7 +340,8 @@ bool AddAccounts(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchema
     if (layers.empty()) return true;
     if (!Exec(db,
               QStringLiteral("INSERT INTO customers (name) SELECT DISTINCT customer FROM (%1) AS u "
-                             "WHERE customer IS NOT NULL AND customer <> '' ORDER BY customer")
+                             "WHERE customer IS NOT NULL AND customer <> '' "
+                             "AND customer NOT IN (SELECT name FROM customers) ORDER BY customer")
                   .arg(names.join(QStringLiteral(" UNION ALL "))),
               what))
         return false;
@@ -379,7 +380,7 @@ bool AddAccounts(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchema
         if (!Exec(
                 db,
                 QStringLiteral("UPDATE %1 SET customer_id = (SELECT c.id FROM customers c WHERE c.name = %1.customer) "
-                               "WHERE customer IS NOT NULL AND customer <> ''")
+                               "WHERE customer IS NOT NULL AND customer <> '' AND customer_id IS NULL")
                     .arg(table),
                 what))
             return false;
@@ -396,7 +397,11 @@ bool AddAccounts(QSqlDatabase& db, const SqlDialect& dialect, const LedgerSchema
         QDate day;
     };
     std::vector<Opening> openings;
-    {
+    // Entries already there (an archive whose version was written back by
+    // hand) were made from what was paid: they are not made twice.
+    const std::optional<qlonglong> entered = Number(db, QStringLiteral("SELECT count(*) FROM payments"), what);
+    if (!entered) return false;
+    if (*entered == 0) {
         QSqlQuery q(db);
         Sql read;
         read.text = QStringLiteral(

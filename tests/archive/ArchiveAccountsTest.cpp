@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gdal_priv.h>
@@ -398,6 +399,45 @@ TEST_P(ArchiveAccountsTest, TheDatabaseRefusesToChangeOrRemoveEntries) {
     }
     EXPECT_EQ(Column(location_, "SELECT sum(amount_fen) FROM payments"), QStringList{"1000"});
     EXPECT_EQ(Column(location_, "SELECT count(*) FROM payment_allocations"), QStringList{"1"});
+}
+
+// A team's roles: a member enters payments and edits customers but cannot
+// change an entry, a viewer is refused a payment with nothing written.
+TEST_P(ArchiveAccountsTest, AMemberEntersPaymentsAndAViewerIsRefused) {
+    if (!Postgres()) GTEST_SKIP() << "a GeoPackage has no roles";
+    const QString member = "cashier-1", viewer = "viewer-1";
+    for (const QString& role : {member, viewer})
+        RunSql(location_, {"DROP ROLE IF EXISTS \"" + role + "\"", "CREATE ROLE \"" + role + "\" LOGIN"});
+    {
+        std::unique_ptr<ParcelArchive> owner = Opened();
+        ASSERT_NO_FATAL_FAILURE(Bill(*owner, "吴十", 2));
+        QString error;
+        ASSERT_TRUE(owner->GrantTeamRole(member, ParcelArchive::TeamRole::Member, &error)) << error.toStdString();
+        ASSERT_TRUE(owner->GrantTeamRole(viewer, ParcelArchive::TeamRole::Viewer, &error)) << error.toStdString();
+    }
+    const auto as = [&](const QString& role) {
+        QString location = location_;
+        return location.replace(QRegularExpression("user=\\S+"), "user=" + role);
+    };
+    ParcelArchive cashier;
+    QString error;
+    ASSERT_TRUE(cashier.Open(as(member), &error)) << error.toStdString();
+    const PaymentResult paid = cashier.Pay(Entry("吴十", 12000));
+    ASSERT_EQ(paid.outcome, Outcome::Saved) << paid.message.toStdString();
+    EXPECT_EQ(paid.payment.enteredBy, member);
+    const Customer c = *cashier.CustomerNamed("吴十", nullptr);
+    EXPECT_EQ(cashier.EditCustomer({c.id, {{CustomerChange::Field::Phone, "", "135"}}}).outcome,
+              CustomerEditResult::Outcome::Saved);
+    EXPECT_FALSE(RunSql(as(member), {"UPDATE payments SET amount_fen = 1"}));
+    EXPECT_FALSE(RunSql(as(member), {"DELETE FROM payment_allocations"}));
+
+    ParcelArchive reader;
+    ASSERT_TRUE(reader.Open(as(viewer), &error, Settings(), ParcelArchive::Purpose::Reading)) << error.toStdString();
+    const PaymentResult refused = reader.Pay(Entry("吴十", 100));
+    EXPECT_EQ(refused.outcome, Outcome::Refused);
+    EXPECT_EQ(refused.message, "没有修改档案的权限");
+    EXPECT_EQ(reader.Payments({}, nullptr)->size(), 1u);
+    EXPECT_EQ(reader.CreditOf("吴十", nullptr), std::optional<Fen>(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(GeoPackage, ArchiveAccountsTest, ::testing::Values(Backend::GeoPackage));

@@ -213,6 +213,17 @@ void MakeShape(const QString& current, const QString& path, int version) {
     QStringList statements;
     {
         Connection c(path);
+        if (version < kAccountsVersion) {
+            // The version before customers and payments: their triggers, tables and column gone.
+            for (const char* layer : kLayers)
+                statements << QStringLiteral("DROP TRIGGER IF EXISTS %1_allocations_released").arg(layer);
+            statements << "DROP TABLE payment_allocations"
+                       << "DROP TABLE payments"
+                       << "DROP TABLE customers";
+            for (const char* layer : kLayers)
+                statements << QStringLiteral("DROP INDEX IF EXISTS %1_customer_id").arg(layer)
+                           << QStringLiteral("ALTER TABLE %1 DROP COLUMN customer_id").arg(layer);
+        }
         if (version < 4)
             statements << "DROP TABLE archive_overlaps"
                        << "DROP TABLE archive_overlaps_state";
