@@ -3,6 +3,7 @@
 #include "core/Prompts.h"
 #include "gui/ledger/LedgerModel.h"
 
+#include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -19,13 +20,21 @@ namespace quenth {
 std::optional<LedgerBatch> AskLedgerBatch(QWidget* parent, const LedgerModel& model, int rows) {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("批量设置"));
-    auto* customer = new QLineEdit(&dialog);
+    // A customer from the list, or a new name (the archive makes the
+    // customer); the rows take the customer's phone, so none is asked here.
+    auto* customer = new QComboBox(&dialog);
+    customer->setEditable(true);
+    customer->setInsertPolicy(QComboBox::NoInsert);
+    customer->addItems(model.UsedValues(BillingField::Customer));
+    customer->setCurrentIndex(-1);
+    customer->setEditText(QString());
+    customer->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    customer->lineEdit()->setPlaceholderText(QStringLiteral("不修改"));
     auto* workType = new QLineEdit(&dialog);
     auto* price = new QLineEdit(&dialog);
     auto* paid = new QLineEdit(&dialog);
-    customer->setCompleter(new QCompleter(model.UsedValues(BillingField::Customer), customer));
     workType->setCompleter(new QCompleter(OfferedWorkTypes(model.UsedValues(BillingField::WorkType)), workType));
-    for (QLineEdit* edit : {customer, workType, price, paid}) edit->setPlaceholderText(QStringLiteral("不修改"));
+    for (QLineEdit* edit : {workType, price, paid}) edit->setPlaceholderText(QStringLiteral("不修改"));
     auto* form = new QFormLayout;
     form->addRow(new QLabel(QStringLiteral("所选 %1 条记录中，只修改填写的项目。").arg(rows), &dialog));
     form->addRow(QStringLiteral("客户(&C)"), customer);
@@ -43,7 +52,7 @@ std::optional<LedgerBatch> AskLedgerBatch(QWidget* parent, const LedgerModel& mo
     for (;;) {
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         LedgerBatch batch;
-        if (!customer->text().trimmed().isEmpty()) batch.customer = customer->text().trimmed();
+        if (!customer->currentText().trimmed().isEmpty()) batch.customer = customer->currentText().trimmed();
         if (!workType->text().trimmed().isEmpty()) batch.workType = workType->text().trimmed();
         QString error;
         bool ok = true;

@@ -1,6 +1,7 @@
 #pragma once
 // The form of "批量设置…": the billing fields to set on every selected row
-// of the ledger at once.
+// of the ledger at once.  The customer is chosen from the archive's (or a
+// new one named); its phone comes with it.
 #include "core/Money.h"
 
 #include <QString>

@@ -11,6 +11,27 @@
 
 namespace quenth {
 
+CustomerCreditMap CustomerCredits(const ParcelArchive& archive, const std::vector<LedgerGroup>& groups) {
+    CustomerCreditMap credits;
+    for (const LedgerGroup& group : groups) {
+        if (group.name.isEmpty()) continue;
+        const Fen credit = archive.CreditOf(group.name, nullptr).value_or(0);
+        if (credit > 0) credits[group.name] = credit;
+    }
+    return credits;
+}
+
+QString OutstandingCell(Fen outstanding, Fen credit) {
+    // Paid beyond the dues on the fields themselves counts as credit too.
+    if (outstanding < 0) {
+        credit = AddFen(credit, -outstanding).value_or(kMaxFen);
+        outstanding = 0;
+    }
+    if (credit <= 0) return YuanText(outstanding);
+    const QString prepaid = QStringLiteral("预收 %1").arg(YuanText(credit));
+    return outstanding == 0 ? prepaid : QStringLiteral("%1（%2）").arg(YuanText(outstanding), prepaid);
+}
+
 LedgerSummaryTab::LedgerSummaryTab(QWidget* window) {
     table_ = new QTableWidget(0, 6, window);
     table_->setObjectName(QStringLiteral("ledgerSummary"));
@@ -45,7 +66,8 @@ void LedgerSummaryTab::SetGrouping(LedgerGrouping grouping) {
     grouping_->setCurrentIndex(grouping_->findData(int(grouping)));
 }
 
-void LedgerSummaryTab::Show(LedgerGrouping grouping, const std::optional<std::vector<LedgerGroup>>& groups) {
+void LedgerSummaryTab::Show(LedgerGrouping grouping, const std::optional<std::vector<LedgerGroup>>& groups,
+                            const CustomerCreditMap& credits) {
     const QString head = grouping == LedgerGrouping::Customer ? QStringLiteral("客户")
                          : grouping == LedgerGrouping::Month  ? QStringLiteral("月份")
                                                               : QStringLiteral("作业类型");
@@ -57,12 +79,13 @@ void LedgerSummaryTab::Show(LedgerGrouping grouping, const std::optional<std::ve
     int row = 0;
     for (const LedgerGroup& group : *groups) {
         const LedgerTotals& t = group.totals;
-        const QStringList cells{group.name.isEmpty() ? QStringLiteral("（未填）") : group.name,
-                                QString::number(t.records),
-                                MuText(t.muCents),
-                                YuanText(t.due),
-                                YuanText(t.paid),
-                                YuanText(t.Outstanding())};
+        const QStringList cells{
+            group.name.isEmpty() ? QStringLiteral("（未填）") : group.name,
+            QString::number(t.records),
+            MuText(t.muCents),
+            YuanText(t.due),
+            YuanText(t.paid),
+            OutstandingCell(t.Outstanding(), credits.count(group.name) ? credits.at(group.name) : 0)};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             if (column > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

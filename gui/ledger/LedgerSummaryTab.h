@@ -4,6 +4,7 @@
 // 已收, 未收).
 #include "gui/ledger/LedgerModel.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,14 @@ class QTableWidget;
 class QWidget;
 
 namespace quenth {
+
+// Customers' credit (预收) not yet allocated to a field, by name; those with none left out.
+using CustomerCreditMap = std::map<QString, Fen>;
+// The credits of the customers of groups, as the archive has them; none where it cannot tell.
+CustomerCreditMap CustomerCredits(const ParcelArchive& archive, const std::vector<LedgerGroup>& groups);
+// A 未收 cell: what is still due, or a customer's credit as 预收 (never a
+// negative 未收): "12.00", "预收 5.00", "12.00（预收 5.00）".
+QString OutstandingCell(Fen outstanding, Fen credit = 0);
 
 class LedgerSummaryTab {
 public:
@@ -26,8 +35,10 @@ public:
     // Chooses the grouping without a signal.
     void SetGrouping(LedgerGrouping grouping);
 
-    // The groups as the archive summed them by grouping; none when it could not.
-    void Show(LedgerGrouping grouping, const std::optional<std::vector<LedgerGroup>>& groups);
+    // The groups as the archive summed them by grouping; none when it could
+    // not.  credits: the customers' credit, shown in their 未收.
+    void Show(LedgerGrouping grouping, const std::optional<std::vector<LedgerGroup>>& groups,
+              const CustomerCreditMap& credits = {});
 
 private:
     QTableWidget* table_ = nullptr;

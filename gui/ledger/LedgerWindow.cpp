@@ -42,11 +42,12 @@ QString OutstandingText(Fen outstanding) {
 
 }  // namespace
 
-QString LedgerTotalsText(const LedgerTotals& t) {
-    return QStringLiteral("共 %1 条　面积 %2 平方米 = %3 亩　应收 %4　已收 %5　%6")
-        .arg(t.records)
-        .arg(Fixed(t.areaSquareMetres, kLedgerAreaDecimals.squareMetres), MuText(t.muCents), YuanText(t.due),
-             YuanText(t.paid), OutstandingText(t.Outstanding()));
+QString LedgerTotalsText(const LedgerTotals& t, Fen credit) {
+    const QString text = QStringLiteral("共 %1 条　面积 %2 平方米 = %3 亩　应收 %4　已收 %5　%6")
+                             .arg(t.records)
+                             .arg(Fixed(t.areaSquareMetres, kLedgerAreaDecimals.squareMetres), MuText(t.muCents),
+                                  YuanText(t.due), YuanText(t.paid), OutstandingText(t.Outstanding()));
+    return credit > 0 ? text + QStringLiteral("　预收 %1").arg(YuanText(credit)) : text;
 }
 
 LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, const PlaneSettings& plane,
@@ -86,8 +87,8 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     openButton_ = new QPushButton(QStringLiteral("打开(&O)"), this);
     removeButton_ = new QPushButton(QStringLiteral("删除(&D)..."), this);
     batchButton_ = new QPushButton(QStringLiteral("批量设置(&B)..."), this);
-    payButton_ = new QPushButton(QStringLiteral("收款(&Y)"), this);
-    payButton_->setToolTip(QStringLiteral("所选记录按应收金额全部收清"));
+    payButton_ = new QPushButton(QStringLiteral("收款(&Y)…"), this);
+    payButton_->setToolTip(QStringLiteral("为所选记录的客户录入一笔收款"));
     auto* statementButton = new QPushButton(QStringLiteral("结算单(&S)"), this);
     auto* statementMenu = new QMenu(statementButton);
     connect(statementMenu->addAction(QStringLiteral("保存 PDF…")), &QAction::triggered, this,
@@ -129,6 +130,7 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {openButton_, removeButton_, batchButton_, payButton_, statementButton})
         buttons->addWidget(button);
+    AddAccountButtons(buttons);
     buttons->addStretch();
     buttons->addWidget(undoButton);
     buttons->addWidget(redoButton);
@@ -273,7 +275,9 @@ void LedgerWindow::RefreshTotals() {
         [filter = Filter()](ParcelArchive& archive) {
             QString error;
             std::optional<LedgerTotals> totals = archive.LedgerSum(filter, &error);
-            return totals ? LedgerTotalsText(*totals) : error;
+            // One customer's: with their credit beside it.
+            const Fen credit = filter.customer ? archive.CreditOf(*filter.customer, nullptr).value_or(0) : 0;
+            return totals ? LedgerTotalsText(*totals, credit) : error;
         },
         [this, asked](const QString& text) {
             if (asked == latestTotals_) totals_->setText(text);
@@ -288,10 +292,12 @@ void LedgerWindow::RefreshSummary() {
         this,
         [filter = Filter(), grouping](ParcelArchive& archive) {
             QString error;
-            return archive.LedgerGroups(filter, grouping, &error);
+            std::optional<std::vector<LedgerGroup>> groups = archive.LedgerGroups(filter, grouping, &error);
+            return std::pair(groups, groups && grouping == LedgerGrouping::Customer ? CustomerCredits(archive, *groups)
+                                                                                    : CustomerCreditMap());
         },
-        [this, asked, grouping](const std::optional<std::vector<LedgerGroup>>& groups) {
-            if (asked == latestSummary_) summary_->Show(grouping, groups);
+        [this, asked, grouping](const std::pair<std::optional<std::vector<LedgerGroup>>, CustomerCreditMap>& summed) {
+            if (asked == latestSummary_) summary_->Show(grouping, summed.first, summed.second);
         });
 }
 
@@ -302,6 +308,12 @@ void LedgerWindow::RefreshUsedValues() {
             std::vector<QStringList> values;
             for (BillingField field : {BillingField::Customer, BillingField::WorkType, BillingField::Place})
                 values.push_back(archive.UsedValues(field));
+            // The customers without a record yet too.
+            if (const std::optional<std::vector<Customer>> customers = archive.Customers(nullptr)) {
+                for (const Customer& c : *customers)
+                    if (!values[0].contains(c.name)) values[0] << c.name;
+                values[0].sort();
+            }
             return values;
         },
         [this](const std::vector<QStringList>& values) {
@@ -519,17 +531,6 @@ void LedgerWindow::SetSelectedBilling(const LedgerBatch& batch) {
         if (!edit.changes.empty()) edits.push_back(std::move(edit));
     }
     model_->Edit(std::move(edits), QStringLiteral("批量设置"));
-}
-
-void LedgerWindow::PaySelected() {
-    std::vector<BillingEdit> edits;
-    for (const ArchiveRow& row : SelectedRows())
-        if (row.billing.paid != row.billing.due)
-            edits.push_back(
-                {row.kind,
-                 row.key,
-                 {{BillingField::Paid, row.billing.Value(BillingField::Paid), qlonglong(row.billing.due)}}});
-    model_->Edit(std::move(edits), QStringLiteral("收款"));
 }
 
 void LedgerWindow::StatementsOfSelected(bool print) {

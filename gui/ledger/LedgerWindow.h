@@ -27,6 +27,7 @@
 #include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QLabel;
 class QProgressDialog;
 class QPushButton;
@@ -37,14 +38,18 @@ class QTabWidget;
 namespace quenth {
 
 struct CustomerStatement;
+class CustomerDialog;
 class LedgerColumnLayout;
 class LedgerFilterBar;
 class LedgerSummaryTab;
 class OverviewMapWindow;
+class PaymentDialog;
+class PaymentListDialog;
 
 // "共 3 条　面积 1234.5 平方米 = 1.85 亩　应收 370.00　已收 100.00　未收 270.00"
-// (预收 when more was paid than is due).
-QString LedgerTotalsText(const LedgerTotals& totals);
+// (预收 when more was paid than is due); a customer's credit not yet
+// allocated to a field follows as "　预收 5.00".
+QString LedgerTotalsText(const LedgerTotals& totals, Fen credit = 0);
 
 class LedgerWindow : public QDialog {
     Q_OBJECT
@@ -101,8 +106,13 @@ public:
     void ReportSelected(bool print);
     // The form's fields on every selected row, each edit with the row's own before-values.
     void SetSelectedBilling(const LedgerBatch& batch);
-    // 收款: every selected row paid what is due.
-    void PaySelected();
+    // 收款: the payment dialog for the selected rows' customer (shown, not
+    // waited for); nothing, and why, when the rows have several customers or none.
+    PaymentDialog* PaySelected();
+    // 客户: the customers' dialog (shown, not waited for).
+    CustomerDialog* OpenCustomers();
+    // 收款记录: the payments of the customer filter's customer, else of all.
+    PaymentListDialog* OpenPayments();
     // The statements of the customers of the selected rows (or of the
     // customer filter) over the date filter's range: to a PDF file, or to a
     // print preview.
@@ -130,6 +140,10 @@ signals:
     void archiveUnavailable(const QString& message);
     // The results of all archive work asked for have come back.
     void idle();
+    // Saved through this window's dialogs (undo hooks in here).
+    void CustomerEdited(const CustomerEditResult& result, const CustomerEdit& edit);
+    void CustomersMerged(const CustomerEditResult& result, std::int64_t from, std::int64_t into);
+    void PaymentEntered(const Payment& payment);
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -146,6 +160,8 @@ private:
     // follow once it is done.
     void CheckOverlapsWhenStale();
     void AskBatch();
+    // 客户 and 收款记录 beside the other buttons (gui/ledger/LedgerAccounts.cpp).
+    void AddAccountButtons(QBoxLayout* buttons);
     // Runs job(archive, rows) on the archive's thread with every row that
     // passes the filters (those fetched when they are all).
     template <typename Job, typename Done>

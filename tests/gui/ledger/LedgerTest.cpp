@@ -8,7 +8,9 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "gui/ledger/ArchiveController.h"
+#include "gui/ledger/LedgerSummaryTab.h"
 #include "gui/ledger/LedgerWindow.h"
+#include "gui/ledger/PaymentDialog.h"
 #include "gui/shell/WindowState.h"
 #include "records/AreaUnits.h"
 #include "report/ParcelReport.h"
@@ -20,6 +22,7 @@
 #include "support/LargeReadOut.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -718,18 +721,35 @@ TEST_F(LedgerTest, FiltersTheFormPaymentAndCustomerTotals) {
     EXPECT_EQ(fourth->customer, before[3].billing.customer);
     EXPECT_EQ(fourth->workType, before[3].billing.workType);
 
-    // 收款 on every row: nothing outstanding.
+    // 收款 of 张三's rows, paid in full: nothing outstanding for him.  Rows of
+    // several customers are refused.
     ledger->table()->selectAll();
-    ledger->PaySelected();
+    EXPECT_EQ(ledger->PaySelected(), nullptr);
+    EXPECT_TRUE(prompts_.MessageTexts().last().contains(QStringLiteral("多位客户")));
+    ledger->SetCustomerFilter(QStringLiteral("张三"));
     Settle(ledger);
+    ledger->table()->selectAll();
+    PaymentDialog* pay = ledger->PaySelected();
+    ASSERT_NE(pay, nullptr);
+    pay->payInFullBox()->setChecked(true);
+    pay->Submit();
+    Settle(ledger);
+    ASSERT_TRUE(pay->saved()) << prompts_.MessageTexts().join('\n').toStdString();
+    pay->accept();
     LedgerFilter areaFilter;
     areaFilter.kind = kAreaRecord;
+    areaFilter.customer = QStringLiteral("张三");
     const std::optional<LedgerTotals> totals = direct.LedgerSum(areaFilter, nullptr);
     ASSERT_TRUE(totals);
     EXPECT_GT(totals->due, 0);
-    EXPECT_EQ(totals->Outstanding(), 0);
-    EXPECT_TRUE(ledger->TotalsText().endsWith(QStringLiteral("未收 0.00"))) << ledger->TotalsText().toStdString();
-    for (int i = 0; i < all; ++i) EXPECT_EQ(Cell(ledger, i, "未收"), QStringLiteral("0.00"));
+    // The second row was paid in full before the price above lowered its due: paid beyond it.
+    EXPECT_LE(totals->Outstanding(), 0);
+    const std::optional<Fen> credit = direct.CreditOf(QStringLiteral("张三"), nullptr);
+    ASSERT_TRUE(credit);
+    EXPECT_EQ(ledger->TotalsText(), LedgerTotalsText(*totals, *credit));
+    for (const ArchiveRow& row : ledger->ShownRows()) EXPECT_LE(row.billing.Outstanding(), 0);
+    ledger->SetCustomerFilter(std::nullopt);
+    Settle(ledger);
 
     // The sums by customer: 张三's two rows, as the archive sums them.
     ledger->ShowSummary(LedgerGrouping::Customer);
@@ -753,7 +773,7 @@ TEST_F(LedgerTest, FiltersTheFormPaymentAndCustomerTotals) {
     EXPECT_EQ(zhang->muCents, zhangMu);
     EXPECT_EQ(byName[QStringLiteral("张三")],
               (QStringList{QStringLiteral("张三"), QStringLiteral("2"), MuText(zhangMu), YuanText(zhang->due),
-                           YuanText(zhang->paid), QStringLiteral("0.00")}));
+                           YuanText(zhang->paid), OutstandingCell(zhang->Outstanding(), *credit)}));
     EXPECT_TRUE(byName.count(QStringLiteral("李四")));
     EXPECT_EQ(summary->rowCount(), 3);  // 张三, 李四 and the rows without a customer
 }
