@@ -108,7 +108,4 @@ private:
     QString defaultWorkingFolder_;
 };
 
-// docs/reference.md's part for users (from the instrument to the browsing), as Markdown.
-QString UserGuideMarkdown();
-
 }  // namespace quenth
