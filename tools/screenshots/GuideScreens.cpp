@@ -62,6 +62,8 @@ int Run(int, char** argv) {
     // The user's remembered window state and archive stay out of the pictures.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
     qputenv("XDG_DATA_HOME", QFile::encodeName(scratch.path()));
+    // Qt's own texts of the file dialog in Chinese, as the program has them.
+    InstallQtChineseTranslations();
     if (!UseInstrument({true, QString()})) return 1;
     test::MapStandInServer server;
     test::ScopedMapSettings settings(server.Host(), QString::fromLatin1(test::kTestMapKey));
@@ -92,14 +94,15 @@ int Run(int, char** argv) {
         prompts.SaveFile(request);
     });
 
-    HelpWindow help(&frame);
-    help.show();
+    // The frame owns it, as it owns the window F1 opens.
+    auto* help = new HelpWindow(&frame);
+    help->show();
     test::Settle(600);
-    help.searchBox()->setText(QStringLiteral("航点"));
-    help.FindNext();
+    help->searchBox()->setText(QStringLiteral("航点"));
+    help->FindNext();
     test::Settle(400);
-    ok &= Save(help, out + QStringLiteral("/help-window.png"));
-    help.close();
+    ok &= Save(*help, out + QStringLiteral("/help-window.png"));
+    help->close();
 
     ok &= ShootModal(out + QStringLiteral("/about-box.png"), [&] {
         const GuiModuleSession* extension = session->RequireExtension();
