@@ -21,6 +21,9 @@
 
 #include <QPushButton>
 
+#include <gdal.h>
+#include <proj.h>
+
 namespace quenth {
 namespace {
 
@@ -138,6 +141,20 @@ public:
     void OpenSettings(QWidget* parent) override {
         SettingsDialog dialog(CurrentSettings(), UserSettingsPath(), parent);
         dialog.exec();
+    }
+
+    Facts AboutFacts() const override {
+        const ArchiveController& archive = *archive_;
+        Facts facts;
+        if (!archive.location().isEmpty())
+            facts.archive = ArchiveDisplayName(archive.location());
+        else if (archive.whyOff().isEmpty())
+            facts.archive = QStringLiteral("未启用");
+        else
+            facts.archive = QStringLiteral("未启用（%1）").arg(archive.whyOff());
+        facts.gdalVersion = QString::fromUtf8(GDALVersionInfo("RELEASE_NAME"));
+        facts.projVersion = QString::fromUtf8(proj_info().version);
+        return facts;
     }
 
 private:

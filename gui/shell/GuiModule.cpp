@@ -39,6 +39,7 @@ void ShareOpenGLContexts() {
 
 RecordMap::~RecordMap() = default;
 GuiModuleSession::~GuiModuleSession() = default;
+GuiModuleSession::Facts GuiModuleSession::AboutFacts() const { return {}; }
 GuiModule::~GuiModule() = default;
 
 GuiModule* InstalledGuiModule() { return g_installed; }

@@ -57,6 +57,15 @@ public:
     // 工具 → 检查面积 on the browsing's selected record.
     virtual void CheckSelectedRecord() = 0;
     virtual void OpenSettings(QWidget* parent) = 0;
+    // What the About box says of the module's side: where the archive is
+    // (passwords masked), or that it is off and why, and the versions of
+    // GDAL and PROJ the module runs on.  Empty texts where it cannot say.
+    struct Facts {
+        QString archive;
+        QString gdalVersion;
+        QString projVersion;
+    };
+    virtual Facts AboutFacts() const;
 };
 
 class GuiModule {

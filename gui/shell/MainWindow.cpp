@@ -10,8 +10,10 @@
 #include "gui/shell/ControlStates.h"
 #include "gui/shell/DialogArea.h"
 #include "gui/shell/GuiModule.h"
+#include "gui/shell/HelpWindow.h"
 #include "gui/shell/JobProgress.h"
 #include "gui/shell/MainSession.h"
+#include "gui/shell/ProgramAbout.h"
 #include "gui/shell/WindowState.h"
 #include "records/RecordPaths.h"
 #include "simulator/InstrumentChoice.h"
@@ -41,7 +43,6 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -114,22 +115,6 @@ QIcon ToolIcon(const char* themeName, const char* fallback) {
 }
 
 }  // namespace
-
-QString UserGuideMarkdown() {
-    QFile file(QStringLiteral(":/docs/reference.md"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QString text = QString::fromUtf8(file.readAll());
-    // From the instrument to the browsing: what a user of the window needs;
-    // the settings files that follow it are for whoever sets it up.
-    qsizetype from = text.indexOf(QStringLiteral("\n## The instrument"));
-    qsizetype to = text.indexOf(QStringLiteral("\n## Settings"));
-    if (from < 0) from = 0;
-    if (to < from) to = text.size();
-    QStringList lines = text.mid(from, to - from).split(QLatin1Char('\n'));
-    // The screenshots are files of the source tree, not of the program.
-    lines.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("![")); });
-    return lines.join(QLatin1Char('\n'));
-}
 
 MainWindow::MainWindow(MainSession& session)
     : session_(session), probe_(QString(), [](BackgroundJob&) { return ProbeInstrumentNow(); }) {
@@ -218,7 +203,6 @@ void MainWindow::UpdateItems() {
 }
 
 void MainWindow::CreateMenus() {
-    DialogArea& window = session_.window();
     QMenuBar* bar = menuBar();
 
     QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
@@ -319,7 +303,12 @@ void MainWindow::CreateMenus() {
     guide->setObjectName(QStringLiteral("menuHelp"));
     guide->setShortcut(QKeySequence::HelpContents);
     guide->setStatusTip(QStringLiteral("显示程序的使用说明"));
-    QAction* about = help->addAction(QStringLiteral("关于 Quenth_Proj(&A)…"), &window, &DialogArea::ShowAbout);
+    // The program's own About box; the dialog area's context menu keeps its box.
+    QAction* about = help->addAction(QStringLiteral("关于(&A)…"), this, [this] {
+        const GuiModuleSession* extension = session_.RequireExtension();
+        ProgramAbout box(windowTitle(), extension ? extension->AboutFacts() : GuiModuleSession::Facts{}, this);
+        box.exec();
+    });
     about->setObjectName(QStringLiteral("menuAbout"));
     about->setStatusTip(QStringLiteral("程序的版本和版权"));
 
@@ -665,18 +654,7 @@ void MainWindow::BindToolProxy(QAction* button, QAction* shared) {
 }
 
 void MainWindow::ShowHelp() {
-    if (!help_) {
-        auto* dialog = new QDialog(this);
-        dialog->setObjectName(QStringLiteral("helpView"));
-        dialog->setWindowTitle(QStringLiteral("使用说明"));
-        auto* view = new QTextBrowser(dialog);
-        view->setOpenExternalLinks(true);
-        view->setMarkdown(UserGuideMarkdown());
-        auto* layout = new QVBoxLayout(dialog);
-        layout->addWidget(view);
-        dialog->resize(760, 640);
-        help_ = dialog;
-    }
+    if (!help_) help_ = new HelpWindow(this);
     help_->show();
     help_->raise();
     help_->activateWindow();

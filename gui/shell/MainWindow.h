@@ -120,7 +120,4 @@ private:
     bool keepRestoredSize_ = false;
 };
 
-// docs/reference.md's part for users (from the instrument to the browsing), as Markdown.
-QString UserGuideMarkdown();
-
 }  // namespace quenth

@@ -6,8 +6,10 @@
 #include "gui/browsing/OutlineView.h"
 #include "gui/ledger/ArchiveController.h"
 #include "gui/readout/ReadOutWaitDialog.h"
+#include "gui/shell/HelpWindow.h"
 #include "gui/shell/JobProgress.h"
 #include "gui/shell/MainWindow.h"
+#include "gui/shell/ProgramAbout.h"
 #include "simulator/DemoStore.h"
 #include "simulator/SimulatedInstrument.h"
 #include "support/DialogAreaFixture.h"
@@ -17,6 +19,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -24,10 +30,15 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 
+#include <gdal.h>
 #include <gtest/gtest.h>
+#include <proj.h>
 
 #include <functional>
 
@@ -39,6 +50,19 @@ bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
     t.start();
     while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// Text typed into a widget as an input method gives it (QTest types ASCII only).
+void Type(QWidget* widget, const QString& text) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &key);
+}
+
+// The browser engine's hidden windows can take the activation from ours on the
+// offscreen platform; a user's keys go to the window in front.
+bool Activate(QWidget* window) {
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
 }
 
 class MainFrameTest : public test::DialogAreaFixture {
@@ -114,7 +138,7 @@ TEST_F(MainFrameTest, MenusHoldEveryCommand) {
         {"工具(&T)", "menuCheckArea", "检查面积(&C)", {}},
         {"工具(&T)", "menuShowToolBar", "显示工具栏(&B)", {}},
         {"帮助(&H)", "menuHelp", "使用说明(&U)", QKeySequence(Qt::Key_F1)},
-        {"帮助(&H)", "menuAbout", "关于 Quenth_Proj(&A)…", {}},
+        {"帮助(&H)", "menuAbout", "关于(&A)…", {}},
     };
     QHash<QString, QMenu*> menus;
     for (QAction* top : frame().menuBar()->actions()) menus.insert(top->text(), top->menu());
@@ -210,13 +234,89 @@ TEST_F(MainFrameTest, ItemsDoWhatTheControlsDo) {
     // The ledger's sums from the menu: its window on the sums.
     Item("menuSumByCustomer")->trigger();
     EXPECT_TRUE(session_->archive().ledger()->summary()->isVisible());
+}
 
-    Item("menuHelp")->trigger();
-    auto* help = frame().findChild<QTextBrowser*>();
+// F1 opens the guide in Chinese with its chapters; the search box (Ctrl+F)
+// finds a word, Enter and F3 go on to the next place and round again.
+TEST_F(MainFrameTest, HelpShowsTheGuideAndFindsWords) {
+    ASSERT_TRUE(Activate(&frame()));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &frame(), Qt::Key_F1);
+    auto* help = frame().findChild<HelpWindow*>();
     ASSERT_NE(help, nullptr);
-    EXPECT_TRUE(help->isVisible());
-    EXPECT_TRUE(help->toPlainText().contains("Waypoints"));
-    EXPECT_FALSE(help->toPlainText().contains("Building by hand"));
+    EXPECT_TRUE(WaitFor([&] { return help->isVisible(); }));
+    const QStringList chapters = help->ChapterTitles();
+    for (const char* chapter : {"读取采集仪数据", "浏览记录", "导出", "航点", "地块档案", "作业台账与计费",
+                                "总览地图与底图", "提示信息及处理方法"})
+        EXPECT_TRUE(chapters.contains(QString::fromUtf8(chapter))) << chapter;
+    EXPECT_FALSE(help->view()->toPlainText().contains("cmake"));
+    // Every picture of the guide is in the program.
+    const QString guide = UserGuideMarkdown();
+    const QRegularExpression picture(R"(!\[[^\]]*\]\(([^)]+)\))");
+    int pictures = 0;
+    for (const QRegularExpressionMatch& m : picture.globalMatch(guide)) {
+        ++pictures;
+        EXPECT_FALSE(QImage(":/docs/" + m.captured(1)).isNull()) << m.captured(1).toStdString();
+    }
+    EXPECT_GT(pictures, 0);
+
+    // A chapter from the list comes to the top of the view.
+    const int ledgerRow = static_cast<int>(chapters.indexOf("作业台账与计费"));
+    help->chapters()->setCurrentRow(ledgerRow);
+    EXPECT_EQ(help->view()->textCursor().block().text(), "作业台账与计费");
+
+    ASSERT_TRUE(Activate(help));
+    help->view()->setFocus();
+    QTest::keyClick(help->view(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), help->searchBox());
+    Type(help->searchBox(), "航点");
+    const QRegularExpression place("^第 ([0-9]+) / ([0-9]+) 处$");
+    QRegularExpressionMatch at = place.match(help->SearchResult());
+    ASSERT_TRUE(at.hasMatch()) << help->SearchResult().toStdString();
+    EXPECT_EQ(at.captured(1), "1");
+    const int total = at.captured(2).toInt();
+    EXPECT_GT(total, 2);
+    EXPECT_EQ(help->view()->textCursor().selectedText(), "航点");
+    const int first = help->view()->textCursor().selectionStart();
+    QTest::keyClick(help->searchBox(), Qt::Key_Return);
+    EXPECT_EQ(place.match(help->SearchResult()).captured(1), "2");
+    EXPECT_GT(help->view()->textCursor().selectionStart(), first);
+    QTest::keyClick(help, Qt::Key_F3);
+    EXPECT_EQ(place.match(help->SearchResult()).captured(1), "3");
+    QTest::keyClick(help, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(place.match(help->SearchResult()).captured(1), "2");
+    for (int i = 2; i <= total; ++i) help->FindNext();
+    EXPECT_EQ(place.match(help->SearchResult()).captured(1), "1");  // round again
+    EXPECT_EQ(help->view()->textCursor().selectionStart(), first);
+
+    help->searchBox()->clear();
+    Type(help->searchBox(), "没有这个词语");
+    EXPECT_EQ(help->SearchResult(), "未找到“没有这个词语”");
+    // It fits the small laptop screen.
+    EXPECT_LE(help->width(), 1366);
+    EXPECT_LE(help->height(), 768);
+}
+
+// 帮助 → 关于 names the program as its window does, the version, where the
+// archive and the settings are and the libraries it runs on.
+TEST_F(MainFrameTest, AboutBoxTellsVersionPlacesAndLibraries) {
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<ProgramAbout*>(QApplication::activeModalWidget());
+        if (!box) return;
+        title = box->windowTitle();
+        text = box->Text();
+        box->accept();
+    });
+    Item("menuAbout")->trigger();
+    EXPECT_EQ(title, "关于 " + frame().windowTitle());
+    EXPECT_FALSE(text.contains("Quenth_Proj"));
+    for (const QString& part :
+         {QStringLiteral("版本 " QUENTH_VERSION), QStringLiteral("Qt ") + QString::fromLatin1(qVersion()),
+          QStringLiteral("GDAL ") + QString::fromUtf8(GDALVersionInfo("RELEASE_NAME")),
+          QStringLiteral("PROJ ") + QString::fromUtf8(proj_info().version),
+          QDir(state_.path()).filePath("quenth/archive.gpkg"), UserSettingsPath(), QStringLiteral("专有软件")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(prompts_.messages.isEmpty());
 }
 
 // The status bar names the simulated instrument, and the archive's records
