@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QDir>
@@ -328,8 +329,15 @@ TEST_F(OverviewMapTest, BoxSumsTheFieldsWhollyInside) {
     QWidget* target = map->view()->focusProxy();
     QSignalSpy boxed(map, &OverviewMapWindow::boxSelected);
     QSignalSpy clicked(map, &OverviewMapWindow::recordClicked);
+    // Moves with the button held, as a hand drags (QTest's moves hold none,
+    // and the map pans only on those that do).
     QTest::mousePress(target, Qt::LeftButton, {}, a);
-    for (int step = 1; step <= 8; ++step) QTest::mouseMove(target, a + (b - a) * step / 8, 10);
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint at = a + (b - a) * step / 8;
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+        QTest::qWait(20);
+    }
     QTest::mouseRelease(target, Qt::LeftButton, {}, b);
     ASSERT_TRUE(boxed.wait(5000));
     // The box is the one drawn: the map did not pan under the drag.
