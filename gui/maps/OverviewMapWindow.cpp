@@ -18,8 +18,8 @@
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -251,7 +251,8 @@ void PaintOverviewPage(QPainter& p, const QRect& page, const QImage& map, const 
         p.setFont(font);
         p.setPen(Qt::darkGray);
         p.drawText(QRect(column.left(), column.bottom() - row * 2, column.width(), row * 2),
-                   Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, QStringLiteral("底图：%1").arg(Shown(attribution)));
+                   Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
+                   QStringLiteral("底图：%1").arg(Shown(attribution)));
     }
 }
 
@@ -542,9 +543,9 @@ int OverviewMapWindow::IndexOf(const QString& key) const { return indexOfKey_.va
 void OverviewMapWindow::Print(Printed then) {
     if (!drawn_ || printing_) return then(QImage(), {});
     printing_ = std::move(then);
-    const OverviewSheet sheet =
-        OverviewSheetOf(QRect(0, 0, kOverviewPngWidth, kOverviewPngHeight)
-                            .adjusted(kOverviewPngMargin, kOverviewPngMargin, -kOverviewPngMargin, -kOverviewPngMargin));
+    const OverviewSheet sheet = OverviewSheetOf(
+        QRect(0, 0, kOverviewPngWidth, kOverviewPngHeight)
+            .adjusted(kOverviewPngMargin, kOverviewPngMargin, -kOverviewPngMargin, -kOverviewPngMargin));
     page_->runJavaScript(QStringLiteral("overview.printMode(true, %1);")
                              .arg(double(sheet.map.width()) / sheet.map.height(), 0, 'g', 10));
     // A page that never answers fails the export rather than leaving it waiting.
@@ -564,15 +565,15 @@ void OverviewMapWindow::Grab(const QJsonObject& state) {
         page_->runJavaScript(QStringLiteral("overview.printMode(false);"));
         const QJsonArray crop = state.value(QStringLiteral("crop")).toArray();
         const double ratio = view_->width() > 0 ? double(shot.width()) / view_->width() : 1.0;
-        const QRect part(int(std::lround(crop.at(0).toDouble() * ratio)), int(std::lround(crop.at(1).toDouble() * ratio)),
-                         int(std::lround(crop.at(2).toDouble() * ratio)), int(std::lround(crop.at(3).toDouble() * ratio)));
+        const QRect part(
+            int(std::lround(crop.at(0).toDouble() * ratio)), int(std::lround(crop.at(1).toDouble() * ratio)),
+            int(std::lround(crop.at(2).toDouble() * ratio)), int(std::lround(crop.at(3).toDouble() * ratio)));
         const QImage map = part.isEmpty() ? shot : shot.copy(part.intersected(shot.rect()));
         std::exchange(printing_, {})(map, state);
     });
 }
 
-void OverviewMapWindow::Paint(QPainter& painter, const QRect& page, const QImage& map,
-                              const QJsonObject& state) const {
+void OverviewMapWindow::Paint(QPainter& painter, const QRect& page, const QImage& map, const QJsonObject& state) const {
     PaintOverviewPage(painter, page, map, title_, colouring_->currentText(), state);
 }
 
@@ -585,10 +586,10 @@ void OverviewMapWindow::ExportPng(const QString& path, std::function<void(bool, 
         sheet.setDotsPerMeterY(5906);
         {
             QPainter painter(&sheet);
-            Paint(painter,
-                  sheet.rect().adjusted(kOverviewPngMargin, kOverviewPngMargin, -kOverviewPngMargin,
-                                        -kOverviewPngMargin),
-                  map, state);
+            Paint(
+                painter,
+                sheet.rect().adjusted(kOverviewPngMargin, kOverviewPngMargin, -kOverviewPngMargin, -kOverviewPngMargin),
+                map, state);
         }
         QByteArray bytes;
         QBuffer buffer(&bytes);

@@ -18,19 +18,19 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QMutex>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -527,8 +527,9 @@ TEST_F(OverviewMapTest, SavesTheMapAsAPageOfPngOrPdfWithoutTheNetwork) {
     ASSERT_GT(CountNear(screen, screen.rect(), kBoxBlue, 6), 50);
     ASSERT_GT(CountNear(screen, QRect(10, 10, 30, 60), kWhite, 0), 200);
     ASSERT_EQ(SolidSquares(screen, kFirstCustomer, 8).size(), 1);
-    const QString view = QStringLiteral("[overview.map.getCenter().toString(), overview.map.getZoom(),"
-                                        " overview.printing, overview.map.dragging.enabled()]");
+    const QString view = QStringLiteral(
+        "[overview.map.getCenter().toString(), overview.map.getZoom(),"
+        " overview.printing, overview.map.dragging.enabled()]");
     const QJsonValue before = Eval(map, view);
 
     const auto exported = [&](auto exporter, const QString& path) {
@@ -544,9 +545,8 @@ TEST_F(OverviewMapTest, SavesTheMapAsAPageOfPngOrPdfWithoutTheNetwork) {
     exported(&OverviewMapWindow::ExportPng, png);
     const QImage image(png);
     ASSERT_EQ(image.size(), QSize(kOverviewPngWidth, kOverviewPngHeight));
-    const OverviewSheet sheet =
-        OverviewSheetOf(image.rect().adjusted(kOverviewPngMargin, kOverviewPngMargin, -kOverviewPngMargin,
-                                              -kOverviewPngMargin));
+    const OverviewSheet sheet = OverviewSheetOf(
+        image.rect().adjusted(kOverviewPngMargin, kOverviewPngMargin, -kOverviewPngMargin, -kOverviewPngMargin));
     const QRect inner = sheet.map.adjusted(3, 3, -3, -3);
     // The map fills its part: no white page at any of its corners.
     for (const QPoint corner : {inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()})
@@ -573,8 +573,9 @@ TEST_F(OverviewMapTest, SavesTheMapAsAPageOfPngOrPdfWithoutTheNetwork) {
     ASSERT_TRUE(words.waitForFinished(20000));
     const QString printed = QString::fromUtf8(words.readAllStandardOutput());
     const QString today = QStringLiteral("制图日期 ") + QDate::currentDate().toString(Qt::ISODate);
-    for (const QString& once : {QStringLiteral("总览地图"), QStringLiteral("图例（按客户）"), QStringLiteral("张三（2）"),
-                                QStringLiteral("李四（1）"), QStringLiteral("与其他地块重叠（2）"), today})
+    for (const QString& once :
+         {QStringLiteral("总览地图"), QStringLiteral("图例（按客户）"), QStringLiteral("张三（2）"),
+          QStringLiteral("李四（1）"), QStringLiteral("与其他地块重叠（2）"), today})
         EXPECT_EQ(printed.count(once), 1) << once.toStdString() << "\n" << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("米"))) << printed.toStdString();
 
@@ -610,7 +611,8 @@ TEST_F(OverviewMapTest, NamesShowAsWrittenAndTheClickLineFitsTheKind) {
     const QString turned = QStringLiteral("渠\u202e321\u2066边");
     const std::vector<test::FieldSpec> specs = {
         {39'900'000, 116'300'000, 500, QStringLiteral("张\U00020000"), hostile, "收割", 2000, 0},
-        {39'900'000, 116'310'000, 500, QStringLiteral("张\U00020001"), QStringLiteral("西\U00020002洼"), "收割", 2000, 0},
+        {39'900'000, 116'310'000, 500, QStringLiteral("张\U00020001"), QStringLiteral("西\U00020002洼"), "收割", 2000,
+         0},
         {39'920'000, 116'300'000, 800, "王五", turned, "收割", 0, 0, true},
     };
     const QString location = dir_.path() + "/names.gpkg";
@@ -660,7 +662,8 @@ TEST_F(OverviewMapTest, NamesShowAsWrittenAndTheClickLineFitsTheKind) {
         }
         // The amounts after the name are there to read.
         const ArchiveRow row = rowOf(fields[c.field].key);
-        EXPECT_TRUE(line.endsWith(QStringLiteral("　应收 %1　已收 %2").arg(YuanText(row.billing.due), YuanText(row.billing.paid))))
+        EXPECT_TRUE(line.endsWith(
+            QStringLiteral("　应收 %1　已收 %2").arg(YuanText(row.billing.due), YuanText(row.billing.paid))))
             << line.toStdString();
     }
     // The line is 800 millionths of a degree of longitude at 39.92°: about 68 metres.
@@ -669,10 +672,12 @@ TEST_F(OverviewMapTest, NamesShowAsWrittenAndTheClickLineFitsTheKind) {
     ASSERT_TRUE(length.hasMatch());
     EXPECT_NEAR(length.captured(1).toDouble(), 68.4, 1.0);
     // The label on the map is the name as text, without the turning marks.
-    const QJsonArray texts = Eval(map, "Array.prototype.map.call(document.querySelectorAll('.ov-label'),"
-                                       " function (e) { return e.textContent; })")
+    const QJsonArray texts = Eval(map,
+                                  "Array.prototype.map.call(document.querySelectorAll('.ov-label'),"
+                                  " function (e) { return e.textContent; })")
                                  .toArray();
-    for (const QJsonValue t : texts) EXPECT_FALSE(t.toString().contains(QRegularExpression("[\u202a-\u202e\u2066-\u2069]")));
+    for (const QJsonValue t : texts)
+        EXPECT_FALSE(t.toString().contains(QRegularExpression("[\u202a-\u202e\u2066-\u2069]")));
 }
 
 // The window within its screen (1366×768 in gui_overview_map_laptop_test),
