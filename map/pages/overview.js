@@ -42,7 +42,7 @@ var Grid = L.GridLayer.extend({
 if (BASE.url) {
   var tileOptions = { attribution: BASE.attribution, minZoom: BASE.minZoom, maxNativeZoom: BASE.maxZoom, maxZoom: 22 };
   if (BASE.bounds) tileOptions.bounds = [[BASE.bounds[1], BASE.bounds[0]], [BASE.bounds[3], BASE.bounds[2]]];
-  L.tileLayer(BASE.url, tileOptions).addTo(map);
+  var tiles = L.tileLayer(BASE.url, tileOptions).addTo(map);
 } else {
   new Grid({ attribution: BASE.attribution }).addTo(map);
 }
@@ -505,6 +505,12 @@ Q.metresPerPixel = function () {
 // was in view fits the page's shape, which is the crop (container pixels)
 // the program takes.  Told by a "print" message once it is on screen;
 // printMode(false) puts the view back as it was.
+function whenTilesLoaded(then) {
+  if (!tiles || !tiles.isLoading()) return then();
+  var timer = setTimeout(loaded, 3000);
+  function loaded() { clearTimeout(timer); tiles.off('load', loaded); then(); }
+  tiles.on('load', loaded);
+}
 Q.printMode = function (on, aspect) {
   var c = map.getContainer();
   if (on && !Q.printing) {
@@ -523,7 +529,10 @@ Q.printMode = function (on, aspect) {
     fieldCanvas._redraw();
     var state = { crop: Q.print.crop, legend: Q.legend, metresPerPixel: Q.metresPerPixel(), overlaps: Q.overlaps,
                   attribution: BASE.attribution || '' };
-    requestAnimationFrame(function () { requestAnimationFrame(function () { send({ type: 'print', state: state }); }); });
+    // The tiles of the new zoom in first (a few seconds at most).
+    whenTilesLoaded(function () {
+      requestAnimationFrame(function () { requestAnimationFrame(function () { send({ type: 'print', state: state }); }); });
+    });
     return state;
   }
   if (!on && Q.printing) {
