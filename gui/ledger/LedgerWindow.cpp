@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressDialog>
@@ -364,6 +365,25 @@ OverviewMapWindow* LedgerWindow::OpenOverviewMap() {
     map->setAttribute(Qt::WA_DeleteOnClose);
     connect(map, &OverviewMapWindow::recordClicked, this,
             [this](RecordKind kind, const QString& key) { SelectRecord(kind, key); });
+    // 在台账中选中: the box's fields become the selection, shown in front.
+    connect(map, &OverviewMapWindow::selectInLedger, this, [this](const std::vector<OverviewFieldKey>& fields) {
+        QItemSelection selection;
+        int first = -1;
+        for (const OverviewFieldKey& f : fields) {
+            const int row = model_->RowOfRecord(f.kind, f.key);
+            if (row < 0) continue;
+            selection.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+            if (first < 0 || row < first) first = row;
+        }
+        tabs_->setCurrentIndex(0);
+        table_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (first >= 0) {
+            table_->selectionModel()->setCurrentIndex(model_->index(first, 0), QItemSelectionModel::NoUpdate);
+            table_->scrollTo(model_->index(first, 0));
+        }
+        raise();
+        activateWindow();
+    });
     map->show();
     return map;
 }
