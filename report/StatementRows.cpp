@@ -13,16 +13,12 @@ std::optional<Fen> Total(Fen a, Fen b) {
     return sum;
 }
 
-// Placeholder of the archive's accounts before customers and payments are stored.
-bool NotYetStored(const QString& why) { return why == QStringLiteral("档案尚不支持客户与收款"); }
-
 // The customer's entry, balance and payments into the statement: false when
 // a sum is beyond what an amount can be, nothing and a message when the
 // archive fails.
 std::optional<bool> Accounts(const ParcelArchive& archive, CustomerStatement& s, QString* error) {
     QString why;
     const auto failed = [&]() -> std::optional<bool> {
-        if (NotYetStored(why)) return true;  // the rows' phone and paid, as before
         if (error) *error = why;
         return std::nullopt;
     };
@@ -80,12 +76,9 @@ std::optional<CustomerStatement> StatementOfRows(const QString& customer, const 
         line.kind = row.kind;
         line.amount = line.uncounted ? 0 : row.billing.due;
         statement.lines.push_back(line);
-        // Paid is money received, counted even where the due is not.
         const std::optional<Fen> due = Total(statement.due, line.amount);
-        const std::optional<Fen> paid = Total(statement.paid, row.billing.paid);
-        if (!due || !paid) return std::nullopt;
+        if (!due) return std::nullopt;
         statement.due = *due;
-        statement.paid = *paid;
     }
     return statement;
 }

@@ -15,7 +15,7 @@
 namespace quenth {
 
 // A customer's statement over from..to (either end open) of these rows:
-// the rows' phone, their sums of due and paid; no outline, no payments.
+// the rows' phone and their sum of due; no outline, no payments (paid 0).
 // Nothing when a sum of them is beyond what an amount can be (kMaxFen).
 std::optional<CustomerStatement> StatementOfRows(const QString& customer, const std::vector<ArchiveRow>& rows,
                                                  std::optional<QDate> from, std::optional<QDate> to);

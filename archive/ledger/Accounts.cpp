@@ -299,6 +299,62 @@ std::optional<std::int64_t> WriteEntry(QSqlDatabase& db, const SqlDialect& diale
     return number;
 }
 
+std::optional<Fen> ReleaseAllocations(QSqlDatabase& db, RecordKind kind, const QString& key, Fen keep, QString* what) {
+    struct Row {
+        std::int64_t payment;
+        Fen amount;
+    };
+    std::vector<Row> rows;
+    std::map<std::int64_t, Fen> net;  // what each payment still gives the field
+    Fen allocated = 0;
+    {
+        Sql read;
+        (read << QStringLiteral("SELECT payment_number, amount_fen FROM payment_allocations WHERE kind = "))
+            .Bind(int(kind));
+        (read << QStringLiteral(" AND record_key = ")).Bind(key) << QStringLiteral(" ORDER BY id DESC");
+        QSqlQuery q(db);
+        if (!Run(q, read, what)) return std::nullopt;
+        while (q.next()) {
+            const Row r{q.value(0).toLongLong(), q.value(1).toLongLong()};
+            net[r.payment] += r.amount;
+            allocated += r.amount;
+            if (r.amount > 0) rows.push_back(r);
+        }
+    }
+    Fen left = allocated - std::max<Fen>(0, keep);
+    if (left <= 0) return 0;
+    const Fen excess = left;
+    std::vector<std::pair<std::int64_t, Fen>> taken;
+    for (const Row& r : rows) {
+        Fen& still = net[r.payment];
+        const Fen part = std::min({left, r.amount, still});
+        if (part <= 0) continue;
+        still -= part;
+        left -= part;
+        const auto t = std::find_if(taken.begin(), taken.end(), [&](const auto& p) { return p.first == r.payment; });
+        if (t == taken.end())
+            taken.emplace_back(r.payment, part);
+        else
+            t->second += part;
+        if (left == 0) break;
+    }
+    const QString at = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    for (const auto& [payment, amount] : taken) {
+        Sql insert;
+        (insert << QStringLiteral(
+             "INSERT INTO payment_allocations (payment_number, kind, record_key, amount_fen, allocated_at) VALUES ("))
+                .Bind(qlonglong(payment))
+            << QStringLiteral(", ");
+        insert.Bind(int(kind)) << QStringLiteral(", ");
+        insert.Bind(key) << QStringLiteral(", ");
+        insert.Bind(qlonglong(-amount)) << QStringLiteral(", ");
+        insert.Bind(at) << QStringLiteral(")");
+        QSqlQuery q(db);
+        if (!Run(q, insert, what)) return std::nullopt;
+    }
+    return excess - left;
+}
+
 std::optional<std::vector<Customer>> LedgerSql::Customers(QString* what) {
     if (!accounts_) {
         *what = kNoAccounts;

@@ -49,6 +49,13 @@ struct NewEntry {
                                                      bool addToPaid, QDateTime* enteredAt, QString* enteredBy,
                                                      QString* what);
 
+// What was allocated to the field beyond keep given back to the payments
+// it came from, newest allocation first, as rows that take it back (and so
+// to their customer's credit); what was given back.  The field's paid_fen
+// is the caller's to lower.
+[[nodiscard]] std::optional<Fen> ReleaseAllocations(QSqlDatabase& db, RecordKind kind, const QString& key, Fen keep,
+                                                    QString* what);
+
 // Text as stored: empty as NULL.
 QVariant NullableText(const QString& text);
 

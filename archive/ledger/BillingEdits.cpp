@@ -144,6 +144,7 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
         q.value(12).isNull() ? std::nullopt : std::optional<double>(q.value(12).toDouble()), q.value(10).toDouble());
     const double total = q.value(11).toDouble();
     QVariant customerId = accounts_ ? q.value(13) : QVariant();
+    const QVariant customerBefore = customerId;
     q.finish();
     if (edit.changes.empty()) {
         ExecIgnoringFailure(db, QStringLiteral("ROLLBACK"));
@@ -225,6 +226,39 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
     }
     // A record whose values are 数值异常 stays out of every sum, whatever its price.
     if (priceChanged && !updated.dueUncounted) updated.due = DueFen(muCents, total, updated.pricePerMu);
+    // What a field no longer owes goes back to its customer's credit, and a
+    // field that changes customer gives the one before all it was paid: the
+    // money stays with who paid it, and no 未收 goes below zero.  A field
+    // without a customer keeps what it was paid (no one holds a credit for
+    // it), and so does an 已收 typed in this edit.
+    Fen released = 0;
+    if (accounts_ && !customerBefore.isNull()) {
+        const bool moved = customerId.isNull() || customerId.toLongLong() != customerBefore.toLongLong();
+        const Fen due = updated.dueUncounted ? 0 : updated.due;
+        const Fen dueBefore = result.current.dueUncounted ? 0 : result.current.due;
+        std::optional<Fen> keep;
+        if (moved)
+            keep = 0;
+        else if (!paidChange && due < dueBefore && result.current.paid > due)
+            keep = due;
+        if (keep) {
+            // The customer's credit grows: under their lock, as a payment takes it.
+            Sql lock;
+            (lock << QStringLiteral("SELECT id FROM customers WHERE id = ")).Bind(customerBefore)
+                << dialect_->ForUpdate();
+            QSqlQuery l(db);
+            if (!Run(l, lock, what)) return failed(&l);
+            l.finish();
+            const std::optional<Fen> given = ReleaseAllocations(db, edit.kind, edit.key, *keep, what);
+            if (!given) return failed();
+            released = *given;
+        }
+    }
+    const Fen paidNow = result.current.paid - released;
+    if (released != 0 && !paidChange) {
+        updated.paid = paidNow;
+        (write << QStringLiteral("paid_fen = ")).Bind(qlonglong(paidNow)) << QStringLiteral(", ");
+    }
     (write << QStringLiteral("due_fen = "))
         .Bind(updated.dueUncounted ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(qlonglong(updated.due)));
     (write << QStringLiteral(", row_version = COALESCE(row_version, 0) + 1 WHERE record_key = ")).Bind(edit.key);
@@ -232,11 +266,11 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
     if (!Run(update, write, what)) return failed(&update);
     // What was paid is kept as entries: the difference entered against the
     // field's customer and allocated to the field (paid_fen is written above).
-    if (accounts_ && paidChange && updated.paid != result.current.paid) {
+    if (accounts_ && paidChange && updated.paid != paidNow) {
         NewEntry entry;
         if (!customerId.isNull()) entry.customer = customerId.toLongLong();
         entry.date = QDate::currentDate();
-        entry.amount = updated.paid - result.current.paid;
+        entry.amount = updated.paid - paidNow;
         entry.method = PaymentMethod::Other;
         entry.payer = updated.customer;
         entry.note = QStringLiteral("台账中修改已收");

@@ -3,7 +3,9 @@
 // made from an archive of the version before, what was paid kept to the fen;
 // payments allocated oldest field first, credit and its use, pay in full as
 // the dues are at the commit, corrections, picked fields, merge and rename;
+// what a lowered due or another customer leaves paid given back as credit;
 // two cashiers at once; entries the database itself keeps unchanged.
+#include "archive/LedgerColumns.h"
 #include "archive/ParcelArchive.h"
 #include "archive/ledger/LedgerSchema.h"
 #include "support/ExportFixtures.h"
@@ -274,6 +276,92 @@ TEST_P(ArchiveAccountsTest, PayInFullIsWhatIsOwedAtTheCommitAndCorrectionsNeverG
     ASSERT_NO_FATAL_FAILURE(ExpectConsistent(*cashier, "王五"));
 }
 
+// The 未收 of the field's row in the ledger, as the table shows it.
+QString OutstandingCell(const ParcelArchive& archive, const QString& key) {
+    QString error;
+    const std::optional<LedgerPage> page = archive.LedgerRows({}, {}, 0, 1000, &error);
+    EXPECT_TRUE(page) << error.toStdString();
+    for (const ArchiveRow& row : page ? page->rows : std::vector<ArchiveRow>())
+        if (row.key == key)
+            for (const LedgerColumn& column : LedgerColumns())
+                if (QString::fromUtf8(column.title) == "未收") return LedgerCellText(column, row);
+    return "none";
+}
+
+TEST_P(ArchiveAccountsTest, ALoweredPriceGivesWhatIsPaidBeyondTheDueBackAsCredit) {
+    std::unique_ptr<ParcelArchive> archive = Opened();
+    ASSERT_NO_FATAL_FAILURE(Bill(*archive, "郑一", 1));
+    const PaymentResult paid = archive->Pay(Entry("郑一", std::nullopt));
+    ASSERT_EQ(paid.outcome, Outcome::Saved) << paid.message.toStdString();
+    EXPECT_EQ(Paid(*archive, keys_[0]), 10000);
+    // 10 元/亩 lowered to 6: 60.00 due, the 40.00 paid beyond it the customer's credit.
+    const BillingEditResult lowered = Set(*archive, keys_[0], {{BillingField::PricePerMu, qlonglong(600)}});
+    ASSERT_EQ(lowered.outcome, BillingEditResult::Outcome::Saved) << lowered.message.toStdString();
+    EXPECT_EQ(lowered.current.paid, 6000);
+    EXPECT_EQ(lowered.current.due, 6000);
+    EXPECT_EQ(Paid(*archive, keys_[0]), 6000);
+    EXPECT_EQ(OutstandingCell(*archive, keys_[0]), "0.00");
+    EXPECT_EQ(archive->CreditOf("郑一", nullptr), std::optional<Fen>(4000));
+    EXPECT_EQ(archive->BalanceOf("郑一", std::nullopt, nullptr)->Balance(), -4000);
+    LedgerFilter mine;
+    mine.customer = "郑一";
+    EXPECT_EQ(archive->LedgerSum(mine, nullptr)->Outstanding(), 0);
+    // Taken back under the payment it came from; the payment itself is as entered.
+    const std::optional<Payment> entry = archive->PaymentNumbered(paid.payment.number, nullptr);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->amount, 10000);
+    ASSERT_EQ(entry->allocations.size(), 2u);
+    EXPECT_EQ(entry->allocations[1].amount, -4000);
+    EXPECT_EQ(entry->credit, 4000);
+    ASSERT_NO_FATAL_FAILURE(ExpectConsistent(*archive, "郑一"));
+    // The next payment of another field uses the credit first; a price raised
+    // again (Bill sets 10 元/亩) owes the difference and takes none of it.
+    ASSERT_NO_FATAL_FAILURE(Bill(*archive, "郑一", 2));
+    EXPECT_EQ(Paid(*archive, keys_[0]), 6000);
+    PaymentEntry next = Entry("郑一", 100);
+    next.fields = {{kAreaRecord, keys_[1]}};
+    const PaymentResult used = archive->Pay(next);
+    ASSERT_EQ(used.outcome, Outcome::Saved) << used.message.toStdString();
+    EXPECT_EQ(Paid(*archive, keys_[1]), 4100);
+    EXPECT_EQ(archive->CreditOf("郑一", nullptr), std::optional<Fen>(0));
+    ASSERT_NO_FATAL_FAILURE(ExpectConsistent(*archive, "郑一"));
+}
+
+TEST_P(ArchiveAccountsTest, AFieldGivenToAnotherCustomerLeavesWhatWasPaidToTheFirst) {
+    std::unique_ptr<ParcelArchive> archive = Opened();
+    ASSERT_NO_FATAL_FAILURE(Bill(*archive, "甲", 2));
+    ASSERT_EQ(archive->Pay(Entry("甲", 15000)).outcome, Outcome::Saved);  // key 1 in full, key 0 half
+    ASSERT_EQ(Set(*archive, keys_[1], {{BillingField::Customer, "乙"}}).outcome, BillingEditResult::Outcome::Saved);
+    EXPECT_EQ(Paid(*archive, keys_[1]), 0);
+    EXPECT_EQ(Paid(*archive, keys_[0]), 5000);
+    EXPECT_EQ(archive->CreditOf("甲", nullptr), std::optional<Fen>(10000));
+    EXPECT_EQ(archive->CreditOf("乙", nullptr), std::optional<Fen>(0));
+    EXPECT_EQ(archive->BalanceOf("乙", std::nullopt, nullptr)->Balance(), 10000);
+    ASSERT_NO_FATAL_FAILURE(ExpectConsistent(*archive, "甲"));
+    ASSERT_NO_FATAL_FAILURE(ExpectConsistent(*archive, "乙"));
+    // No customer at all: the same.
+    ASSERT_EQ(Set(*archive, keys_[0], {{BillingField::Customer, ""}}).outcome, BillingEditResult::Outcome::Saved);
+    EXPECT_EQ(Paid(*archive, keys_[0]), 0);
+    EXPECT_EQ(archive->CreditOf("甲", nullptr), std::optional<Fen>(15000));
+    // An 已收 typed with the new customer is the new customer's payment.
+    ASSERT_EQ(Set(*archive, keys_[1], {{BillingField::Customer, "丙"}, {BillingField::Paid, qlonglong(2500)}}).outcome,
+              BillingEditResult::Outcome::Saved);
+    EXPECT_EQ(Paid(*archive, keys_[1]), 2500);
+    PaymentFilter third;
+    third.customer = "丙";
+    const std::optional<std::vector<Payment>> payments = archive->Payments(third, nullptr);
+    ASSERT_TRUE(payments && payments->size() == 1u);
+    EXPECT_EQ(payments->front().amount, 2500);
+    ASSERT_NO_FATAL_FAILURE(ExpectConsistent(*archive, "丙"));
+    // A field paid while it had no customer keeps its 已收: those entries have no customer to credit.
+    ASSERT_EQ(
+        Set(*archive, keys_[2], {{BillingField::PricePerMu, qlonglong(1000)}, {BillingField::Paid, qlonglong(3000)}})
+            .outcome,
+        BillingEditResult::Outcome::Saved);
+    ASSERT_EQ(Set(*archive, keys_[2], {{BillingField::Customer, "乙"}}).outcome, BillingEditResult::Outcome::Saved);
+    EXPECT_EQ(Paid(*archive, keys_[2]), 3000);
+}
+
 TEST_P(ArchiveAccountsTest, WhatCannotBeEnteredIsRefusedSayingWhy) {
     std::unique_ptr<ParcelArchive> archive = Opened();
     ASSERT_NO_FATAL_FAILURE(Bill(*archive, "赵六", 2));
@@ -328,7 +416,9 @@ TEST_P(ArchiveAccountsTest, RenameAndMergeKeepRecordsAndPaymentsTogether) {
     const Billing moved = *archive->BillingOf(kAreaRecord, keys_[1], nullptr);
     EXPECT_EQ(moved.customer, "张三");
     EXPECT_EQ(moved.phone, "13800138001");
-    EXPECT_EQ(archive->Payments({.customer = QString("张三")}, nullptr)->size(), 1u);
+    PaymentFilter zhang;
+    zhang.customer = "张三";
+    EXPECT_EQ(archive->Payments(zhang, nullptr)->size(), 1u);
     // A rename, checked against what the user saw, reaches every record.
     renamed = archive->EditCustomer(
         {into.id,

@@ -451,8 +451,11 @@ TEST_P(ArchiveBillingTest, HostileNumbersAreArchivedMarkedAndCountInNoTotal) {
     const std::optional<std::vector<LedgerGroup>> groups =
         archive->LedgerGroups(summed, LedgerGrouping::Customer, &error);
     ASSERT_TRUE(groups) << error.toStdString();
-    for (const LedgerGroup& g : *groups)
-        if (g.name == "张三") EXPECT_EQ(g.totals.due, 35000);
+    for (const LedgerGroup& g : *groups) {
+        if (g.name == "张三") {
+            EXPECT_EQ(g.totals.due, 35000);
+        }
+    }
 
     int marked = 0;
     for (const ArchiveRow& row : Rows(*archive, zhang)) {
@@ -461,9 +464,12 @@ TEST_P(ArchiveBillingTest, HostileNumbersAreArchivedMarkedAndCountInNoTotal) {
         EXPECT_EQ(row.billing.dueUncounted, anomalous) << row.billing.note.toStdString();
         for (const LedgerColumn& column : LedgerColumns()) {
             const QString cell = LedgerCellText(column, row);
-            if (column.number) EXPECT_TRUE(FiniteOrEmpty(cell)) << column.title << " " << cell.toStdString();
-            if (anomalous && (QString::fromUtf8(column.title) == "应收" || QString::fromUtf8(column.title) == "未收"))
+            if (column.number) {
+                EXPECT_TRUE(FiniteOrEmpty(cell)) << column.title << " " << cell.toStdString();
+            }
+            if (anomalous && (QString::fromUtf8(column.title) == "应收" || QString::fromUtf8(column.title) == "未收")) {
                 EXPECT_EQ(cell, "") << column.title;
+            }
         }
     }
     EXPECT_EQ(marked, test::kHostileRecords);
@@ -484,8 +490,11 @@ TEST_P(ArchiveBillingTest, HostileNumbersAreArchivedMarkedAndCountInNoTotal) {
     const std::vector<std::map<QString, QString>> table = TableRows(csv);
     ASSERT_EQ(int(table.size()), test::kHostileRecords + 1);
     for (const auto& row : table)
-        for (const LedgerColumn& column : LedgerColumns())
-            if (column.number) EXPECT_TRUE(FiniteOrEmpty(row.at(QString::fromUtf8(column.title)))) << column.title;
+        for (const LedgerColumn& column : LedgerColumns()) {
+            if (column.number) {
+                EXPECT_TRUE(FiniteOrEmpty(row.at(QString::fromUtf8(column.title)))) << column.title;
+            }
+        }
     const std::optional<LedgerFeaturePage> page = archive->LedgerFeatures(zhang, {}, 10'000, &error);
     ASSERT_TRUE(page) << error.toStdString();
     std::vector<OverviewFeature> features;
@@ -503,7 +512,7 @@ TEST_P(ArchiveBillingTest, HostileNumbersAreArchivedMarkedAndCountInNoTotal) {
 }
 
 // Sums past what a Fen holds (another program's amounts): one message,
-// never an amount wrapped round.
+// never an amount wrapped round; the statement, made from the entries, holds.
 TEST_P(ArchiveBillingTest, SumsPastWhatAFenHoldsAreToldNotWrapped) {
     if (Postgres()) GTEST_SKIP() << "PostgreSQL's running totals refuse such a write outright";
     std::unique_ptr<ParcelArchive> archive = Filled();
@@ -523,8 +532,11 @@ TEST_P(ArchiveBillingTest, SumsPastWhatAFenHoldsAreToldNotWrapped) {
     EXPECT_THAT(error.toStdString(), HasSubstr("金额合计超出可记的范围"));
     EXPECT_FALSE(archive->LedgerGroups(mine, LedgerGrouping::Customer, &error));
     EXPECT_THAT(error.toStdString(), HasSubstr("金额合计超出可记的范围"));
-    EXPECT_FALSE(ArchiveStatements(*archive, {"甲"}, std::nullopt, std::nullopt, &error));
-    EXPECT_THAT(error.toStdString(), HasSubstr("超出可记的范围"));
+    // The statement's 已收 is the customer's entries, not the rows' paid_fen.
+    const std::optional<std::vector<CustomerStatement>> statements =
+        ArchiveStatements(*archive, {"甲"}, std::nullopt, std::nullopt, &error);
+    ASSERT_TRUE(statements && statements->size() == 1u) << error.toStdString();
+    EXPECT_EQ(statements->front().paid, 0);
 }
 
 // Billing text up to its limit, the same on both back ends (in PostgreSQL's
@@ -710,11 +722,15 @@ TEST_P(ArchiveBillingTest, EveryLineOfAStatementChecksWithACalculator) {
             allMu += std::llround(LedgerCellText(column("面积(亩)"), row).toDouble() * 100);
         allDue += row.billing.due;
     }
-    for (const LedgerFilter& whole : {LedgerFilter{}, LedgerFilter{.kind = kAreaRecord}}) {
+    LedgerFilter areas;
+    areas.kind = kAreaRecord;
+    for (const LedgerFilter& whole : {LedgerFilter{}, areas}) {
         const std::optional<LedgerTotals> all = archive->LedgerSum(whole, &error);
         ASSERT_TRUE(all) << error.toStdString();
         EXPECT_EQ(all->muCents, allMu);
-        if (!whole.kind) EXPECT_EQ(all->due, allDue);
+        if (!whole.kind) {
+            EXPECT_EQ(all->due, allDue);
+        }
     }
 }
 
@@ -730,8 +746,6 @@ TEST_P(ArchiveBillingTest, AStatementCarriesTheCustomersPhoneBalanceAndPayments)
     ASSERT_TRUE(archive->Import(ReadWorkingFolderRecords(folder), &error)) << error.toStdString();
     const CustomerEditResult added = archive->EditCustomer(
         {0, {{CustomerChange::Field::Name, "", "甲"}, {CustomerChange::Field::Phone, "", "13800138001"}}});
-    // Customers and payments are stored from the accounts' schema on.
-    if (added.message == "档案尚不支持客户与收款") GTEST_SKIP() << added.message.toStdString();
     ASSERT_EQ(added.outcome, CustomerEditResult::Outcome::Saved) << added.message.toStdString();
     for (const ArchiveRow& row : Rows(*archive))
         ASSERT_EQ(

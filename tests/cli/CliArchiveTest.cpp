@@ -367,7 +367,9 @@ TEST_F(CliArchiveTest, HostileNumbersAreMarkedAndLeftOutOfTheSums) {
          List({"--from", "2024-05-01", "--to", "2024-05-01"}).split('\n', Qt::SkipEmptyParts).mid(1)) {
         if (!line.contains("10:15:30")) continue;
         (line.section(',', 18).startsWith("数值异常：") ? marked : good) << line.section(',', 0, 0);
-        if (line.contains("数值异常")) EXPECT_EQ(line.section(',', 15, 15), "") << line.toStdString();
+        if (line.contains("数值异常")) {
+            EXPECT_EQ(line.section(',', 15, 15), "") << line.toStdString();
+        }
     }
     ASSERT_EQ(marked.size(), test::kHostileRecords);
     ASSERT_EQ(good.size(), 1);
@@ -377,8 +379,11 @@ TEST_F(CliArchiveTest, HostileNumbersAreMarkedAndLeftOutOfTheSums) {
     r = Archive({"totals", "--by", "customer", "--csv"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QString("\n张三,%1,").arg(test::kHostileRecords + 1))) << r.out.toStdString();
-    for (const QString& line : r.out.split('\n'))
-        if (line.startsWith("张三,")) EXPECT_EQ(line.section(',', 3, 3), "1000.00") << line.toStdString();
+    for (const QString& line : r.out.split('\n')) {
+        if (line.startsWith("张三,")) {
+            EXPECT_EQ(line.section(',', 3, 3), "1000.00") << line.toStdString();
+        }
+    }
     r = Archive({"totals"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains("inf") || r.out.contains("nan")) << r.out.toStdString();

@@ -86,7 +86,9 @@ TEST(SettingsTable, EachRangeReadsBackThroughTheParser) {
                 EXPECT_TRUE(problems.isEmpty());
                 EXPECT_EQ(entry->Number(below), std::nullopt);
             }
-            if (entry->type == SettingType::Integer) EXPECT_EQ(entry->Integer(below), entry->defaultNumber);
+            if (entry->type == SettingType::Integer) {
+                EXPECT_EQ(entry->Integer(below), entry->defaultNumber);
+            }
         }
     }
 }
