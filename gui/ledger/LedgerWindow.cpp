@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <set>
@@ -194,11 +195,15 @@ LedgerWindow::~LedgerWindow() { SaveColumns(); }
 
 void LedgerWindow::FitToScreen(const QRect& available) {
     // Wide enough for every column shown at first where the screen allows;
-    // never beyond the screen, the title bar's room kept.
-    constexpr int kTitleBar = 40;
-    resize(QSize(1400, 760).boundedTo(QSize(available.width(), available.height() - kTitleBar)));
-    move(std::max(available.left(), available.center().x() - width() / 2),
-         std::max(available.top(), available.center().y() - (height() + kTitleBar) / 2));
+    // never beyond the screen with the frame (a title bar's and borders'
+    // room while the window has none yet).
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) frame = QMargins(4, 36, 4, 4);
+    const QSize room = available.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    resize(QSize(1400, 760).boundedTo(room));
+    const QSize outer = size() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    move(available.left() + std::max(0, (available.width() - outer.width()) / 2),
+         available.top() + std::max(0, (available.height() - outer.height()) / 2));
 }
 
 QTableWidget* LedgerWindow::summary() const { return summary_->table(); }
