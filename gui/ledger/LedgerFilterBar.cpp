@@ -1,5 +1,7 @@
 #include "gui/ledger/LedgerFilterBar.h"
 
+#include "gui/ledger/WrapLayout.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -10,7 +12,13 @@
 namespace quenth {
 
 LedgerFilterBar::LedgerFilterBar(QWidget* window) {
-    layout_ = new QHBoxLayout;
+    // The filters wrap onto a second row in a narrow window, each label with its box.
+    layout_ = new WrapLayout(18, 6);
+    const auto group = [this](std::initializer_list<QWidget*> widgets) {
+        auto* row = new QHBoxLayout;
+        for (QWidget* w : widgets) row->addWidget(w);
+        layout_->addLayout(row);
+    };
     fromCheck_ = new QCheckBox(QStringLiteral("从(&F)"), window);
     fromEdit_ = new QDateEdit(QDate::currentDate().addMonths(-1), window);
     toCheck_ = new QCheckBox(QStringLiteral("到(&T)"), window);
@@ -25,13 +33,8 @@ LedgerFilterBar::LedgerFilterBar(QWidget* window) {
     for (RecordKind kind : {kAreaRecord, kLineRecord, kPointRecord}) kindCombo_->addItem(LedgerKindText(kind), kind);
     auto* kindLabel = new QLabel(QStringLiteral("类型(&K)"), window);
     kindLabel->setBuddy(kindCombo_);
-    layout_->addWidget(fromCheck_);
-    layout_->addWidget(fromEdit_);
-    layout_->addWidget(toCheck_);
-    layout_->addWidget(toEdit_);
-    layout_->addSpacing(12);
-    layout_->addWidget(kindLabel);
-    layout_->addWidget(kindCombo_);
+    group({fromCheck_, fromEdit_, toCheck_, toEdit_});
+    group({kindLabel, kindCombo_});
     const auto addCombo = [&](const QString& label) {
         auto* combo = new QComboBox(window);
         combo->addItem(QStringLiteral("全部"));
@@ -39,9 +42,7 @@ LedgerFilterBar::LedgerFilterBar(QWidget* window) {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         auto* title = new QLabel(label, window);
         title->setBuddy(combo);
-        layout_->addSpacing(12);
-        layout_->addWidget(title);
-        layout_->addWidget(combo);
+        group({title, combo});
         return combo;
     };
     customerCombo_ = addCombo(QStringLiteral("客户(&U)"));
@@ -54,11 +55,8 @@ LedgerFilterBar::LedgerFilterBar(QWidget* window) {
     search_->setPlaceholderText(QStringLiteral("搜索客户、地块、地点、备注"));
     search_->setClearButtonEnabled(true);
     search_->setMinimumWidth(180);
-    layout_->addSpacing(12);
-    layout_->addWidget(unpaid_);
-    layout_->addWidget(overlapping_);
-    layout_->addSpacing(12);
-    layout_->addWidget(search_, 1);
+    group({unpaid_, overlapping_});
+    layout_->addWidget(search_);
 
     connect(fromCheck_, &QCheckBox::toggled, fromEdit_, &QWidget::setEnabled);
     connect(toCheck_, &QCheckBox::toggled, toEdit_, &QWidget::setEnabled);
@@ -76,6 +74,8 @@ LedgerFilterBar::LedgerFilterBar(QWidget* window) {
     connect(search_, &QLineEdit::textChanged, &searchLater_, qOverload<>(&QTimer::start));
     connect(&searchLater_, &QTimer::timeout, this, &LedgerFilterBar::changed);
 }
+
+QLayout* LedgerFilterBar::layout() const { return layout_; }
 
 LedgerFilter LedgerFilterBar::Filter() const {
     LedgerFilter filter;

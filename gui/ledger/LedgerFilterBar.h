@@ -13,19 +13,22 @@ class QCheckBox;
 class QComboBox;
 class QDate;
 class QDateEdit;
-class QHBoxLayout;
+class QLayout;
 class QLineEdit;
 class QWidget;
 
 namespace quenth {
 
+class WrapLayout;
+
 class LedgerFilterBar : public QObject {
     Q_OBJECT
 public:
-    // Makes the filter widgets as children of window, in the row layout().
+    // Makes the filter widgets as children of window, in layout(): one row,
+    // or more in a narrow window.
     explicit LedgerFilterBar(QWidget* window);
 
-    QHBoxLayout* layout() const { return layout_; }
+    QLayout* layout() const;
     // The filters, as the widgets hold them.
     LedgerFilter Filter() const;
 
@@ -55,7 +58,7 @@ signals:
     void changed();
 
 private:
-    QHBoxLayout* layout_ = nullptr;
+    WrapLayout* layout_ = nullptr;
     QCheckBox* fromCheck_ = nullptr;
     QCheckBox* toCheck_ = nullptr;
     QDateEdit* fromEdit_ = nullptr;

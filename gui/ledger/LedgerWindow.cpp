@@ -7,6 +7,7 @@
 #include "gui/ledger/LedgerFilterBar.h"
 #include "gui/ledger/LedgerSummaryTab.h"
 #include "gui/ledger/LedgerTable.h"
+#include "gui/ledger/WrapLayout.h"
 #include "gui/maps/OverviewMapWindow.h"
 #include "gui/output/ReportController.h"
 #include "records/AreaUnits.h"
@@ -24,11 +25,13 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <set>
@@ -60,7 +63,6 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     setWindowTitle(QStringLiteral("作业台账"));
     setObjectName(QStringLiteral("ledger"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    resize(1240, 700);
 
     // The archive opens first: every query is queued behind it.
     jobs_.Run(
@@ -131,23 +133,27 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     // Enter presses the button that has the focus; elsewhere (the table,
     // the filters) it opens the selected row.
     openButton_->setDefault(true);
-    auto* buttons = new QHBoxLayout;
+    // The buttons on the rows and the window's own on the right; in a narrow
+    // window the window's wrap onto a row of their own.
+    auto* rowButtons = new QHBoxLayout;
     for (QPushButton* button : {openButton_, removeButton_, batchButton_, payButton_, statementButton})
-        buttons->addWidget(button);
-    AddAccountButtons(buttons);
-    buttons->addStretch();
-    buttons->addWidget(undoButton);
-    buttons->addWidget(redoButton);
-    buttons->addWidget(exportButton);
-    buttons->addWidget(reportButton);
-    buttons->addWidget(mapButton);
-    buttons->addWidget(closeButton);
+        rowButtons->addWidget(button);
+    AddAccountButtons(rowButtons);
+    rowButtons->addStretch();
+    auto* windowButtons = new QHBoxLayout;
+    windowButtons->addStretch();
+    for (QPushButton* button : {undoButton, redoButton, exportButton, reportButton, mapButton, closeButton})
+        windowButtons->addWidget(button);
+    auto* buttons = new WrapLayout(6, 6);
+    buttons->addLayout(rowButtons);
+    buttons->addLayout(windowButtons);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters_->layout());
     layout->addWidget(tabs_, 1);
     layout->addWidget(totals_);
     layout->addLayout(buttons);
+    FitToScreen(screen()->availableGeometry());
 
     connect(filters_.get(), &LedgerFilterBar::changed, this, [this] { Reload(); });
     connect(undo_.get(), &LedgerUndo::accountsChanged, this, [this] { Reload(); });
@@ -193,6 +199,19 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
 }
 
 LedgerWindow::~LedgerWindow() { SaveColumns(); }
+
+void LedgerWindow::FitToScreen(const QRect& available) {
+    // Wide enough for every column shown at first where the screen allows;
+    // never beyond the screen with the frame (a title bar's and borders'
+    // room while the window has none yet).
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) frame = QMargins(4, 36, 4, 4);
+    const QSize room = available.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    resize(QSize(1400, 760).boundedTo(room));
+    const QSize outer = size() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    move(available.left() + std::max(0, (available.width() - outer.width()) / 2),
+         available.top() + std::max(0, (available.height() - outer.height()) / 2));
+}
 
 QTableWidget* LedgerWindow::summary() const { return summary_->table(); }
 

@@ -64,6 +64,10 @@ public:
     // Lets the archive work already asked for end; keeps the column layout.
     ~LedgerWindow() override;
 
+    // Sized and placed to fit the screen's available area (the window's own
+    // screen when it opens).
+    void FitToScreen(const QRect& available);
+
     // Asks the archive again, from the first page, for the rows, totals and
     // sums that pass the filters, after the archive work already asked for;
     // an older reload's answers that come back later are dropped.
