@@ -18,7 +18,7 @@ namespace quenth {
 void QtPrompts::Message(const QString& text, const QString& caption, PromptOwner owner) {
     QWidget* parent = owner == PromptOwner::DialogArea ? mainWindow_.data() : nullptr;
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, parent);
-    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.addButton(QCoreApplication::translate("quenth::QtPrompts", "确定"), QMessageBox::AcceptRole);
     box.exec();
 }
 
@@ -62,9 +62,9 @@ std::optional<QString> QtPrompts::SaveFile(const SaveRequest& request) {
     const QString lastFolder = state->value(folderKey).toString();
     if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) dialog.setDirectory(lastFolder);
     dialog.selectFile(request.initialName);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
-    dialog.setWindowTitle(QStringLiteral("另存为"));
+    dialog.setLabelText(QFileDialog::Accept, QCoreApplication::translate("quenth::QtPrompts", "保存"));
+    dialog.setLabelText(QFileDialog::Reject, QCoreApplication::translate("quenth::QtPrompts", "取消"));
+    dialog.setWindowTitle(QCoreApplication::translate("quenth::QtPrompts", "另存为"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString path = WithDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExtension);
     state->setValue(folderKey, QFileInfo(path).absolutePath());
@@ -81,8 +81,8 @@ bool QtPrompts::Confirm(const QString& text, const QString& caption) {
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner) owner = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner ? owner : mainWindow_.data());
-    QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(QCoreApplication::translate("quenth::QtPrompts", "是"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QCoreApplication::translate("quenth::QtPrompts", "否"), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     box.exec();
