@@ -521,10 +521,6 @@
         <translation>See all the data of the selected record</translation>
     </message>
     <message>
-        <source>台账(&amp;L)</source>
-        <translation>&amp;Ledger</translation>
-    </message>
-    <message>
         <source>按客户汇总(&amp;C)</source>
         <translation>Totals by &amp;customer</translation>
     </message>
@@ -719,6 +715,10 @@
     <message>
         <source>打开作业档案的台账</source>
         <translation>Open the archive&apos;s ledger</translation>
+    </message>
+    <message>
+        <source>台账(&amp;B)</source>
+        <translation>Le&amp;dger</translation>
     </message>
 </context>
 <context>
