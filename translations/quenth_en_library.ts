@@ -850,6 +850,17 @@
     </message>
 </context>
 <context>
+    <name>quenth::MapPage</name>
+    <message>
+        <source>选中记录可在线浏览</source>
+        <translation>Select a record to see it on the online map</translation>
+    </message>
+    <message>
+        <source>当前轨迹点无效</source>
+        <translation>The current track points are not valid</translation>
+    </message>
+</context>
+<context>
     <name>quenth::OutputFormats</name>
     <message>
         <source>KML 文件</source>
