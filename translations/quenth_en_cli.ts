@@ -5,23 +5,23 @@
     <name>quenth::CommandLine</name>
     <message>
         <source>多余的参数“%1”</source>
-        <translation>unexpected argument '%1'</translation>
+        <translation>unexpected argument &apos;%1&apos;</translation>
     </message>
     <message>
         <source>选项“%1”给出了两次</source>
-        <translation>option '%1' given twice</translation>
+        <translation>option &apos;%1&apos; given twice</translation>
     </message>
     <message>
         <source>选项“%1”需要一个值</source>
-        <translation>option '%1' needs a value</translation>
+        <translation>option &apos;%1&apos; needs a value</translation>
     </message>
     <message>
         <source>选项“%1”不带值</source>
-        <translation>option '%1' takes no value</translation>
+        <translation>option &apos;%1&apos; takes no value</translation>
     </message>
     <message>
         <source>未知的选项“%1”</source>
-        <translation>unknown option '%1'</translation>
+        <translation>unknown option &apos;%1&apos;</translation>
     </message>
 </context>
 <context>
@@ -121,7 +121,7 @@ Click a record in the list on the left to view it.</translation>
     <name>quenth::ModuleLibrary</name>
     <message>
         <source>无法加载程序的模块 %1（%2）。</source>
-        <translation>Cannot load the program's module %1 (%2).</translation>
+        <translation>Cannot load the program&apos;s module %1 (%2).</translation>
     </message>
     <message>
         <source>在 %1 中没有这个文件</source>
@@ -145,7 +145,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>属于另一次构建：模块的构建号 %1，程序的 %2；请重新安装本程序</source>
-        <translation>from another build: the module's build is %1, the program's %2; please reinstall the program</translation>
+        <translation>from another build: the module&apos;s build is %1, the program&apos;s %2; please reinstall the program</translation>
     </message>
     <message>
         <source>缺少入口 %1</source>
@@ -226,7 +226,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>应为“键=值”</source>
-        <translation>should be "key=value"</translation>
+        <translation>should be &quot;key=value&quot;</translation>
     </message>
     <message>
         <source>不在任何 [组] 之内</source>
@@ -238,7 +238,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>校验字“%1”%2</source>
-        <translation>guard word "%1" %2</translation>
+        <translation>guard word &quot;%1&quot; %2</translation>
     </message>
     <message>
         <source>为空</source>
@@ -278,7 +278,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>设置中的档案位置无法读取（%1），本次运行不写入档案。</source>
-        <translation>The archive's location in the settings cannot be read (%1); this run writes no archive.</translation>
+        <translation>The archive&apos;s location in the settings cannot be read (%1); this run writes no archive.</translation>
     </message>
     <message>
         <source>连接超时应为 1 到 3600 之间的秒数</source>
@@ -298,7 +298,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>瓦片缓存的保存期应为 1 到 3650 之间的天数</source>
-        <translation>the tiles' keeping time should be a number of days from 1 to 3650</translation>
+        <translation>the tiles&apos; keeping time should be a number of days from 1 to 3650</translation>
     </message>
     <message>
         <source>最小重叠比例应为 0 到 100 之间的数</source>
@@ -313,7 +313,7 @@ Click a record in the list on the left to view it.</translation>
     <name>quenth::cli</name>
     <message>
         <source>“%1”</source>
-        <translation>"%1"</translation>
+        <translation>&quot;%1&quot;</translation>
     </message>
     <message>
         <source>customer 需要 list、add、rename、merge 或 set-phone</source>
@@ -321,7 +321,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>多余的参数“%1”</source>
-        <translation>unexpected argument '%1'</translation>
+        <translation>unexpected argument &apos;%1&apos;</translation>
     </message>
     <message>
         <source>%1 需要 %2</source>
@@ -337,7 +337,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>客户名称不能为空</source>
-        <translation>a customer's name cannot be empty</translation>
+        <translation>a customer&apos;s name cannot be empty</translation>
     </message>
     <message>
         <source>merge 需要两个不同的客户</source>
@@ -357,15 +357,15 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>--corrects 应为收款编号，而不是“%1”</source>
-        <translation>--corrects takes a payment's number, not '%1'</translation>
+        <translation>--corrects takes a payment&apos;s number, not &apos;%1&apos;</translation>
     </message>
     <message>
         <source>“%1”不是日期（YYYY-MM-DD）</source>
-        <translation>'%1' is not a date (YYYY-MM-DD)</translation>
+        <translation>&apos;%1&apos; is not a date (YYYY-MM-DD)</translation>
     </message>
     <message>
         <source>--method 应为 %1，而不是“%2”</source>
-        <translation>--method takes %1, not '%2'</translation>
+        <translation>--method takes %1, not &apos;%2&apos;</translation>
     </message>
     <message>
         <source>--fields 应为以逗号分隔的记录键（list --csv 的第一列）</source>
@@ -397,7 +397,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>客户%1的电话已改为 %2</source>
-        <translation>Customer %1's phone changed to %2</translation>
+        <translation>Customer %1&apos;s phone changed to %2</translation>
     </message>
     <message>
         <source>%1 %2：%3 元（%4，%5，交款人 %6）</source>
@@ -425,11 +425,11 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>“%1”不是收款编号（即收据的 No.，如 000123）</source>
-        <translation>'%1' is not a payment's number (its receipt's No., e.g. 000123)</translation>
+        <translation>&apos;%1&apos; is not a payment&apos;s number (its receipt&apos;s No., e.g. 000123)</translation>
     </message>
     <message>
         <source>未知的动作“%1”</source>
-        <translation>unknown action '%1'</translation>
+        <translation>unknown action &apos;%1&apos;</translation>
     </message>
     <message>
         <source>%1 或 %2</source>
@@ -445,7 +445,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>edit 需要记录的键（list --csv 的第一列）</source>
-        <translation>edit needs the record's key (the first column of list --csv)</translation>
+        <translation>edit needs the record&apos;s key (the first column of list --csv)</translation>
     </message>
     <message>
         <source>statement 需要一个输出文件</source>
@@ -457,7 +457,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>grant 需要数据库角色的名称</source>
-        <translation>grant needs the database role's name</translation>
+        <translation>grant needs the database role&apos;s name</translation>
     </message>
     <message>
         <source>pay 需要一个金额 AMOUNT（或 full）</source>
@@ -469,7 +469,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>receipt 需要收款编号和一个输出文件</source>
-        <translation>receipt needs the payment's number and one output file</translation>
+        <translation>receipt needs the payment&apos;s number and one output file</translation>
     </message>
     <message>
         <source>edit 需要至少一个要修改的字段</source>
@@ -485,7 +485,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>警告：--archive 中的密码可被本机其他用户在进程列表中看到；请改用 ~/.pgpass 或 pg_service.conf（见 README“你的数据和密码”）。</source>
-        <translation>Warning: other users of this computer can see the password in --archive in the list of processes; use ~/.pgpass or pg_service.conf instead (see "Your data and passwords" in the README).</translation>
+        <translation>Warning: other users of this computer can see the password in --archive in the list of processes; use ~/.pgpass or pg_service.conf instead (see &quot;Your data and passwords&quot; in the README).</translation>
     </message>
     <message>
         <source>需要 %1</source>
@@ -505,7 +505,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>%1 应为不小于 0 的数，而不是“%2”</source>
-        <translation>%1 takes a number of 0 or more, not '%2'</translation>
+        <translation>%1 takes a number of 0 or more, not &apos;%2&apos;</translation>
     </message>
     <message>
         <source>grant 需要 --member 或 --viewer</source>
@@ -513,11 +513,11 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>--by 应为 %1，而不是“%2”</source>
-        <translation>--by takes %1, not '%2'</translation>
+        <translation>--by takes %1, not &apos;%2&apos;</translation>
     </message>
     <message>
         <source>未知的记录种类“%1”</source>
-        <translation>unknown kind '%1'</translation>
+        <translation>unknown kind &apos;%1&apos;</translation>
     </message>
     <message>
         <source>无法授予权限（%1）：GeoPackage 档案没有角色；角色只在团队数据库（PostgreSQL）中授予</source>
@@ -533,11 +533,11 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>已授予角色“%1”成员的权限：存档、修改和删除记录</source>
-        <translation>Role "%1" now has member rights: archive, edit and remove records</translation>
+        <translation>Role &quot;%1&quot; now has member rights: archive, edit and remove records</translation>
     </message>
     <message>
         <source>已授予角色“%1”查看的权限：只能读取档案</source>
-        <translation>Role "%1" now has viewer rights: it can only read the archive</translation>
+        <translation>Role &quot;%1&quot; now has viewer rights: it can only read the archive</translation>
     </message>
     <message>
         <source>已导出 %1 条记录到 %2</source>
@@ -549,7 +549,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>“%1”不是记录文件（A&lt;n&gt;.tmp、L&lt;n&gt;.tmp 或 P&lt;n&gt;.tmp）</source>
-        <translation>'%1' is not a record file (A&lt;n&gt;.tmp, L&lt;n&gt;.tmp or P&lt;n&gt;.tmp)</translation>
+        <translation>&apos;%1&apos; is not a record file (A&lt;n&gt;.tmp, L&lt;n&gt;.tmp or P&lt;n&gt;.tmp)</translation>
     </message>
     <message>
         <source>点记录没有可核对的面积或长度</source>
@@ -589,7 +589,7 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>“%1/tmp”中没有记录文件</source>
-        <translation>no record files in '%1/tmp'</translation>
+        <translation>no record files in &apos;%1/tmp&apos;</translation>
     </message>
     <message>
         <source>需要一个记录文件、一种格式和一个输出文件</source>
@@ -597,23 +597,23 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>无法读取“%1”</source>
-        <translation>cannot read '%1'</translation>
+        <translation>cannot read &apos;%1&apos;</translation>
     </message>
     <message>
         <source>无法写入“%1”</source>
-        <translation>cannot write '%1'</translation>
+        <translation>cannot write &apos;%1&apos;</translation>
     </message>
     <message>
         <source>缺少点文件“%1”</source>
-        <translation>point file '%1' is missing</translation>
+        <translation>point file &apos;%1&apos; is missing</translation>
     </message>
     <message>
         <source>无法写入“%1”：%2</source>
-        <translation>cannot write '%1': %2</translation>
+        <translation>cannot write &apos;%1&apos;: %2</translation>
     </message>
     <message>
         <source>转换程序“%1”未写出“%2”（退出状态 %3）</source>
-        <translation>the converter '%1' did not write '%2' (status %3)</translation>
+        <translation>the converter &apos;%1&apos; did not write &apos;%2&apos; (status %3)</translation>
     </message>
     <message>
         <source>作业档案</source>
@@ -621,11 +621,11 @@ Click a record in the list on the left to view it.</translation>
     </message>
     <message>
         <source>“%1”不是 GIS 模块的命令</source>
-        <translation>'%1' is not a command of the GIS module</translation>
+        <translation>&apos;%1&apos; is not a command of the GIS module</translation>
     </message>
     <message>
         <source>未知的命令“%1”</source>
-        <translation>unknown command '%1'</translation>
+        <translation>unknown command &apos;%1&apos;</translation>
     </message>
     <message>
         <source>  read --workdir DIR [--simulator[=STORE]]
@@ -640,7 +640,7 @@ Click a record in the list on the left to view it.</translation>
              写出模拟采集仪的演示记录存储
 </source>
         <translation>  store --demo FILE
-             write the simulator's demo record store
+             write the simulator&apos;s demo record store
 </translation>
     </message>
     <message>
@@ -688,7 +688,7 @@ Click a record in the list on the left to view it.</translation>
              对照采集仪的面积、周长与椭球面上算得的数值
 </source>
         <translation>  check RECORD_FILE
-             the instrument's area and perimeter beside the geodesic ones
+             the instrument&apos;s area and perimeter beside the geodesic ones
 </translation>
     </message>
     <message>
@@ -716,7 +716,7 @@ Click a record in the list on the left to view it.</translation>
 </source>
         <translation>  archive edit KEY [--customer T] [--phone T] [--field T] [--place T] [--work T]
                [--price-per-mu N] [--paid N|full] [--note T] [--archive URL]
-             set a record's billing fields (KEY: the first column of list --csv)
+             set a record&apos;s billing fields (KEY: the first column of list --csv)
 </translation>
     </message>
     <message>
@@ -724,7 +724,7 @@ Click a record in the list on the left to view it.</translation>
              客户的结算单，A4 PDF
 </source>
         <translation>  archive statement --customer T OUT.pdf [--from DATE] [--to DATE] [--archive URL]
-             the customer's statement as an A4 PDF
+             the customer&apos;s statement as an A4 PDF
 </translation>
     </message>
     <message>
@@ -841,7 +841,7 @@ Every command and option: man quenth-cli
     </message>
     <message>
         <source>“%1/tmp”中没有面记录</source>
-        <translation>no area records in '%1/tmp'</translation>
+        <translation>no area records in &apos;%1/tmp&apos;</translation>
     </message>
 </context>
 </TS>
