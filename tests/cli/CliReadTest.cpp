@@ -6,6 +6,10 @@
 #include "simulator/SimulatedInstrument.h"
 #include "support/HandStore.h"
 
+#include <QList>  // before support/CjkText.h, which needs it whole
+
+#include "support/CjkText.h"
+
 #include <QFileInfo>
 
 #include <QCoreApplication>
@@ -31,8 +35,9 @@ struct CliRun {
     QString err;
 };
 
-CliRun RunProgram(const QString& program, const QStringList& args) {
+CliRun RunProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
     QProcess p;
+    if (!env.isEmpty()) p.setProcessEnvironment(env);
     p.start(QCoreApplication::applicationDirPath() + "/" + program, args);
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -120,17 +125,17 @@ TEST(CliArguments, EveryCommandRefusesWhatItDoesNotKnow) {
         QStringList args;
         const char* named;
     } rows[] = {
-        {{"read", "--workdir", work, "--simulator", "STORE"}, "'STORE'"},
-        {{"read", "--workdir", work, "--simulatr"}, "'--simulatr'"},
-        {{"read", "--workdir", work, "--workdir", work}, "'--workdir'"},
-        {{"read", "--workdir"}, "'--workdir'"},
-        {{"store", "--demo", out, "extra"}, "'extra'"},
-        {{"store", "--demo", out, "-x"}, "'-x'"},
-        {{"decode", out, "--workdir", work, "--fast"}, "'--fast'"},
-        {{"decode", out, out, "--workdir", work}, "unexpected argument"},
-        {{"export", out, "--txt", out, "more"}, "'more'"},
-        {{"export", out, "--txt", "--dxf", out}, "one record file"},
-        {{"export", out, "--bmp", out}, "'--bmp'"},
+        {{"read", "--workdir", work, "--simulator", "STORE"}, "“STORE”"},
+        {{"read", "--workdir", work, "--simulatr"}, "“--simulatr”"},
+        {{"read", "--workdir", work, "--workdir", work}, "“--workdir”"},
+        {{"read", "--workdir"}, "“--workdir”"},
+        {{"store", "--demo", out, "extra"}, "“extra”"},
+        {{"store", "--demo", out, "-x"}, "“-x”"},
+        {{"decode", out, "--workdir", work, "--fast"}, "“--fast”"},
+        {{"decode", out, out, "--workdir", work}, "多余的参数"},
+        {{"export", out, "--txt", out, "more"}, "“more”"},
+        {{"export", out, "--txt", "--dxf", out}, "需要一个记录文件"},
+        {{"export", out, "--bmp", out}, "“--bmp”"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args.join(' ').toStdString());
@@ -139,7 +144,7 @@ TEST(CliArguments, EveryCommandRefusesWhatItDoesNotKnow) {
         const QStringList lines = run.err.trimmed().split('\n');
         ASSERT_EQ(lines.size(), 2) << run.err.toStdString();
         EXPECT_THAT(lines[0].toStdString(), HasSubstr(r.named));
-        EXPECT_TRUE(lines[1].startsWith("usage: quenth-cli " + r.args[0])) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].startsWith("用法：quenth-cli " + r.args[0])) << lines[1].toStdString();
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(work));
         EXPECT_FALSE(QFileInfo::exists(out));
@@ -247,6 +252,54 @@ TEST(CliRead, ReadingABuiltStoreWritesWhatDecodingItsImageWrites) {
     const auto readFiles = Files(dir.path() + "/read");
     EXPECT_EQ(readFiles.size(), 2 * 2 + 2 + 2 * 3 + 2 + 3);  // record and point files, all-points, tracks
     EXPECT_EQ(readFiles, Files(dir.path() + "/decoded"));
+}
+
+// The messages of a run in the locale's language: Chinese by default and
+// under the C locale, English under LANGUAGE=en, from the commands and from
+// the core below them (the instrument's box, a file that does not open, a
+// settings line left out).
+TEST(CliMessages, AreInTheLocalesLanguage) {
+    QTemporaryDir dir;
+    const QString config = dir.path() + "/config";
+    QDir().mkpath(config + "/quenth");
+    QFile settings(config + "/quenth/settings.ini");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[archive]\nconnect_timeout=0\n");
+    settings.close();
+    QFile text(dir.path() + "/notes.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.close();
+    const struct {
+        QStringList args;
+        int status;
+        const char* chinese;
+        const char* english;
+    } rows[] = {
+        {{"read", "--workdir", dir.path() + "/w"}, 1, "无法连接设备！", "Cannot connect to the instrument!"},
+        {{"decode", dir.path() + "/none.bin", "--workdir", dir.path()}, 2, "无法读取", "cannot read"},
+        {{"check", dir.path() + "/A1.tmp"}, 1, "打开失败！", "Cannot open"},
+        {{"export", text.fileName(), "--txt", dir.path() + "/x"}, 1, "不是记录文件", "is not a record file"},
+        {{"store", "--demo", dir.path() + "/demo.store"},
+         0,
+         "连接超时应为 1 到 3600 之间的秒数（此行未使用）",
+         "the connection timeout should be a number of seconds from 1 to 3600 (this line is not used)"},
+        {{"bogus"}, 1, "未知的命令", "unknown command"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.args.join(' ').toStdString());
+        for (const char* language : {"", "C", "en"}) {
+            SCOPED_TRACE(language);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("XDG_CONFIG_HOME", config);
+            env.insert("LANGUAGE", QString(language).isEmpty() ? "" : "en");
+            if (QString(language) == "C") env.insert("LC_ALL", "C");  // where LANGUAGE is not read
+            const CliRun run = RunProgram("quenth-cli", r.args, env);
+            EXPECT_EQ(run.exitCode, r.status);
+            const bool english = QString(language) == "en";
+            EXPECT_TRUE(run.err.contains(english ? r.english : r.chinese)) << run.err.toStdString();
+            if (english) EXPECT_FALSE(test::HasCjk(run.err)) << run.err.toStdString();
+        }
+    }
 }
 
 }  // namespace
