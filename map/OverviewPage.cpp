@@ -14,11 +14,13 @@
 namespace quenth {
 namespace {
 
-// text as a JSON string, safe inside a script.
+// text as a JSON string, safe inside a script.  A character beyond the
+// BMP (张𠀀) is a pair of UTF-16 units and goes to UTF-8 as one; a unit
+// without its partner goes as its escape, so it stays apart from others.
 void AppendJsonString(QByteArray& out, const QString& text) {
     out += '"';
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
         if (u == '"' || u == '\\') {
             out += '\\';
             out += char(u);
@@ -26,8 +28,13 @@ void AppendJsonString(QByteArray& out, const QString& text) {
             out += QByteArray("\\u") + QByteArray::number(int(u), 16).rightJustified(4, '0');
         } else if (u < 0x80) {
             out += char(u);
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += QStringView(text).mid(i, 2).toUtf8();
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            out += QByteArray("\\u") + QByteArray::number(int(u), 16);
         } else {
-            out += QString(c).toUtf8();
+            out += QString(text.at(i)).toUtf8();
         }
     }
     out += '"';

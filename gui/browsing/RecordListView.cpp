@@ -1,6 +1,7 @@
 #include "gui/browsing/RecordListView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace quenth {
@@ -12,6 +13,8 @@ RecordListView::RecordListView(QWidget* parent) : QTableWidget(parent) {
     setShowGrid(true);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Tab leaves the list for the next control, as in any dialog.
+    setTabKeyNavigation(false);
     verticalHeader()->setVisible(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
@@ -72,6 +75,24 @@ void RecordListView::mouseReleaseEvent(QMouseEvent* event) {
 void RecordListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) emit itemDoubleClick(indexAt(event->position().toPoint()).row());
+}
+
+void RecordListView::keyPressEvent(QKeyEvent* event) {
+    // The keyboard shows a row through the click's own signal, so that every
+    // view of the selection follows it as it follows a click.
+    const QModelIndex current = currentIndex();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int key = event->key();
+    if (plain && current.isValid() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        event->accept();
+        emit itemClick(current.row());
+        return;
+    }
+    // Without a row, Enter goes on to the dialog's default button.
+    QTableWidget::keyPressEvent(event);
+    const int row = currentIndex().row();
+    if (row >= 0 && row != current.row() && selectionModel()->isRowSelected(row)) emit itemClick(row);
 }
 
 }  // namespace quenth

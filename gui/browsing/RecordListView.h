@@ -26,7 +26,8 @@ public:
     int SelectedIndex() const;
 
 signals:
-    // A single mouse click, with the row hit (-1 when no row was hit).
+    // A single mouse click, with the row hit (-1 when no row was hit); also
+    // Enter or Space on the current row, and a key that selects another row.
     void itemClick(int index);
     // A double click, with the row hit (-1 when no row was hit).
     void itemDoubleClick(int index);
@@ -34,6 +35,7 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QList<Qt::Alignment> alignments_;

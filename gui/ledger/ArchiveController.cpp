@@ -115,7 +115,12 @@ void ArchiveController::OpenLedger() {
 void ArchiveController::OpenArchivedRecord(const Record& record, const QString& time) {
     QString recordTime = time;
     recordTime.replace(QLatin1Char(' '), QLatin1Char(','));
-    if (ShowArchivedRecord(record, SelectedRecordName(record.kind, recordTime))) SetArchivedRecordStates(window_);
+    if (!ShowArchivedRecord(record, SelectedRecordName(record.kind, recordTime))) return;
+    SetArchivedRecordStates(window_);
+    // The user asked to see it: the main window comes to the front.
+    QWidget* main = window_.window();
+    main->raise();
+    main->activateWindow();
 }
 
 bool ArchiveController::ShowArchivedRecord(const Record& record, const QString& recordName) {

@@ -149,4 +149,9 @@ void LedgerFilterBar::SetCheckingOverlaps(bool checking) {
     overlapping_->setText(checking ? QStringLiteral("有重叠(检查中…)(&V)") : QStringLiteral("有重叠(&V)"));
 }
 
+void LedgerFilterBar::FocusSearch() {
+    search_->setFocus(Qt::ShortcutFocusReason);
+    search_->selectAll();
+}
+
 }  // namespace quenth

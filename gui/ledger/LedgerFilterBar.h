@@ -42,6 +42,8 @@ public:
     void SetUsedValues(BillingField field, const QStringList& values);
     // 有重叠 says while the archive's overlaps are checked.
     void SetCheckingOverlaps(bool checking);
+    // Ctrl+F: the search box takes the keyboard, its text selected.
+    void FocusSearch();
 
     // A typed search is about to restart the query; DropPendingSearch: it
     // need not (the query restarts anyway).

@@ -18,15 +18,19 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QItemSelection>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 namespace quenth {
@@ -166,6 +170,10 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     connect(batchButton_, &QPushButton::clicked, this, [this] { AskBatch(); });
     connect(payButton_, &QPushButton::clicked, this, [this] { PaySelected(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    // Delete on the table removes the selected rows (after asking, as 删除 does); Ctrl+F reaches the search.
+    new QShortcut(
+        QKeySequence::Delete, table_, this, [this] { RemoveSelected(); }, Qt::WidgetShortcut);
+    new QShortcut(QKeySequence::Find, this, filters_.get(), [this] { filters_->FocusSearch(); });
 
     connect(&jobs_, &ArchiveJobs::idle, this, &LedgerWindow::idle);
     busyBoxLater_.setSingleShot(true);
@@ -364,6 +372,25 @@ OverviewMapWindow* LedgerWindow::OpenOverviewMap() {
     map->setAttribute(Qt::WA_DeleteOnClose);
     connect(map, &OverviewMapWindow::recordClicked, this,
             [this](RecordKind kind, const QString& key) { SelectRecord(kind, key); });
+    // 在台账中选中: the box's fields become the selection, shown in front.
+    connect(map, &OverviewMapWindow::selectInLedger, this, [this](const std::vector<OverviewFieldKey>& fields) {
+        QItemSelection selection;
+        int first = -1;
+        for (const OverviewFieldKey& f : fields) {
+            const int row = model_->RowOfRecord(f.kind, f.key);
+            if (row < 0) continue;
+            selection.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+            if (first < 0 || row < first) first = row;
+        }
+        tabs_->setCurrentIndex(0);
+        table_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (first >= 0) {
+            table_->selectionModel()->setCurrentIndex(model_->index(first, 0), QItemSelectionModel::NoUpdate);
+            table_->scrollTo(model_->index(first, 0));
+        }
+        raise();
+        activateWindow();
+    });
     map->show();
     return map;
 }
@@ -559,6 +586,38 @@ void LedgerWindow::StatementsOfSelected(bool print) {
                 return;
             }
             ShowStatements(built.first, print);
+        });
+}
+
+void LedgerWindow::StatementsAskingCustomer(bool print) {
+    const std::vector<ArchiveRow> rows = SelectedRows();
+    if (filters_->Filter().customer ||
+        std::any_of(rows.begin(), rows.end(), [](const ArchiveRow& r) { return !r.billing.customer.isEmpty(); })) {
+        StatementsOfSelected(print);
+        return;
+    }
+    jobs_.Run(
+        this,
+        [](ParcelArchive& archive) {
+            QStringList names;
+            if (const std::optional<std::vector<Customer>> customers = archive.Customers(nullptr))
+                for (const Customer& c : *customers) names << c.name;
+            // An archive without the customers' own table still names them on its rows.
+            if (names.isEmpty()) names = archive.UsedValues(BillingField::Customer);
+            return names;
+        },
+        [this, print](const QStringList& names) {
+            if (names.isEmpty()) {
+                ShowMessage(QStringLiteral("档案中还没有客户。请先在台账的“客户”一栏填写客户。"));
+                return;
+            }
+            bool chosen = false;
+            const QString customer = QInputDialog::getItem(
+                this, QStringLiteral("结算单"), QStringLiteral("为哪位客户生成结算单？"), names, 0, false, &chosen);
+            if (!chosen || customer.isEmpty()) return;
+            filters_->SetCustomer(customer);
+            Reload();
+            StatementsOfSelected(print);
         });
 }
 

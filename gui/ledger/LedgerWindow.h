@@ -117,6 +117,10 @@ public:
     // customer filter) over the date filter's range: to a PDF file, or to a
     // print preview.
     void StatementsOfSelected(bool print);
+    // 结算单 from the main menu: the same, but with no customer among the
+    // selected rows or in the filter, the customer is asked for from the
+    // archive's customers (and then set as the filter).
+    void StatementsAskingCustomer(bool print);
     // 总览地图: the fields of the rows that pass the filters on a map of
     // their own; a click on a field selects its row here.
     OverviewMapWindow* OpenOverviewMap();

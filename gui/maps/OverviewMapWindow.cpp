@@ -2,6 +2,7 @@
 
 #include "core/OutputFiles.h"
 #include "core/Prompts.h"
+#include "geo/GeodesicCheck.h"
 #include "gui/maps/TileSchemeHandler.h"
 #include "map/BaseMap.h"
 #include "map/Leaflet.h"
@@ -9,15 +10,20 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -31,6 +37,7 @@ namespace {
 struct FetchedPage {
     QString script;
     std::vector<OverviewFeature> fields;  // without their vertices
+    std::vector<double> lengths;          // of the lines, metres; 0 for the rest
     int count = 0;
     bool more = false;
     LedgerFeatureCursor next;
@@ -54,6 +61,16 @@ FetchedPage FetchFeatures(const ParcelArchive& archive, const LedgerFilter& filt
     fetched.count = int(features.size());
     if (!features.empty()) fetched.script = OverviewAddScript(features, firstIndex);
     for (OverviewFeature& f : features) {
+        double length = 0;
+        if (f.kind == kLineRecord)
+            for (std::size_t r = 0; r < f.parts.size(); ++r) {
+                const std::size_t from = std::size_t(f.parts[r]);
+                const std::size_t to = r + 1 < f.parts.size() ? std::size_t(f.parts[r + 1]) : f.xy.size() / 2;
+                std::vector<PointPair> track;
+                for (std::size_t v = from; v < to; ++v) track.push_back({f.xy[2 * v + 1], f.xy[2 * v]});
+                length += GeodesicLength(track).value_or(0);
+            }
+        fetched.lengths.push_back(length);
         f.xy = {};
         f.parts = {};
     }
@@ -64,12 +81,26 @@ FetchedPage FetchFeatures(const ParcelArchive& archive, const LedgerFilter& filt
 }
 
 QString KindName(RecordKind kind) {
-    return kind == kAreaRecord   ? QStringLiteral("面积")
-           : kind == kLineRecord ? QStringLiteral("线")
-                                 : QStringLiteral("点");
+    return kind == kAreaRecord   ? QStringLiteral("面记录")
+           : kind == kLineRecord ? QStringLiteral("线记录")
+                                 : QStringLiteral("点记录");
 }
 
-QString OrNone(const QString& text) { return text.isEmpty() ? QStringLiteral("（空）") : text; }
+// A name as one line of plain text: without the marks that turn the
+// direction of what follows (a name could make the amounts after it read
+// backwards) and with control characters as spaces.
+QString Shown(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069)) continue;
+        out += u < 0x20 || u == 0x7f ? QChar(u' ') : c;
+    }
+    return out;
+}
+
+QString OrNone(const QString& text) { return text.isEmpty() ? QStringLiteral("（空）") : Shown(text); }
 
 // 1, 2 or 5 times a power of ten, at most limit metres.
 double RoundLength(double limit) {
@@ -84,69 +115,145 @@ QString LengthText(double metres) {
     return metres >= 1000 ? QStringLiteral("%1 千米").arg(metres / 1000) : QStringLiteral("%1 米").arg(metres);
 }
 
-// The page of the PDF: title and date, the map image, the legend beside it
-// and a scale bar under it.
+// The north arrow in a white disc of the given size, its tip up: the map is
+// drawn north up.
+void PaintNorthArrow(QPainter& p, const QRect& box) {
+    p.save();
+    p.setPen(QPen(Qt::black, box.width() / 40.0));
+    p.setBrush(QColor(255, 255, 255, 230));
+    p.drawEllipse(box);
+    const QPointF c = QRectF(box).center();
+    const double r = box.width() * 0.36;
+    QPainterPath left, right;
+    left.moveTo(c.x(), c.y() - r);
+    left.lineTo(c.x() - r * 0.45, c.y() + r * 0.55);
+    left.lineTo(c.x(), c.y() + r * 0.25);
+    left.closeSubpath();
+    right.moveTo(c.x(), c.y() - r);
+    right.lineTo(c.x() + r * 0.45, c.y() + r * 0.55);
+    right.lineTo(c.x(), c.y() + r * 0.25);
+    right.closeSubpath();
+    p.setBrush(Qt::black);
+    p.drawPath(left);
+    p.setBrush(Qt::white);
+    p.drawPath(right);
+    p.restore();
+}
+
+}  // namespace
+
+OverviewSheet OverviewSheetOf(const QRect& page) {
+    const int unit = page.width() / 277;  // about a millimetre
+    OverviewSheet sheet;
+    sheet.title = QRect(page.left(), page.top(), page.width(), unit * 10);
+    const int top = sheet.title.bottom() + 1 + unit * 2;
+    const int legendWidth = unit * 56;
+    sheet.legend = QRect(page.right() + 1 - legendWidth, top, legendWidth, page.bottom() + 1 - top);
+    sheet.map = QRect(page.left(), top, sheet.legend.left() - unit * 4 - page.left(), page.bottom() + 1 - top);
+    return sheet;
+}
+
+namespace {
+
+// The sheet: the title and the date above, the map (grabbed in the sheet's
+// shape, so it fills its box) with its scale bar and north arrow, the legend beside it.
 void PaintOverviewPage(QPainter& p, const QRect& page, const QImage& map, const QString& title,
-                       const QString& colouringTitle, const QJsonArray& legend, double metresPerPixel) {
-    const int unit = page.width() / 280;  // about a millimetre
+                       const QString& colouringTitle, const QJsonObject& state) {
+    const OverviewSheet sheet = OverviewSheetOf(page);
+    const int unit = page.width() / 277;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     QFont font = p.font();
     font.setPixelSize(unit * 6);
     font.setBold(true);
     p.setFont(font);
-    const QRect titleBox(page.left(), page.top(), page.width(), unit * 9);
-    p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.setPen(Qt::black);
+    p.drawText(sheet.title, Qt::AlignLeft | Qt::AlignVCenter, title);
     font.setBold(false);
     font.setPixelSize(unit * 4);
     p.setFont(font);
-    p.drawText(titleBox, Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(sheet.title, Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("制图日期 %1").arg(QDate::currentDate().toString(Qt::ISODate)));
 
-    const int legendWidth = unit * 58;
-    const QRect mapBox(page.left(), titleBox.bottom() + unit * 3, page.width() - legendWidth - unit * 4,
-                       page.height() - titleBox.height() - unit * 16);
-    const QSize drawnSize = map.size().scaled(mapBox.size(), Qt::KeepAspectRatio);
-    const QRect mapRect(mapBox.topLeft(), drawnSize);
+    const QSize drawnSize = map.size().scaled(sheet.map.size(), Qt::KeepAspectRatio);
+    const QRect mapRect(sheet.map.left() + (sheet.map.width() - drawnSize.width()) / 2, sheet.map.top(),
+                        drawnSize.width(), drawnSize.height());
     p.drawImage(mapRect, map);
     p.setPen(QPen(Qt::black, unit / 4.0));
+    p.setBrush(Qt::NoBrush);
     p.drawRect(mapRect);
+    PaintNorthArrow(p, QRect(mapRect.right() - unit * 16, mapRect.top() + unit * 4, unit * 12, unit * 12));
 
-    // Scale bar: the map's metres per screen pixel at the page's size.
+    // Scale bar, bottom left on the map: the map's metres per screen pixel at the page's size.
+    const double metresPerPixel = state.value(QStringLiteral("metresPerPixel")).toDouble();
     if (metresPerPixel > 0 && !map.isNull()) {
-        const double metresPerUnit = metresPerPixel * map.width() / double(drawnSize.width());
-        const double length = RoundLength(metresPerUnit * unit * 50);
+        const double cropWidth = state.value(QStringLiteral("crop")).toArray().at(2).toDouble(map.width());
+        const double metresPerUnit = metresPerPixel * cropWidth / double(drawnSize.width());
+        const double length = RoundLength(metresPerUnit * unit * 40);
         const int bar = int(std::lround(length / metresPerUnit));
-        const int y = mapRect.bottom() + unit * 6;
-        const int x = mapRect.left();
+        const QRect back(mapRect.left() + unit * 3, mapRect.bottom() - unit * 13, bar + unit * 26, unit * 10);
+        p.fillRect(back, QColor(255, 255, 255, 230));
+        const int x = back.left() + unit * 2, y = back.top() + unit * 4;
+        p.setPen(QPen(Qt::black, unit / 4.0));
         p.fillRect(QRect(x, y, bar / 2, unit * 2), Qt::black);
         p.drawRect(QRect(x, y, bar, unit * 2));
-        p.drawText(QRect(x + bar + unit * 2, y - unit * 2, unit * 40, unit * 6), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(x + bar + unit * 2, y - unit * 2, unit * 22, unit * 6), Qt::AlignLeft | Qt::AlignVCenter,
                    LengthText(length));
     }
 
-    // Legend.
-    int y = mapBox.top();
-    const int x = page.right() - legendWidth;
+    // Legend: each category with its colour and count, then the overlap outline.
+    const QJsonArray legend = state.value(QStringLiteral("legend")).toArray();
+    const int overlaps = state.value(QStringLiteral("overlaps")).toInt();
+    const QString attribution = state.value(QStringLiteral("attribution")).toString();
+    const QRect column = sheet.legend;
+    const int row = unit * 6;
+    int y = column.top();
     font.setBold(true);
     p.setFont(font);
-    p.drawText(QRect(x, y, legendWidth, unit * 6), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(column.left(), y, column.width(), row), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("图例（%1）").arg(colouringTitle));
     font.setBold(false);
     p.setFont(font);
     y += unit * 8;
-    const int rows = std::min<int>(int(legend.size()), (mapBox.bottom() - y) / (unit * 6) - 1);
+    const int reserved = (overlaps > 0 ? 1 : 0) + (attribution.isEmpty() ? 0 : 2) + 1;
+    const int room = (column.bottom() - y) / row - reserved;
+    const int rows = std::max(0, std::min<int>(int(legend.size()), room));
+    const auto swatchText = [&](const QString& text) {
+        p.setPen(Qt::black);
+        p.drawText(QRect(column.left() + unit * 7, y, column.width() - unit * 7, row), Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(text, Qt::ElideRight, column.width() - unit * 7));
+        y += row;
+    };
     for (int i = 0; i < rows; ++i) {
         const QJsonObject e = legend.at(i).toObject();
-        p.fillRect(QRect(x, y + unit, unit * 4, unit * 4), QColor(e.value(QStringLiteral("colour")).toString()));
-        p.drawRect(QRect(x, y + unit, unit * 4, unit * 4));
-        p.drawText(QRect(x + unit * 6, y, legendWidth - unit * 6, unit * 6), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("%1（%2）")
-                       .arg(e.value(QStringLiteral("name")).toString())
+        const QRect swatch(column.left(), y + unit, unit * 4, unit * 4);
+        p.fillRect(swatch, QColor(e.value(QStringLiteral("colour")).toString()));
+        p.setPen(QPen(QColor(0, 0, 0, 90), unit / 4.0));
+        p.drawRect(swatch);
+        swatchText(QStringLiteral("%1（%2）")
+                       .arg(Shown(e.value(QStringLiteral("name")).toString()))
                        .arg(e.value(QStringLiteral("count")).toInt()));
-        y += unit * 6;
     }
-    if (rows < legend.size())
-        p.drawText(QRect(x, y, legendWidth, unit * 6), Qt::AlignLeft | Qt::AlignVCenter,
+    if (rows < legend.size()) {
+        p.drawText(QRect(column.left(), y, column.width(), row), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("…另 %1 项").arg(legend.size() - rows));
+        y += row;
+    }
+    if (overlaps > 0) {
+        QPen dashed(QColor(0xff, 0, 0), unit * 0.6, Qt::DashLine);
+        p.setPen(dashed);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(column.left(), y + unit, unit * 4, unit * 4));
+        swatchText(QStringLiteral("与其他地块重叠（%1）").arg(overlaps));
+    }
+    if (!attribution.isEmpty()) {
+        font.setPixelSize(unit * 3);
+        p.setFont(font);
+        p.setPen(Qt::darkGray);
+        p.drawText(QRect(column.left(), column.bottom() - row * 2, column.width(), row * 2),
+                   Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
+                   QStringLiteral("底图：%1").arg(Shown(attribution)));
+    }
 }
 
 // The configured base map under the fields, or the grid when there is none.
@@ -194,7 +301,12 @@ OverviewMapWindow::OverviewMapWindow(const QString& location, const Settings& se
     setWindowTitle(title_);
     setObjectName(QStringLiteral("overviewMap"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    resize(1100, 760);
+    // As large as it always opened where the screen has the room; on a
+    // smaller screen within its free area, the window manager's frame and
+    // title bar left round it, so that the buttons stay on screen.
+    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 1100, 760);
+    resize(std::min(1100, free.width() - 24), std::min(760, free.height() - 64));
 
     auto* tools = new QHBoxLayout;
     auto* colouringLabel = new QLabel(QStringLiteral("着色(&C)："), this);
@@ -205,13 +317,20 @@ OverviewMapWindow::OverviewMapWindow(const QString& location, const Settings& se
     boxButton_ = new QPushButton(QStringLiteral("框选(&B)"), this);
     boxButton_->setCheckable(true);
     boxButton_->setToolTip(QStringLiteral("拖出一个矩形，汇总其中地块的块数、亩数、应收和已收（也可按住 Shift 拖动）"));
+    selectButton_ = new QPushButton(QStringLiteral("在台账中选中(&S)"), this);
+    selectButton_->setObjectName(QStringLiteral("overviewSelectInLedger"));
+    selectButton_->setToolTip(QStringLiteral("在台账中选中框内的地块"));
+    selectButton_->setEnabled(false);
     auto* png = new QPushButton(QStringLiteral("导出图片(&I)…"), this);
+    png->setObjectName(QStringLiteral("overviewExportPng"));
     auto* pdf = new QPushButton(QStringLiteral("导出 PDF(&P)…"), this);
+    pdf->setObjectName(QStringLiteral("overviewExportPdf"));
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     tools->addWidget(colouringLabel);
     tools->addWidget(colouring_);
     tools->addWidget(fit);
     tools->addWidget(boxButton_);
+    tools->addWidget(selectButton_);
     tools->addStretch(1);
     tools->addWidget(png);
     tools->addWidget(pdf);
@@ -234,6 +353,8 @@ OverviewMapWindow::OverviewMapWindow(const QString& location, const Settings& se
     auto* bottom = new QHBoxLayout;
     info_ = new QLabel(QStringLiteral("正在读取档案…"), this);
     info_->setObjectName(QStringLiteral("overviewInfo"));
+    // Names come from the instrument's user: never markup.
+    info_->setTextFormat(Qt::PlainText);
     info_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     progress_ = new QProgressBar(this);
     progress_->setMaximumWidth(240);
@@ -250,6 +371,7 @@ OverviewMapWindow::OverviewMapWindow(const QString& location, const Settings& se
             [this](int index) { SetColouring(static_cast<OverviewColouring>(index)); });
     connect(fit, &QPushButton::clicked, this, &OverviewMapWindow::FitAll);
     connect(boxButton_, &QPushButton::toggled, this, &OverviewMapWindow::SetBoxMode);
+    connect(selectButton_, &QPushButton::clicked, this, [this] { emit selectInLedger(boxed_); });
     connect(png, &QPushButton::clicked, this, &OverviewMapWindow::AskExportPng);
     connect(pdf, &QPushButton::clicked, this, &OverviewMapWindow::AskExportPdf);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -300,6 +422,7 @@ void OverviewMapWindow::FetchPage(const LedgerFeatureCursor& after) {
                 indexOfKey_.insert(f.key, int(fields_.size()));
                 fields_.push_back(f);
             }
+            lengths_.insert(lengths_.end(), fetched.lengths.begin(), fetched.lengths.end());
             if (!fetched.script.isEmpty()) Send(fetched.script);
             sent_ += fetched.count;
             progress_->setValue(std::min(sent_, progress_->maximum()));
@@ -369,7 +492,9 @@ void OverviewMapWindow::OnMessage(const QJsonObject& message) {
         const OverviewFeature& f = fields_[std::size_t(index)];
         QString text = QStringLiteral("%1　客户：%2　地块：%3　作业：%4　时间：%5")
                            .arg(KindName(f.kind), OrNone(f.customer), OrNone(f.fieldName), OrNone(f.workType), f.time);
-        if (f.kind == kAreaRecord) text += QStringLiteral("　%1 亩").arg(f.areaMu, 0, 'f', 2);
+        if (f.kind == kAreaRecord) text += QStringLiteral("　面积 %1 亩").arg(f.areaMu, 0, 'f', 2);
+        if (f.kind == kLineRecord && std::size_t(index) < lengths_.size())
+            text += QStringLiteral("　长度 %1 米").arg(lengths_[std::size_t(index)], 0, 'f', 1);
         text += QStringLiteral("　应收 %1　已收 %2").arg(YuanText(f.due), YuanText(f.paid));
         info_->setText(text);
         emit recordClicked(f.kind, f.key);
@@ -379,8 +504,15 @@ void OverviewMapWindow::OnMessage(const QJsonObject& message) {
         sums.mu = message.value(QStringLiteral("mu")).toDouble();
         sums.due = message.value(QStringLiteral("due")).toInteger();
         sums.paid = message.value(QStringLiteral("paid")).toInteger();
+        boxed_.clear();
+        for (const QJsonValue index : message.value(QStringLiteral("indexes")).toArray())
+            if (const qint64 i = index.toInteger(-1); i >= 0 && i < qint64(fields_.size()))
+                boxed_.push_back({fields_[std::size_t(i)].kind, fields_[std::size_t(i)].key});
+        selectButton_->setEnabled(!boxed_.empty());
         info_->setText(OverviewBoxText(sums));
         emit boxSelected(sums);
+    } else if (type == QLatin1String("print")) {
+        Grab(message.value(QStringLiteral("state")).toObject());
     }
 }
 
@@ -408,24 +540,70 @@ void OverviewMapWindow::SetOverlappingKeys(const QStringList& keys) {
 
 int OverviewMapWindow::IndexOf(const QString& key) const { return indexOfKey_.value(key, -1); }
 
-bool OverviewMapWindow::ExportPng(const QString& path, QString* error) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!view_->grab().toImage().save(&buffer, "PNG")) {
-        if (error) *error = QStringLiteral("无法生成地图图片");
-        return false;
-    }
-    return WriteFileAtomically(path, bytes, error);
+void OverviewMapWindow::Print(Printed then) {
+    if (!drawn_ || printing_) return then(QImage(), {});
+    printing_ = std::move(then);
+    const OverviewSheet sheet = OverviewSheetOf(
+        QRect(0, 0, kOverviewPngWidth, kOverviewPngHeight)
+            .adjusted(kOverviewPngMargin, kOverviewPngMargin, -kOverviewPngMargin, -kOverviewPngMargin));
+    page_->runJavaScript(QStringLiteral("overview.printMode(true, %1);")
+                             .arg(double(sheet.map.width()) / sheet.map.height(), 0, 'g', 10));
+    // A page that never answers fails the export rather than leaving it waiting.
+    QTimer::singleShot(10000, this, [this] {
+        if (!printing_) return;
+        page_->runJavaScript(QStringLiteral("overview.printMode(false);"));
+        std::exchange(printing_, {})(QImage(), {});
+    });
+}
+
+void OverviewMapWindow::Grab(const QJsonObject& state) {
+    if (!printing_) return;
+    // The page has drawn the frame; give the view a moment to show it.
+    QTimer::singleShot(150, this, [this, state] {
+        if (!printing_) return;
+        const QImage shot = view_->grab().toImage();
+        page_->runJavaScript(QStringLiteral("overview.printMode(false);"));
+        const QJsonArray crop = state.value(QStringLiteral("crop")).toArray();
+        const double ratio = view_->width() > 0 ? double(shot.width()) / view_->width() : 1.0;
+        const QRect part(
+            int(std::lround(crop.at(0).toDouble() * ratio)), int(std::lround(crop.at(1).toDouble() * ratio)),
+            int(std::lround(crop.at(2).toDouble() * ratio)), int(std::lround(crop.at(3).toDouble() * ratio)));
+        const QImage map = part.isEmpty() ? shot : shot.copy(part.intersected(shot.rect()));
+        std::exchange(printing_, {})(map, state);
+    });
+}
+
+void OverviewMapWindow::Paint(QPainter& painter, const QRect& page, const QImage& map, const QJsonObject& state) const {
+    PaintOverviewPage(painter, page, map, title_, colouring_->currentText(), state);
+}
+
+void OverviewMapWindow::ExportPng(const QString& path, std::function<void(bool, const QString&)> done) {
+    Print([this, path, done = std::move(done)](const QImage& map, const QJsonObject& state) {
+        if (map.isNull()) return done(false, QStringLiteral("无法生成地图图片"));
+        QImage sheet(kOverviewPngWidth, kOverviewPngHeight, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        sheet.setDotsPerMeterX(5906);  // 150 dots per inch
+        sheet.setDotsPerMeterY(5906);
+        {
+            QPainter painter(&sheet);
+            Paint(
+                painter,
+                sheet.rect().adjusted(kOverviewPngMargin, kOverviewPngMargin, -kOverviewPngMargin, -kOverviewPngMargin),
+                map, state);
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!sheet.save(&buffer, "PNG")) return done(false, QStringLiteral("无法生成地图图片"));
+        QString error;
+        const bool ok = WriteFileAtomically(path, bytes, &error);
+        done(ok, error);
+    });
 }
 
 void OverviewMapWindow::ExportPdf(const QString& path, std::function<void(bool, const QString&)> done) {
-    const QImage map = view_->grab().toImage();
-    const QString ask = QStringLiteral(
-        "JSON.stringify({legend: overview.legend, metresPerPixel: overview.metresPerPixel(), colouring: "
-        "overview.colouring})");
-    page_->runJavaScript(ask, [this, map, path, done = std::move(done)](const QVariant& result) {
-        const QJsonObject state = QJsonDocument::fromJson(result.toString().toUtf8()).object();
+    Print([this, path, done = std::move(done)](const QImage& map, const QJsonObject& state) {
+        if (map.isNull()) return done(false, QStringLiteral("无法生成地图图片"));
         QByteArray bytes;
         {
             QBuffer buffer(&bytes);
@@ -437,9 +615,7 @@ void OverviewMapWindow::ExportPdf(const QString& path, std::function<void(bool, 
             pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                                           QPageLayout::Millimeter));
             QPainter painter(&pdf);
-            PaintOverviewPage(painter, painter.viewport(), map, title_, colouring_->currentText(),
-                              state.value(QStringLiteral("legend")).toArray(),
-                              state.value(QStringLiteral("metresPerPixel")).toDouble());
+            Paint(painter, painter.viewport(), map, state);
         }
         QString error;
         const bool ok = WriteFileAtomically(path, bytes, &error);
@@ -451,16 +627,19 @@ void OverviewMapWindow::AskExportPng() {
     const std::optional<QString> path = Prompts().SaveFile(
         {QStringLiteral("png"), QStringLiteral("总览地图.png"), QStringLiteral("PNG 图片(*.png)|*.png||")});
     if (!path) return;
-    QString error;
-    if (!ExportPng(WithExtension(*path, QStringLiteral("png")), &error)) ShowMessage(error);
+    const QString file = WithExtension(*path, QStringLiteral("png"));
+    ExportPng(file, [file](bool ok, const QString& error) {
+        ShowMessage(ok ? QStringLiteral("总览地图已保存到 %1").arg(QDir::toNativeSeparators(file)) : error);
+    });
 }
 
 void OverviewMapWindow::AskExportPdf() {
     const std::optional<QString> path = Prompts().SaveFile(
         {QStringLiteral("pdf"), QStringLiteral("总览地图.pdf"), QStringLiteral("PDF 文件(*.pdf)|*.pdf||")});
     if (!path) return;
-    ExportPdf(WithExtension(*path, QStringLiteral("pdf")), [](bool ok, const QString& error) {
-        if (!ok) ShowMessage(error);
+    const QString file = WithExtension(*path, QStringLiteral("pdf"));
+    ExportPdf(file, [file](bool ok, const QString& error) {
+        ShowMessage(ok ? QStringLiteral("总览地图已保存到 %1").arg(QDir::toNativeSeparators(file)) : error);
     });
 }
 

@@ -2,9 +2,11 @@
 // 总览地图: every archived field that passes the ledger's filter on one map
 // (map/OverviewPage.h), coloured by customer, payment or work type, with a
 // legend; a click tells the field's values and selects its ledger row, a
-// box dragged with Shift (or with 框选 on) sums the fields inside; areas
-// that overlap another are outlined in red; the map as shown saves to a PNG
-// image or a one-page PDF.  The fields are read on
+// box dragged with Shift (or with 框选 on) sums and highlights the fields
+// inside, which 在台账中选中 selects in the ledger; areas that overlap
+// another are outlined in red dashes; the map as shown saves as one page
+// (title, map, legend, scale bar, north arrow, date) to a PNG image or a
+// PDF.  The fields are read on
 // a thread of the window's own (ArchiveJobs) a page at a time and sent to
 // the page as they come, with the progress shown.
 #include "archive/ParcelArchive.h"
@@ -14,7 +16,9 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QImage>
 #include <QJsonObject>
+#include <QRect>
 #include <QStringList>
 #include <QWebEnginePage>
 
@@ -22,6 +26,7 @@
 #include <vector>
 
 class QComboBox;
+class QPainter;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -53,6 +58,20 @@ struct OverviewBoxSums {
 // "框选 3 块　12.34 亩　应收 370.00　已收 100.00"
 QString OverviewBoxText(const OverviewBoxSums& sums);
 
+// A field of the map as the ledger knows it.
+struct OverviewFieldKey {
+    RecordKind kind = kAreaRecord;
+    QString key;
+};
+
+// Where the exported page puts its parts, inside the page's margins.
+struct OverviewSheet {
+    QRect title, map, legend;
+};
+OverviewSheet OverviewSheetOf(const QRect& page);
+// The PNG's page: A4 landscape at 150 dots per inch, and its margin.
+inline constexpr int kOverviewPngWidth = 1754, kOverviewPngHeight = 1240, kOverviewPngMargin = 59;
+
 class OverviewMapWindow : public QDialog {
     Q_OBJECT
 public:
@@ -67,10 +86,10 @@ public:
     // Fields outlined in red: those that overlap another.
     void SetOverlappingKeys(const QStringList& keys);
 
-    // The map as shown, as a PNG image.
-    [[nodiscard]] bool ExportPng(const QString& path, QString* error);
     // The map as shown on an A4 landscape page with the title, the date, the
-    // legend and a scale bar; done(ok, message) once it is written.
+    // legend, a scale bar and a north arrow, without the map's controls and
+    // selection, as a PNG image or a PDF; done(ok, error) once it is written.
+    void ExportPng(const QString& path, std::function<void(bool, const QString&)> done);
     void ExportPdf(const QString& path, std::function<void(bool, const QString&)> done);
 
     QWebEngineView* view() const { return view_; }
@@ -82,6 +101,8 @@ public:
     const QStringList& overlapKeys() const { return overlapKeys_; }
     // The page's index of a record's field (overview.pointOf, outlineOf), or -1 when it is not on the map.
     int IndexOf(const QString& key) const;
+    // The fields of the last box.
+    const std::vector<OverviewFieldKey>& boxedFields() const { return boxed_; }
 
 signals:
     // A field was clicked.
@@ -89,6 +110,8 @@ signals:
     // Every field is on the map and drawn.
     void allDrawn(int count);
     void boxSelected(const OverviewBoxSums& sums);
+    // 在台账中选中: the fields of the box, for the ledger to select.
+    void selectInLedger(const std::vector<OverviewFieldKey>& fields);
     // The areas that overlap another are outlined in red (count: how many).
     void overlapsOutlined(int count);
     // The archive or the page failed: the message, also shown in the window.
@@ -104,6 +127,12 @@ private:
     void OutlineOverlaps();
     void AskExportPng();
     void AskExportPdf();
+    // The page's map made ready for print and grabbed, cropped to the
+    // sheet's map; then(map, state) with a null map when it failed.
+    using Printed = std::function<void(const QImage&, const QJsonObject&)>;
+    void Print(Printed then);
+    void Grab(const QJsonObject& state);
+    void Paint(QPainter& painter, const QRect& page, const QImage& map, const QJsonObject& state) const;
 
     const LedgerFilter filter_;
     const QString location_;
@@ -114,6 +143,7 @@ private:
     QWebEngineView* view_ = nullptr;
     QComboBox* colouring_ = nullptr;
     QPushButton* boxButton_ = nullptr;
+    QPushButton* selectButton_ = nullptr;
     QLabel* info_ = nullptr;
     QProgressBar* progress_ = nullptr;
     bool loaded_ = false, drawn_ = false;
@@ -121,6 +151,9 @@ private:
     int total_ = -1, sent_ = 0;
     // The fields sent, without their vertices, by the page's index: what a click tells.
     std::vector<OverviewFeature> fields_;
+    std::vector<double> lengths_;  // of the lines, in metres, by the same index
+    std::vector<OverviewFieldKey> boxed_;
+    Printed printing_;  // waiting for the page's "print"
     QHash<QString, int> indexOfKey_;
     QString title_;
     // Last, so that it is gone (its jobs ended) before the rest.

@@ -93,7 +93,7 @@ public:
         case LedgerView::SumByCustomer: shown->ShowSummary(LedgerGrouping::Customer); break;
         case LedgerView::SumByMonth: shown->ShowSummary(LedgerGrouping::Month); break;
         case LedgerView::SumByWorkType: shown->ShowSummary(LedgerGrouping::WorkType); break;
-        case LedgerView::Statement: shown->StatementsOfSelected(false); break;
+        case LedgerView::Statement: shown->StatementsAskingCustomer(false); break;
         case LedgerView::OverviewMap: shown->OpenOverviewMap(); break;
         }
     }

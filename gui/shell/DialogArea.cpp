@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -88,6 +89,10 @@ void DialogArea::CreateControls() {
             // button only when none has it.
             b->setAutoDefault(true);
             b->setDefault(c.kind == ControlKind::DefaultPushButton);
+            // The key a caption shows, "面记录(A)", is its Alt shortcut (the caption keeps its text).
+            static const QRegularExpression shown(QStringLiteral("\\(([A-Z])\\)$"));
+            if (const QRegularExpressionMatch m = shown.match(caption); m.hasMatch())
+                b->setShortcut(QKeySequence(QStringLiteral("Alt+") + m.captured(1)));
             w = b;
             break;
         }

@@ -256,7 +256,8 @@ void MainWindow::CreateMenus() {
             ButtonItem(int(r.id), QString::fromUtf8(r.text), QString::fromLatin1(r.name), QString::fromUtf8(r.tip)));
     }
 
-    QMenu* ledger = bar->addMenu(QStringLiteral("台账(&L)"));
+    // Alt+A, Alt+L and Alt+P are the list buttons' own.
+    QMenu* ledger = bar->addMenu(QStringLiteral("台账(&B)"));
     // The ledger's own item comes with the module.
     ledgerItemsAt_ = ledger->addSeparator();
     // The ledger's own views and its statement, reached from here as from its window.

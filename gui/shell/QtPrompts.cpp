@@ -8,18 +8,44 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTranslator>
+#include <QWindow>
 
 namespace quenth {
 
+QtPrompts::QtPrompts(QWidget* mainWindow) : mainWindow_(mainWindow) {
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        activation_ = QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [this] {
+            // The windows the user works in; boxes and dialogs come and go.
+            QWidget* active = QApplication::activeWindow();
+            if (active && active->windowModality() == Qt::NonModal) lastActive_ = active;
+        });
+}
+
+QtPrompts::~QtPrompts() { QObject::disconnect(activation_); }
+
+QWidget* QtPrompts::Owner() const {
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = QApplication::activeWindow();
+    if (!owner) owner = lastActive_.data();
+    // A busy box goes by itself: what is asked belongs to the window under it.
+    while (qobject_cast<QProgressDialog*>(owner) && owner->parentWidget()) owner = owner->parentWidget()->window();
+    if (!owner || !owner->isVisible()) owner = mainWindow_.data();
+    return owner;
+}
+
 void QtPrompts::Message(const QString& text, const QString& caption, PromptOwner owner) {
-    QWidget* parent = owner == PromptOwner::DialogArea ? mainWindow_.data() : nullptr;
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, parent);
-    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-    box.exec();
+    // On the heap: an owner that goes while the box is open takes it along.
+    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton,
+                                                      owner == PromptOwner::DialogArea ? Owner() : nullptr);
+    box->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box->exec();
+    delete box.data();
 }
 
 bool InstallQtChineseTranslations() {
@@ -49,24 +75,29 @@ QString WithDefaultExtension(const QString& path, const QString& defaultExtensio
 }
 
 std::optional<QString> QtPrompts::SaveFile(const SaveRequest& request) {
-    QFileDialog dialog(mainWindow_.data());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setNameFilter(QtNameFilter(request.filter));
-    dialog.setDefaultSuffix(request.defaultExtension);
+    const QPointer<QFileDialog> dialog = new QFileDialog(Owner());
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setNameFilter(QtNameFilter(request.filter));
+    dialog->setDefaultSuffix(request.defaultExtension);
     // Reports and exports each start where the last of their kind was saved.
     const QString folderKey = request.defaultExtension == QStringLiteral("pdf") ? QStringLiteral("folders/reports")
                                                                                 : QStringLiteral("folders/exports");
     const std::unique_ptr<QSettings> state = WindowStateSettings();
     const QString lastFolder = state->value(folderKey).toString();
-    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) dialog.setDirectory(lastFolder);
-    dialog.selectFile(request.initialName);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
-    dialog.setWindowTitle(QStringLiteral("另存为"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    const QString path = WithDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExtension);
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) dialog->setDirectory(lastFolder);
+    dialog->selectFile(request.initialName);
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    dialog->setWindowTitle(QStringLiteral("另存为"));
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    // Its window closed meanwhile: nothing chosen.
+    if (!dialog) return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
+    delete dialog.data();
+    if (!accepted || files.isEmpty()) return std::nullopt;
+    const QString path = WithDefaultExtension(files.constFirst(), request.defaultExtension);
     state->setValue(folderKey, QFileInfo(path).absolutePath());
     return path;
 }
@@ -78,15 +109,16 @@ std::optional<WaypointInput> QtPrompts::AskWaypoint() {
 }
 
 bool QtPrompts::Confirm(const QString& text, const QString& caption) {
-    QWidget* owner = QApplication::activeModalWidget();
-    if (!owner) owner = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner ? owner : mainWindow_.data());
-    QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    const QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Question, caption, text, QMessageBox::NoButton, Owner());
+    QPushButton* yes = box->addButton(QStringLiteral("是"), QMessageBox::YesRole);
+    QPushButton* no = box->addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    box->setDefaultButton(no);
+    box->setEscapeButton(no);
+    box->exec();
+    const bool said = box && box->clickedButton() == yes;
+    delete box.data();
+    return said;
 }
 
 }  // namespace quenth

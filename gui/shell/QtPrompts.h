@@ -7,10 +7,18 @@
 
 namespace quenth {
 
+// A box or file dialog belongs to the window the user works in (the ledger,
+// the overview map, a dialog): the one active, or while the program is in
+// the background the one last active; the main window when there is none.
 class QtPrompts final : public IPrompts {
 public:
-    explicit QtPrompts(QWidget* mainWindow = nullptr) : mainWindow_(mainWindow) {}
+    explicit QtPrompts(QWidget* mainWindow = nullptr);
+    ~QtPrompts() override;
+    QtPrompts(const QtPrompts&) = delete;
+    QtPrompts& operator=(const QtPrompts&) = delete;
     void SetMainWindow(QWidget* w) { mainWindow_ = w; }
+    // The window a prompt shown now belongs to.
+    QWidget* Owner() const;
 
     void Message(const QString& text, const QString& caption, PromptOwner owner) override;
     std::optional<QString> SaveFile(const SaveRequest& request) override;
@@ -19,6 +27,8 @@ public:
 
 private:
     QPointer<QWidget> mainWindow_;
+    QPointer<QWidget> lastActive_;
+    QMetaObject::Connection activation_;
 };
 
 // Loads Qt's own Simplified Chinese texts (file dialog buttons, the overwrite

@@ -6,11 +6,14 @@ var PAGE = JSON.parse(document.querySelector('meta[name="quenth-page-data"]').co
 var BASE = PAGE.base, PREFIX = PAGE.messagePrefix, LABEL_ZOOM = PAGE.labelZoom;
 var Q = window.overview = {
   count: 0, batches: 0, done: false, drawn: false, labels: 0, colouring: 'customer', boxMode: false,
-  legend: [], items: [], overlapping: {},
+  legend: [], items: [], overlapping: {}, overlaps: 0, boxed: {}, boxedCount: 0, printing: false,
   west: Infinity, south: Infinity, east: -Infinity, north: -Infinity,  // of all fields, in degrees
   timing: { add: 0, draw: 0, draws: 0 }  // milliseconds spent making fields of batches and drawing
 };
 function send(message) { console.log(PREFIX + JSON.stringify(message)); }
+// Names as shown: without the marks that turn the direction of the text, so
+// that a name cannot reorder what follows it on a label or in the legend.
+function shown(text) { return String(text).replace(/[\u202a-\u202e\u2066-\u2069]/g, ''); }
 
 var map = L.map('map', { preferCanvas: true, boxZoom: false, zoomControl: true, minZoom: 1, maxZoom: 22 });
 Q.map = map;
@@ -39,7 +42,7 @@ var Grid = L.GridLayer.extend({
 if (BASE.url) {
   var tileOptions = { attribution: BASE.attribution, minZoom: BASE.minZoom, maxNativeZoom: BASE.maxZoom, maxZoom: 22 };
   if (BASE.bounds) tileOptions.bounds = [[BASE.bounds[1], BASE.bounds[0]], [BASE.bounds[3], BASE.bounds[2]]];
-  L.tileLayer(BASE.url, tileOptions).addTo(map);
+  var tiles = L.tileLayer(BASE.url, tileOptions).addTo(map);
 } else {
   new Grid({ attribution: BASE.attribution }).addTo(map);
 }
@@ -64,12 +67,18 @@ function colour(name, how) {
   if (!(name in seen)) seen[name] = orderCount[how]++;
   return PALETTE[seen[name] % PALETTE.length];
 }
+// The outline tells, before the colour: the clicked field black, the fields
+// in the box blue, an area overlapping another red and dashed (a fill is
+// never dashed, so it reads apart from the red of 未收款).
+var SELECTED = '#000000', BOXED = '#0060c0', OVERLAP = '#ff0000';
 function restyleItem(item) {
   var c = colour(category(item.p, Q.colouring), Q.colouring);
   var overlapping = Q.overlapping[item.x] === true;
+  var selected = !Q.printing && item === Q.selected, boxed = !Q.printing && Q.boxed[item.x] === true;
   item.fill = c;
-  item.outline = item === Q.selected ? '#000000' : overlapping ? '#ff0000' : c;
-  item.weight = item === Q.selected || overlapping ? 3 : item.k === 2 ? 2.5 : 1.5;
+  item.outline = selected ? SELECTED : boxed ? BOXED : overlapping ? OVERLAP : c;
+  item.dashed = !selected && !boxed && overlapping;
+  item.weight = selected || boxed || overlapping ? 3 : item.k === 2 ? 2.5 : 1.5;
 }
 // The field of an index (its place among all the fields sent), or undefined.
 function itemOf(index) {
@@ -150,7 +159,7 @@ function drawFields(ctx, map, b) {
   for (var i = 0; i < Q.items.length; ++i) {
     var it = Q.items[i];
     if (it.maxX < minX || it.minX > maxX || it.maxY < minY || it.minY > maxY) continue;
-    var key = it.weight + '|' + it.k + '|' + it.fill + '|' + it.outline;
+    var key = it.weight + '|' + it.k + '|' + it.fill + '|' + it.outline + '|' + (it.dashed ? 1 : 0);
     var group = groups[key];
     if (!group) { group = groups[key] = []; group.look = it; keys.push(key); }
     group.push(it);
@@ -158,21 +167,34 @@ function drawFields(ctx, map, b) {
   keys.sort(function (a, b) { return parseFloat(a) - parseFloat(b); });
   ctx.lineJoin = 'round';
   ctx.lineCap = 'round';
-  keys.forEach(function (key) {
-    var group = groups[key], look = group.look;
-    ctx.beginPath();
-    for (var i = 0; i < group.length; ++i) trace(ctx, group[i], scale, o.x, o.y);
-    if (look.k !== 2) {
-      ctx.globalAlpha = look.k === 3 ? 0.8 : 0.35;
-      ctx.fillStyle = look.fill;
-      ctx.fill('evenodd');
-    }
-    ctx.globalAlpha = 0.9;
-    ctx.strokeStyle = look.outline;
-    ctx.lineWidth = look.weight;
-    ctx.stroke();
+  // Each look traced once; then all fills, all halos and all outlines, so
+  // that a neighbour's fill or halo never covers an outline.  The white halo
+  // keeps every outline readable on a base map of its own colour.
+  var paths = keys.map(function (key) {
+    var group = groups[key], path = new Path2D();
+    for (var i = 0; i < group.length; ++i) trace(path, group[i], scale, o.x, o.y);
+    return { look: group.look, path: path };
+  });
+  paths.forEach(function (g) {
+    if (g.look.k === 2) return;
+    ctx.globalAlpha = g.look.k === 3 ? 0.8 : 0.35;
+    ctx.fillStyle = g.look.fill;
+    ctx.fill(g.path, 'evenodd');
+  });
+  ctx.globalAlpha = 0.85;
+  ctx.strokeStyle = '#ffffff';
+  paths.forEach(function (g) {
+    ctx.lineWidth = g.look.weight + 2.5;
+    ctx.stroke(g.path);
   });
   ctx.globalAlpha = 1;
+  paths.forEach(function (g) {
+    ctx.setLineDash(g.look.dashed ? [6, 4] : []);
+    ctx.strokeStyle = g.look.outline;
+    ctx.lineWidth = g.look.weight;
+    ctx.stroke(g.path);
+  });
+  ctx.setLineDash([]);
 }
 
 var fieldCanvas = new FieldCanvas({ padding: 0.2 });
@@ -259,32 +281,61 @@ function legend() {
   }
   names.sort(function (a, b) { return counts[b] - counts[a] || (a < b ? -1 : a > b ? 1 : 0); });
   Q.legend = names.map(function (n) { return { name: n, colour: colour(n, Q.colouring), count: counts[n] }; });
-  var shown = Q.legend.slice(0, 14);
+  var first = Q.legend.slice(0, 14);
   var html = '<b>' + TITLES[Q.colouring] + '</b>';
-  shown.forEach(function (e) {
-    html += '<div><i style="background:' + e.colour + '"></i>' + escapeHtml(e.name) + ' (' + e.count + ')</div>';
+  first.forEach(function (e) {
+    html += '<div><i style="background:' + e.colour + '"></i>' + escapeHtml(shown(e.name)) + ' (' + e.count + ')</div>';
   });
-  if (Q.legend.length > shown.length) html += '<div>…另 ' + (Q.legend.length - shown.length) + ' 项</div>';
+  if (Q.legend.length > first.length) html += '<div>…另 ' + (Q.legend.length - first.length) + ' 项</div>';
+  if (Q.overlaps) html += '<div><i class="ov-overlap"></i>与其他地块重叠 (' + Q.overlaps + ')</div>';
+  if (Q.boxedCount) html += '<div><i class="ov-boxed"></i>框选中 (' + Q.boxedCount + ')</div>';
   legendControl.getContainer().innerHTML = html;
 }
 Q.setColouring = function (how) { Q.colouring = how; restyle(); return Q.legend.length; };
 
-// Labels only from a zoom on and only for the fields in view, a few hundred at most.
+// Labels only from a zoom on and only for the fields in view, a few hundred
+// at most; the larger fields first, and a label that would cover one
+// already placed is left out.
 var labels = L.layerGroup().addTo(map);
-var MAX_LABELS = 400;
+var MAX_LABELS = 400, LABEL_LINE = 13, LABEL_GAP = 2, CELL = 64;
+var measure = document.createElement('canvas').getContext('2d');
+measure.font = '11px "Noto Sans CJK SC", sans-serif';
 function updateLabels() {
   labels.clearLayers();
   Q.labels = 0;
-  if (map.getZoom() < LABEL_ZOOM) return;
-  var view = map.getBounds();
-  for (var i = 0; i < Q.items.length && Q.labels < MAX_LABELS; ++i) {
+  Q.labelBoxes = [];
+  if ((Q.printing ? Q.print.zoom : map.getZoom()) < LABEL_ZOOM) return;
+  var view = map.getBounds(), inView = [];
+  for (var i = 0; i < Q.items.length; ++i) {
     var item = Q.items[i];
     if (item.e < view.getWest() || item.w > view.getEast() || item.n < view.getSouth() || item.s > view.getNorth())
       continue;
-    var text = escapeHtml(item.p.l);
-    if (item.p.k === 1) text += '<br>' + item.p.mu.toFixed(2) + ' 亩';
-    L.marker(centreOf(item), { interactive: false, keyboard: false,
-      icon: L.divIcon({ className: 'ov-label', html: text, iconSize: null }) }).addTo(labels);
+    inView.push(item);
+  }
+  inView.sort(function (a, b) { return (b.maxX - b.minX) * (b.maxY - b.minY) - (a.maxX - a.minX) * (a.maxY - a.minY) || a.x - b.x; });
+  // The boxes placed, by cells of the screen they reach.
+  var cells = {};
+  function cellsOf(r, visit) {
+    for (var cx = Math.floor(r[0] / CELL); cx <= Math.floor(r[2] / CELL); ++cx)
+      for (var cy = Math.floor(r[1] / CELL); cy <= Math.floor(r[3] / CELL); ++cy)
+        if (visit(cx + ',' + cy)) return true;
+    return false;
+  }
+  for (var j = 0; j < inView.length && Q.labels < MAX_LABELS; ++j) {
+    var it = inView[j], lines = [shown(it.p.l)];
+    if (it.p.k === 1) lines.push(it.p.mu.toFixed(2) + ' 亩');
+    var width = 0;
+    lines.forEach(function (line) { width = Math.max(width, measure.measureText(line).width); });
+    var at = map.latLngToContainerPoint(centreOf(it)), h = lines.length * LABEL_LINE;
+    var r = [at.x - width / 2 - LABEL_GAP, at.y - h / 2 - LABEL_GAP, at.x + width / 2 + LABEL_GAP, at.y + h / 2 + LABEL_GAP];
+    var covers = cellsOf(r, function (cell) {
+      return (cells[cell] || []).some(function (o) { return r[0] < o[2] && o[0] < r[2] && r[1] < o[3] && o[1] < r[3]; });
+    });
+    if (covers) continue;
+    cellsOf(r, function (cell) { (cells[cell] = cells[cell] || []).push(r); return false; });
+    L.marker(centreOf(it), { interactive: false, keyboard: false,
+      icon: L.divIcon({ className: 'ov-label', html: lines.map(escapeHtml).join('<br>'), iconSize: null }) }).addTo(labels);
+    Q.labelBoxes.push(r);
     Q.labels++;
   }
 }
@@ -311,6 +362,7 @@ Q.finish = function (fit) {
 Q.setOverlapping = function (indexes) {
   Q.overlapping = {};
   indexes.forEach(function (x) { Q.overlapping[x] = true; });
+  Q.overlaps = Q.items.filter(function (it) { return Q.overlapping[it.x] === true; }).length;
   restyle();
   return indexes.length;
 };
@@ -379,7 +431,8 @@ Q.selectBox = function (south, west, north, east) {
   var area = L.latLngBounds([south, west], [north, east]);
   if (box) box.setBounds(area);
   else box = newBox(area);
-  var sums = { type: 'box', count: 0, mu: 0, due: 0, paid: 0 };
+  var sums = { type: 'box', count: 0, mu: 0, due: 0, paid: 0, indexes: [] };
+  Q.boxed = {};
   for (var i = 0; i < Q.items.length; ++i) {
     var item = Q.items[i];
     if (item.w < west || item.e > east || item.s < south || item.n > north) continue;
@@ -387,11 +440,22 @@ Q.selectBox = function (south, west, north, east) {
     sums.mu += item.p.mu;
     sums.due += item.p.due;
     sums.paid += item.p.paid;
+    sums.indexes.push(item.x);
+    Q.boxed[item.x] = true;
   }
+  Q.boxedCount = sums.count;
+  restyle();
   send(sums);
   return sums;
 };
-Q.setBoxMode = function (on) { Q.boxMode = on; map.getContainer().style.cursor = on ? 'crosshair' : ''; return on; };
+// With the box mode on a drag draws the box: the map does not pan under it.
+Q.setBoxMode = function (on) {
+  Q.boxMode = on;
+  map.getContainer().style.cursor = on ? 'crosshair' : '';
+  if (on) map.dragging.disable();
+  else map.dragging.enable();
+  return on;
+};
 var container = map.getContainer();
 function boxMove(ev) {
   if (box) box.setBounds(L.latLngBounds(boxStart, map.mouseEventToLatLng(ev)));
@@ -413,9 +477,14 @@ container.addEventListener('click', function (ev) {
   boxJustEnded = false;
   ev.stopPropagation();
 }, true);
+function boxStarts(ev) {
+  return ev.button === 0 && (Q.boxMode || ev.shiftKey) && !(ev.target.closest && ev.target.closest('.leaflet-control'));
+}
+// Leaflet starts a pan on the pointer's press, before the mouse's: neither
+// reaches it when a box starts (not cancelled, so that the mouse's follows).
+container.addEventListener('pointerdown', function (ev) { if (boxStarts(ev)) ev.stopPropagation(); }, true);
 container.addEventListener('mousedown', function (ev) {
-  if (ev.button !== 0 || !(Q.boxMode || ev.shiftKey)) return;
-  if (ev.target.closest && ev.target.closest('.leaflet-control')) return;
+  if (!boxStarts(ev)) return;
   ev.stopPropagation();
   ev.preventDefault();
   boxStart = map.mouseEventToLatLng(ev);
@@ -429,6 +498,53 @@ container.addEventListener('mousedown', function (ev) {
 Q.metresPerPixel = function () {
   var size = map.getSize(), y = size.y / 2, x = size.x / 2;
   return map.distance(map.containerPointToLatLng([x - 50, y]), map.containerPointToLatLng([x + 50, y])) / 100;
+};
+
+// The map for a printed page of the given width : height: no controls, no
+// selection, no box, zoomed out (by a fraction of a level) so that all that
+// was in view fits the page's shape, which is the crop (container pixels)
+// the program takes.  Told by a "print" message once it is on screen;
+// printMode(false) puts the view back as it was.
+function whenTilesLoaded(then) {
+  if (!tiles || !tiles.isLoading()) return then();
+  var timer = setTimeout(loaded, 3000);
+  function loaded() { clearTimeout(timer); tiles.off('load', loaded); then(); }
+  tiles.on('load', loaded);
+}
+Q.printMode = function (on, aspect) {
+  var c = map.getContainer();
+  if (on && !Q.printing) {
+    Q.print = { center: map.getCenter(), zoom: map.getZoom(), snap: map.options.zoomSnap };
+    Q.printing = true;
+    c.classList.add('ov-print');
+    if (box) box.setStyle({ opacity: 0, fillOpacity: 0 });
+    var size = map.getSize(), w = size.x, h = size.y, cw = w, ch = h;
+    if (aspect > 0) { if (w / h > aspect) cw = h * aspect; else ch = w / aspect; }
+    map.options.zoomSnap = 0;
+    var fit = Math.min(cw / w, ch / h);
+    if (fit < 1) map.setView(Q.print.center, Q.print.zoom + Math.log(fit) / Math.LN2, { animate: false });
+    Q.print.crop = [(w - cw) / 2, (h - ch) / 2, cw, ch];
+    restyle();
+    updateLabels();
+    fieldCanvas._redraw();
+    var state = { crop: Q.print.crop, legend: Q.legend, metresPerPixel: Q.metresPerPixel(), overlaps: Q.overlaps,
+                  attribution: BASE.attribution || '' };
+    // The tiles of the new zoom in first (a few seconds at most).
+    whenTilesLoaded(function () {
+      requestAnimationFrame(function () { requestAnimationFrame(function () { send({ type: 'print', state: state }); }); });
+    });
+    return state;
+  }
+  if (!on && Q.printing) {
+    Q.printing = false;
+    c.classList.remove('ov-print');
+    if (box) box.setStyle({ opacity: 1, fillOpacity: 0.08 });
+    map.options.zoomSnap = Q.print.snap;
+    map.setView(Q.print.center, Q.print.zoom, { animate: false });
+    restyle();
+    updateLabels();
+  }
+  return null;
 };
 Q.ready = true;
 })();

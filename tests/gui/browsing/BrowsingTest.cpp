@@ -7,7 +7,9 @@
 #include "gui/browsing/PointWalk.h"
 #include "gui/browsing/RecordDetailsDialog.h"
 #include "gui/browsing/RecordListView.h"
+#include "gui/shell/ControlTable.h"
 #include "gui/shell/DialogArea.h"
+#include "gui/shell/GuiModule.h"
 #include "records/GbkTextFile.h"
 #include "support/DialogAreaFixture.h"
 #include "support/RecordingPrompts.h"
@@ -327,6 +329,81 @@ TEST_F(BrowseTest, KindButtonKeepsTheSelection) {
     EXPECT_EQ(window().ControlText(ControlId::AreaSquareMetresField), panel);
     EXPECT_EQ(browsing().walk().pointCount(), 5);
     EXPECT_FALSE(Enabled(ControlId::DetailsButton));
+}
+
+// The keyboard shows a row through the click's own path: every view of the
+// selection ends as a click on that row leaves it.
+class CountingMap final : public RecordMap {
+public:
+    void Init() override {}
+    void DrawSelectedRecord() override { ++draws; }
+    void DrawSelectedRecordWhenLoaded() override { ++draws; }
+    bool CallFailed() override { return false; }
+    void ClearRecord() override {}
+    int draws = 0;
+};
+
+TEST_F(BrowseTest, KeysShowTheRowAsAClickDoes) {
+    CountingMap map;
+    RecordMap* const moduleMap = browsing().map();
+    browsing().SetMap(&map);
+    // What each view holds of the selection.
+    const auto state = [&] {
+        QStringList s{browsing().selectedRecordPath(), browsing().selectedRecordName(),
+                      QString::number(browsing().walk().pointCount()), QString::number(browsing().walk().cursor),
+                      QString::number(List().SelectedIndex())};
+        for (const ControlSpec& c : MainControls())
+            if (c.id != ControlId::None)
+                s << QStringLiteral("%1:%2%3%4")
+                         .arg(ToInt(c.id))
+                         .arg(Enabled(c.id) ? 'E' : 'D')
+                         .arg(Visible(c.id) ? 'S' : 'H')
+                         .arg(window().ControlText(c.id));
+        return s;
+    };
+    const struct {
+        const char* what;
+        RecordKind kind;
+        int from;  // the current row before the key (-1: none)
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int shown;  // the row the key shows
+    } cases[] = {
+        {"Enter", kAreaRecord, 1, Qt::Key_Return, {}, 1},
+        {"keypad Enter", kPointRecord, 2, Qt::Key_Enter, Qt::KeypadModifier, 2},
+        {"Space", kAreaRecord, 2, Qt::Key_Space, {}, 2},
+        {"down", kAreaRecord, 0, Qt::Key_Down, {}, 1},
+        {"up", kPointRecord, 2, Qt::Key_Up, {}, 1},
+        {"Ctrl+End", kAreaRecord, 0, Qt::Key_End, Qt::ControlModifier, 2},
+        {"down into an empty selection", kPointRecord, -1, Qt::Key_Down, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each way from the same start: a record of the other kind on show.
+        const RecordKind other = c.kind == kAreaRecord ? kPointRecord : kAreaRecord;
+        Select(other, 0);
+        int draws = map.draws;
+        Select(c.kind, c.shown);
+        const QStringList clicked = state();
+        EXPECT_EQ(map.draws - draws, 1);
+        ASSERT_EQ(List().SelectedIndex(), c.shown);
+        Select(other, 0);
+        browsing().FillRecordList(c.kind);
+        if (c.from >= 0)
+            List().selectionModel()->setCurrentIndex(List().model()->index(c.from, 0), QItemSelectionModel::NoUpdate);
+        draws = map.draws;
+        QTest::keyClick(&List(), c.key, c.modifiers);
+        const QStringList keyed = state();
+        for (qsizetype i = 0; i < clicked.size(); ++i) EXPECT_EQ(keyed.value(i), clicked[i]);
+        EXPECT_EQ(map.draws - draws, 1);
+    }
+    // A key that moves no row (up on the first one) shows nothing again.
+    Select(kAreaRecord, 0);
+    const int draws = map.draws;
+    QTest::keyClick(&List(), Qt::Key_Up);
+    EXPECT_EQ(map.draws, draws);
+    EXPECT_TRUE(prompts_.messages.isEmpty());
+    browsing().SetMap(moduleMap);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,10 @@
 #include "gui/ledger/LedgerSummaryTab.h"
 #include "gui/ledger/LedgerWindow.h"
 #include "gui/ledger/PaymentDialog.h"
+#include "gui/maps/OverviewMapWindow.h"
+#include "gui/shell/GuiModule.h"
+#include "gui/shell/MainSession.h"
+#include "gui/shell/QtPrompts.h"
 #include "gui/shell/WindowState.h"
 #include "records/AreaUnits.h"
 #include "report/ParcelReport.h"
@@ -27,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -110,6 +115,11 @@ protected:
     static void SelectFirstRow(QTableView* table) {
         table->selectionModel()->select(table->model()->index(0, 0),
                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    // A window in front, as the user brings it there.
+    static void Activate(QWidget* w) {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
     // Waits until the archive work the ledger asked for has come back.
     static void Settle(LedgerWindow* ledger) {
@@ -309,6 +319,138 @@ TEST_F(LedgerTest, TheLedgerWorksFromTheKeyboard) {
     ASSERT_TRUE(ledger->isVisible());
     QTest::keyClick(ledger->table(), Qt::Key_Escape);
     EXPECT_FALSE(ledger->isVisible());
+}
+
+// Delete removes the selected rows after the same question as 删除; Ctrl+F
+// goes to the search box; Enter opens the row, and the main window comes to
+// the front with it.
+TEST_F(LedgerTest, DeleteFindAndEnterInTheLedger) {
+    UseArchive(Location());
+    ASSERT_TRUE(ReadAndArchive());
+    prompts_.messages.clear();
+    LedgerWindow* ledger = OpenLedger();
+    ASSERT_NE(ledger, nullptr);
+    Activate(ledger);
+    QTableView* table = ledger->table();
+    const int areas = table->model()->rowCount();
+    ASSERT_GT(areas, 1);
+
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        table->setFocus();
+        SelectFirstRow(table);
+        prompts_.questions.clear();
+        prompts_.confirmAnswers = {yes};
+        QTest::keyClick(table, Qt::Key_Delete);
+        Settle(ledger);
+        ASSERT_EQ(prompts_.questions.size(), 1);
+        EXPECT_TRUE(prompts_.questions[0].contains(QStringLiteral("删除所选的 1 条")))
+            << prompts_.questions[0].toStdString();
+        EXPECT_EQ(table->model()->rowCount(), yes ? areas - 1 : areas);
+    }
+    test::ArchiveFilter areasOnly;
+    areasOnly.kind = kAreaRecord;
+    EXPECT_EQ(int(Archived(areasOnly).size()), areas - 1);
+
+    QTest::keyClick(table, Qt::Key_F, Qt::ControlModifier);
+    auto* search = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->placeholderText(), QStringLiteral("搜索客户、地块、地点、备注"));
+
+    QSignalSpy opened(ledger, &LedgerWindow::openRecord);
+    table->setFocus();
+    SelectFirstRow(table);
+    QTest::keyClick(table, Qt::Key_Return);
+    Settle(ledger);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(browsing().selectedRecordPath().endsWith("/tmp/archived.tmp"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window(); }));
+    EXPECT_TRUE(prompts_.messages.isEmpty()) << prompts_.MessageTexts().join('|').toStdString();
+}
+
+// A box or file dialog belongs to the window the user works in: the ledger,
+// its overview map, the main window.
+TEST_F(LedgerTest, PromptsBelongToTheWindowTheyStartFrom) {
+    UseArchive(Location());
+    ASSERT_TRUE(ReadAndArchive());
+    LedgerWindow* ledger = OpenLedger();
+    ASSERT_NE(ledger, nullptr);
+    QtPrompts real(&window());
+    IPrompts* const recording = SetPrompts(&real);
+    // The box or dialog shown, answered at once.
+    QList<QWidget*> owners;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QWidget* shown = QApplication::activeModalWidget()) {
+            owners << shown->parentWidget();
+            if (auto* dialog = qobject_cast<QDialog*>(shown)) dialog->reject();
+        }
+    });
+    answer.start();
+
+    // 结算单 with nothing chosen tells so over the ledger; its CSV export asks over it.
+    Activate(ledger);
+    ledger->table()->clearSelection();
+    ledger->StatementsOfSelected(false);
+    Activate(ledger);  // as the window manager gives it back when the box closes
+    ledger->ExportShown(ParcelArchive::ExportFormat::Csv);
+    Settle(ledger);
+    OverviewMapWindow* map = ledger->OpenOverviewMap();
+    Activate(map);
+    ShowMessage(QStringLiteral("总览地图的消息"));
+    EXPECT_FALSE(real.SaveFile(
+        {QStringLiteral("png"), QStringLiteral("总览地图.png"), QStringLiteral("PNG 图片(*.png)|*.png||")}));
+    map->close();
+    Activate(&window());
+    ShowMessage(QStringLiteral("主窗口的消息"));
+    SetPrompts(recording);
+    EXPECT_EQ(owners, (QList<QWidget*>{ledger, ledger, map, map, &window()}));
+}
+
+// 台账 → 结算单 from the main menu with no customer chosen: the ledger comes
+// up and asks which of the archive's customers, then writes that statement.
+TEST_F(LedgerTest, TheMenusStatementAsksForTheCustomer) {
+    UseArchive(Location());
+    ASSERT_TRUE(ReadAndArchive());
+    LedgerWindow* ledger = OpenLedger();
+    ASSERT_NE(ledger, nullptr);
+    LedgerModel* model = ledger->model();
+    ASSERT_TRUE(model->setData(model->index(0, Column("客户")), QStringLiteral("赵六合作社")));
+    ASSERT_TRUE(model->setData(model->index(1, Column("客户")), QStringLiteral("钱七")));
+    Settle(ledger);
+    ledger->hide();
+    prompts_.messages.clear();
+    const QString pdf = Folder() + "/statement.pdf";
+    prompts_.saveAnswers = {pdf};
+    QStringList offered;
+    QWidget* owner = nullptr;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* ask = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            offered = ask->comboBoxItems();
+            owner = ask->parentWidget();
+            ask->setTextValue(QStringLiteral("钱七"));
+            ask->accept();
+        }
+    });
+    answer.start();
+    session_->extension()->OpenLedgerView(LedgerView::Statement);
+    EXPECT_TRUE(ledger->isVisible());
+    Settle(ledger);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !offered.isEmpty(); }, 10000));
+    Settle(ledger);
+    EXPECT_EQ(owner, ledger);
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("赵六合作社"), QStringLiteral("钱七")}));
+    ASSERT_EQ(prompts_.MessageTexts(), QStringList{messages::ExportedFiles({pdf})});
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(content.contains(QStringLiteral("钱七"))) << content.toStdString();
+    EXPECT_FALSE(content.contains(QStringLiteral("赵六合作社"))) << content.toStdString();
 }
 
 TEST_F(LedgerTest, AnArchiveThatCannotBeWrittenIsToldOnceAndTheReadOutStands) {

@@ -1,8 +1,11 @@
 // The overview map: the archive's fields that pass the ledger's filter come
 // out as outlines a page at a time and reach the page; a click selects the
-// ledger's row, a box sums what lies inside, the colouring changes the
-// legend, labels appear only close up, overlapping areas are outlined, the
-// map saves as PNG and PDF, and the page loads nothing from the network.
+// ledger's row, a box drawn without panning sums and highlights what lies
+// inside and selects it in the ledger, the colouring changes the legend,
+// labels appear only close up and never cover each other, overlapping
+// areas are outlined, names show as written, the map saves as a page of
+// PNG or PDF, the window fits its screen, and the page loads nothing from
+// the network.
 #include "core/Settings.h"
 #include "gui/ledger/ArchiveController.h"
 #include "gui/ledger/LedgerWindow.h"
@@ -10,17 +13,24 @@
 #include "gui/shell/MainWindow.h"
 #include "support/DialogAreaFixture.h"
 #include "support/FieldArchive.h"
+#include "support/RecordingPrompts.h"
 #include "support/ScopedGuards.h"
 
+#include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QMutex>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -101,9 +111,20 @@ protected:
         return map;
     }
 
-    std::vector<ArchiveRow> Rows(const LedgerFilter& filter = {}) const {
+    // A real click in the middle of a field.
+    static void ClickField(OverviewMapWindow* map, const QString& key) {
+        const QJsonArray at = Eval(map, QStringLiteral("overview.pointOf(%1)").arg(map->IndexOf(key))).toArray();
+        ASSERT_EQ(at.size(), 2);
+        QWidget* target = map->view()->focusProxy();
+        ASSERT_NE(target, nullptr);
+        const QPoint point(at.at(0).toInt(), at.at(1).toInt());
+        QTest::mouseMove(target, point);
+        QTest::mouseClick(target, Qt::LeftButton, {}, point);
+    }
+
+    std::vector<ArchiveRow> Rows(const LedgerFilter& filter = {}, const QString& location = {}) const {
         ParcelArchive archive;
-        EXPECT_TRUE(archive.Open(location_, nullptr));
+        EXPECT_TRUE(archive.Open(location.isEmpty() ? location_ : location, nullptr));
         std::vector<ArchiveRow> rows;
         EXPECT_TRUE(AllLedgerRows(archive, filter, {}, &rows, nullptr));
         return rows;
@@ -302,19 +323,45 @@ TEST_F(OverviewMapTest, BoxSumsTheFieldsWhollyInside) {
                 .toArray();
         return QPoint(p.at(0).toInt(), p.at(1).toInt());
     };
-    const QPoint a = pixel(39.8995, 116.2995), b = pixel(39.9104, 116.3006);
+    const QPoint a = pixel(39.8995, 116.2995), b = pixel(39.9104, 116.3106);
+    const QString centre = QStringLiteral("overview.map.getCenter().toString()");
+    const QString before = Eval(map, centre).toString();
     QWidget* target = map->view()->focusProxy();
     QSignalSpy boxed(map, &OverviewMapWindow::boxSelected);
     QSignalSpy clicked(map, &OverviewMapWindow::recordClicked);
+    // Moves with the button held, as a hand drags (QTest's moves hold none,
+    // and the map pans only on those that do).
     QTest::mousePress(target, Qt::LeftButton, {}, a);
-    QTest::mouseMove(target, (a + b) / 2);
-    QTest::mouseMove(target, b);
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint at = a + (b - a) * step / 8;
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+        QTest::qWait(20);
+    }
     QTest::mouseRelease(target, Qt::LeftButton, {}, b);
     ASSERT_TRUE(boxed.wait(5000));
-    EXPECT_EQ(boxed.first().first().value<OverviewBoxSums>().count, 1);
+    // The box is the one drawn: the map did not pan under the drag.
+    EXPECT_EQ(Eval(map, centre).toString(), before);
+    EXPECT_EQ(boxed.first().first().value<OverviewBoxSums>().count, 2);
     QTest::qWait(300);
     EXPECT_TRUE(clicked.isEmpty());
-    EXPECT_EQ(map->InfoText(), OverviewBoxText(sums({0})));
+    EXPECT_EQ(map->InfoText(), OverviewBoxText(sums({0, 1})));
+    // The fields inside are highlighted, the others not.
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        EXPECT_EQ(Eval(map, QStringLiteral("overview.outlineOf(%1)").arg(map->IndexOf(fields_[i].key))).toString() ==
+                      "#0060c0",
+                  i <= 1)
+            << i;
+
+    // 在台账中选中: the ledger's selection is the box's fields.
+    auto* select = map->findChild<QPushButton*>(QStringLiteral("overviewSelectInLedger"));
+    ASSERT_NE(select, nullptr);
+    ASSERT_TRUE(select->isEnabled());
+    select->click();
+    std::set<QString> selected;
+    for (const QModelIndex& row : ledger.table()->selectionModel()->selectedRows())
+        selected.insert(ledger.ShownRows().at(std::size_t(row.row())).key);
+    EXPECT_EQ(selected, (std::set<QString>{fields_[0].key, fields_[1].key}));
 }
 
 TEST_F(OverviewMapTest, ColouringChangesTheLegendAndOverlapsAreOutlined) {
@@ -410,27 +457,110 @@ TEST_F(OverviewMapTest, LabelsOnlyCloseUpAndOnlyInView) {
                   south <= view[3].toDouble();
     }
     EXPECT_GE(inView, 2);
-    EXPECT_EQ(shown, inView);
+    // The overlapping pair's labels would cover each other: one of them is left out.
+    EXPECT_EQ(shown, inView - 1);
+
+    // Whatever the view, no label covers another.
+    const auto disjoint = [&] {
+        const QJsonArray boxes = Eval(map, "overview.labelBoxes").toArray();
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            for (qsizetype j = 0; j < i; ++j) {
+                const QJsonArray p = boxes[i].toArray(), q = boxes[j].toArray();
+                if (p[0].toDouble() < q[2].toDouble() && q[0].toDouble() < p[2].toDouble() &&
+                    p[1].toDouble() < q[3].toDouble() && q[1].toDouble() < p[3].toDouble())
+                    return false;
+            }
+        return true;
+    };
+    for (int zoom : {kOverviewLabelZoom, kOverviewLabelZoom + 1, 17, 18}) {
+        labelsAt(39.9101, 116.3003, zoom);
+        EXPECT_TRUE(disjoint()) << zoom;
+    }
+    EXPECT_EQ(labelsAt(39.9103, 116.3004, 18), 2);  // close enough, the pair has room for both
 }
 
-TEST_F(OverviewMapTest, SavesTheMapAsPngAndAsOnePdfPageWithoutTheNetwork) {
+// Pixels of a colour, give or take a little (the map is scaled onto the page).
+bool Near(QRgb pixel, QRgb colour, int tolerance) {
+    return std::abs(qRed(pixel) - qRed(colour)) <= tolerance && std::abs(qGreen(pixel) - qGreen(colour)) <= tolerance &&
+           std::abs(qBlue(pixel) - qBlue(colour)) <= tolerance;
+}
+int CountNear(const QImage& image, const QRect& area, QRgb colour, int tolerance) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) count += Near(image.pixel(x, y), colour, tolerance);
+    return count;
+}
+// The places of solid squares (size × size) of exactly one colour, a square
+// counted once however many of its positions match.
+QList<QPoint> SolidSquares(const QImage& image, QRgb colour, int size) {
+    QList<QPoint> found;
+    for (int y = 0; y + size <= image.height(); y += 2)
+        for (int x = 0; x + size <= image.width(); x += 2) {
+            bool solid = true;
+            for (int dy = 0; dy < size && solid; ++dy)
+                for (int dx = 0; dx < size && solid; ++dx) solid = Near(image.pixel(x + dx, y + dy), colour, 1);
+            if (!solid) continue;
+            bool known = false;
+            for (const QPoint& p : found) known = known || (std::abs(p.x() - x) < 40 && std::abs(p.y() - y) < 40);
+            if (!known) found << QPoint(x, y);
+        }
+    return found;
+}
+
+// The exported page: title, the map without its controls, box and
+// selection filling its part of the page, one legend, the date; the view
+// as it was afterwards; a message naming the file.
+TEST_F(OverviewMapTest, SavesTheMapAsAPageOfPngOrPdfWithoutTheNetwork) {
     LedgerWindow ledger(location_);
     OverviewMapWindow* map = OpenMap(ledger);
     map->show();
-    QString error;
+    ASSERT_TRUE(QTest::qWaitFor([map] { return !map->overlapKeys().isEmpty(); }, 20000));
+    // A box and a clicked field, which the page leaves out.
+    QSignalSpy boxed(map, &OverviewMapWindow::boxSelected);
+    map->view()->page()->runJavaScript(OverviewSelectBoxScript(39.899, 116.299, 39.901, 116.311));
+    ASSERT_TRUE(boxed.wait(5000));
+    QTest::qWait(300);
+    constexpr QRgb kBoxBlue = qRgb(0x00, 0x60, 0xc0), kWhite = qRgb(255, 255, 255);
+    constexpr QRgb kFirstCustomer = qRgb(0x1f, 0x77, 0xb4);  // 张三's colour
+    const QImage screen = map->view()->grab().toImage();
+    // What the test looks for is there on screen: the box, the zoom buttons, the legend's swatch.
+    ASSERT_GT(CountNear(screen, screen.rect(), kBoxBlue, 6), 50);
+    ASSERT_GT(CountNear(screen, QRect(10, 10, 30, 60), kWhite, 0), 200);
+    ASSERT_EQ(SolidSquares(screen, kFirstCustomer, 8).size(), 1);
+    const QString view = QStringLiteral(
+        "[overview.map.getCenter().toString(), overview.map.getZoom(),"
+        " overview.printing, overview.map.dragging.enabled()]");
+    const QJsonValue before = Eval(map, view);
+
+    const auto exported = [&](auto exporter, const QString& path) {
+        bool written = false;
+        (map->*exporter)(path, [&](bool ok, const QString& message) {
+            written = true;
+            EXPECT_TRUE(ok) << message.toStdString();
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return written; }, 15000));
+        EXPECT_EQ(Eval(map, view), before);
+    };
     const QString png = dir_.path() + "/map.png";
-    ASSERT_TRUE(map->ExportPng(png, &error)) << error.toStdString();
+    exported(&OverviewMapWindow::ExportPng, png);
     const QImage image(png);
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), map->view()->size());
+    ASSERT_EQ(image.size(), QSize(kOverviewPngWidth, kOverviewPngHeight));
+    const OverviewSheet sheet = OverviewSheetOf(
+        image.rect().adjusted(kOverviewPngMargin, kOverviewPngMargin, -kOverviewPngMargin, -kOverviewPngMargin));
+    const QRect inner = sheet.map.adjusted(3, 3, -3, -3);
+    // The map fills its part: no white page at any of its corners.
+    for (const QPoint corner : {inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()})
+        EXPECT_NE(image.pixel(corner), kWhite) << corner.x() << "," << corner.y();
+    // No zoom buttons (white squares) at the map's top left, no box nor its highlight.
+    EXPECT_EQ(CountNear(image, QRect(inner.topLeft(), QSize(inner.width() / 8, inner.height() / 5)), kWhite, 0), 0);
+    EXPECT_EQ(CountNear(image, inner, kBoxBlue, 6), 0);
+    // One legend: the first customer's swatch once, beside the map.
+    const QList<QPoint> swatches = SolidSquares(image, kFirstCustomer, 8);
+    ASSERT_EQ(swatches.size(), 1);
+    EXPECT_TRUE(sheet.legend.contains(swatches.first()));
 
     const QString pdf = dir_.path() + "/map.pdf";
-    bool written = false;
-    map->ExportPdf(pdf, [&](bool ok, const QString& message) {
-        written = true;
-        EXPECT_TRUE(ok) << message.toStdString();
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return written; }, 10000));
+    exported(&OverviewMapWindow::ExportPdf, pdf);
     QProcess info;
     info.start("pdfinfo", {pdf});
     ASSERT_TRUE(info.waitForFinished(20000));
@@ -442,8 +572,29 @@ TEST_F(OverviewMapTest, SavesTheMapAsPngAndAsOnePdfPageWithoutTheNetwork) {
     words.start("pdftotext", {pdf, "-"});
     ASSERT_TRUE(words.waitForFinished(20000));
     const QString printed = QString::fromUtf8(words.readAllStandardOutput());
-    for (const char* expected : {"总览地图", "图例（按客户）", "张三（2）", "米"})
-        EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n" << printed.toStdString();
+    const QString today = QStringLiteral("制图日期 ") + QDate::currentDate().toString(Qt::ISODate);
+    for (const QString& once :
+         {QStringLiteral("总览地图"), QStringLiteral("图例（按客户）"), QStringLiteral("张三（2）"),
+          QStringLiteral("李四（1）"), QStringLiteral("与其他地块重叠（2）"), today})
+        EXPECT_EQ(printed.count(once), 1) << once.toStdString() << "\n" << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("米"))) << printed.toStdString();
+
+    // From the buttons: the file named in a message.
+    struct Button {
+        const char* name;
+        QString path;
+    };
+    for (const Button& button : {Button{"overviewExportPng", dir_.path() + "/按钮.png"},
+                                 Button{"overviewExportPdf", dir_.path() + "/按钮.pdf"}}) {
+        test::RecordingPrompts prompts;
+        prompts.saveAnswers << button.path;
+        auto* push = map->findChild<QPushButton*>(QString::fromLatin1(button.name));
+        ASSERT_NE(push, nullptr);
+        push->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.messages.isEmpty(); }, 15000)) << button.name;
+        EXPECT_EQ(prompts.MessageTexts(), QStringList{QStringLiteral("总览地图已保存到 ") + button.path});
+        EXPECT_TRUE(QFile::exists(button.path));
+    }
 
     // Leaflet and the page came from files; nothing went to the network.
     const QList<QUrl> urls = interceptor_->urls();
@@ -452,6 +603,107 @@ TEST_F(OverviewMapTest, SavesTheMapAsPngAndAsOnePdfPageWithoutTheNetwork) {
         EXPECT_TRUE(url.scheme() == "file" || url.scheme() == "data") << url.toString().toStdString();
 }
 
+// Names as their owners wrote them: markup as text, characters beyond the
+// BMP whole and apart, marks that turn the text's direction left out; the
+// line of a click names the record's kind and measures only what it has.
+TEST_F(OverviewMapTest, NamesShowAsWrittenAndTheClickLineFitsTheKind) {
+    const QString hostile = QStringLiteral(R"(<b style="font-size:40px">全部已收清</b><!--)");
+    const QString turned = QStringLiteral("渠\u202e321\u2066边");
+    const std::vector<test::FieldSpec> specs = {
+        {39'900'000, 116'300'000, 500, QStringLiteral("张\U00020000"), hostile, "收割", 2000, 0},
+        {39'900'000, 116'310'000, 500, QStringLiteral("张\U00020001"), QStringLiteral("西\U00020002洼"), "收割", 2000,
+         0},
+        {39'920'000, 116'300'000, 800, "王五", turned, "收割", 0, 0, true},
+    };
+    const QString location = dir_.path() + "/names.gpkg";
+    const std::vector<test::ArchivedField> fields = test::WriteFieldArchive(location, dir_.path() + "/names", specs);
+    ASSERT_EQ(fields.size(), specs.size());
+    LedgerWindow ledger(location);
+    OverviewMapWindow* map = OpenMap(ledger);
+
+    QStringList legend;
+    for (const QJsonValue e : Eval(map, "overview.legend").toArray())
+        legend << QStringLiteral("%1 %2").arg(e["name"].toString()).arg(e["count"].toInt());
+    legend.sort();
+    EXPECT_EQ(legend, (QStringList{QStringLiteral("张\U00020000 1"), QStringLiteral("张\U00020001 1"),
+                                   QStringLiteral("王五 1")}));
+
+    auto* info = map->findChild<QLabel*>(QStringLiteral("overviewInfo"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->textFormat(), Qt::PlainText);
+    const std::vector<ArchiveRow> rows = Rows({}, location);
+    const auto rowOf = [&](const QString& key) {
+        for (const ArchiveRow& r : rows)
+            if (r.key == key) return r;
+        return ArchiveRow{};
+    };
+    struct Case {
+        std::size_t field;
+        QString starts;
+        QString measure;  // the figure's word, or empty
+        QString absent;
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("面记录　客户：张\U00020000　地块：") + hostile, QStringLiteral("　面积 "), {}},
+        {1, QStringLiteral("面记录　客户：张\U00020001　地块：西\U00020002洼"), QStringLiteral("　面积 "), {}},
+        {2, QStringLiteral("线记录　客户：王五　地块：渠321边"), QStringLiteral("　长度 "), QStringLiteral("面积")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);  // a click of its own, not a double click
+        QSignalSpy clicked(map, &OverviewMapWindow::recordClicked);
+        ClickField(map, fields[c.field].key);
+        ASSERT_TRUE(clicked.wait(5000) || !clicked.isEmpty());
+        const QString line = map->InfoText();
+        EXPECT_TRUE(line.startsWith(c.starts)) << line.toStdString();
+        EXPECT_TRUE(line.contains(c.measure)) << line.toStdString();
+        if (!c.absent.isEmpty()) {
+            EXPECT_FALSE(line.contains(c.absent)) << line.toStdString();
+        }
+        // The amounts after the name are there to read.
+        const ArchiveRow row = rowOf(fields[c.field].key);
+        EXPECT_TRUE(line.endsWith(
+            QStringLiteral("　应收 %1　已收 %2").arg(YuanText(row.billing.due), YuanText(row.billing.paid))))
+            << line.toStdString();
+    }
+    // The line is 800 millionths of a degree of longitude at 39.92°: about 68 metres.
+    const QRegularExpressionMatch length =
+        QRegularExpression(QStringLiteral("长度 ([0-9.]+) 米")).match(map->InfoText());
+    ASSERT_TRUE(length.hasMatch());
+    EXPECT_NEAR(length.captured(1).toDouble(), 68.4, 1.0);
+    // The label on the map is the name as text, without the turning marks.
+    const QJsonArray texts = Eval(map,
+                                  "Array.prototype.map.call(document.querySelectorAll('.ov-label'),"
+                                  " function (e) { return e.textContent; })")
+                                 .toArray();
+    for (const QJsonValue t : texts)
+        EXPECT_FALSE(t.toString().contains(QRegularExpression("[\u202a-\u202e\u2066-\u2069]")));
+}
+
+// The window within its screen (1366×768 in gui_overview_map_laptop_test),
+// room left for the window manager's title bar, every button on it.
+TEST_F(OverviewMapTest, FitsTheLaptopScreen) {
+    LedgerWindow ledger(location_);
+    ledger.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ledger.busy(); }, 30000));
+    OverviewMapWindow* map = ledger.OpenOverviewMap();
+    ASSERT_TRUE(QTest::qWaitFor([map] { return map->drawn(); }, 30000));
+    const QScreen* screen = map->screen();
+    ASSERT_NE(screen, nullptr);
+    const QString expected = qEnvironmentVariable("QUENTH_TEST_SCREEN");
+    if (!expected.isEmpty()) {
+        EXPECT_EQ(QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height()), expected);
+    }
+    const QRect free = screen->availableGeometry();
+    EXPECT_LE(map->width(), free.width());
+    EXPECT_LE(map->height() + 30, free.height());
+    const QRect window(QPoint(0, 0), map->size());
+    for (QPushButton* button : map->findChildren<QPushButton*>()) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(window.contains(QRect(button->mapTo(map, QPoint(0, 0)), button->size())));
+    }
+}
 // Batches of every shape reach the page whole: lines and rings counted,
 // vertices to a millionth of a degree on all sides of the meridian and the
 // equator, labels with the characters a script minds, and the fields

@@ -6,6 +6,7 @@
 #include "gui/browsing/OutlineView.h"
 #include "gui/ledger/ArchiveController.h"
 #include "gui/readout/ReadOutWaitDialog.h"
+#include "gui/shell/ControlTable.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/JobProgress.h"
 #include "gui/shell/MainWindow.h"
@@ -133,7 +134,7 @@ TEST_F(MainFrameTest, MenusHoldEveryCommand) {
         {"记录(&R)", "menuNewWaypoint", "新建航点(&N)…", {}},
         {"记录(&R)", "menuDeleteWaypoint", "删除航点(&D)", {}},
         {"记录(&R)", "menuDetails", "记录详情(&I)…", {}},
-        {"台账(&L)", "ledgerAction", "作业台账(&L)...", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {"台账(&B)", "ledgerAction", "作业台账(&L)...", QKeySequence(Qt::CTRL | Qt::Key_L)},
         {"工具(&T)", "openSettings", "设置…", {}},
         {"工具(&T)", "menuCheckArea", "检查面积(&C)", {}},
         {"工具(&T)", "menuShowToolBar", "显示工具栏(&B)", {}},
@@ -160,6 +161,67 @@ TEST_F(MainFrameTest, MenusHoldEveryCommand) {
                                   [](QAction* a) { return a->menu() && a->text() == "导出列表中的全部记录"; });
     ASSERT_NE(sub, fileItems.end());
     EXPECT_TRUE(window().menuActions().contains(*sub));
+}
+
+// The keyboard alone: the key a list button's caption shows (Alt+A, Alt+L,
+// Alt+P) presses it and is no menu's; Tab goes through the controls in the
+// control table's order, and Shift+Tab back.
+TEST_F(MainFrameTest, TheKeyboardReachesEveryControl) {
+    ReadAndSelect();
+    frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+    QSet<QChar> menuLetters;
+    for (QAction* top : frame().menuBar()->actions()) {
+        const QKeySequence key = QKeySequence::mnemonic(top->text());
+        ASSERT_FALSE(key.isEmpty()) << top->text().toStdString();
+        menuLetters.insert(QChar(key[0].key()));
+    }
+    const std::pair<ControlId, RecordKind> buttons[] = {{ControlId::LineListButton, kLineRecord},
+                                                        {ControlId::PointListButton, kPointRecord},
+                                                        {ControlId::AreaListButton, kAreaRecord}};
+    for (const auto& [id, kind] : buttons) {
+        const QString caption = window().ControlText(id);
+        SCOPED_TRACE(caption.toStdString());
+        const QChar letter = caption.at(caption.size() - 2);
+        EXPECT_FALSE(menuLetters.contains(letter));
+        QTest::keyClick(&frame(), Qt::Key(letter.unicode()), Qt::AltModifier);
+        EXPECT_TRUE(WaitFor([&, kind = kind] { return browsing().currentKind() == kind; }));
+        EXPECT_EQ(QApplication::focusWidget(), window().Control(id));
+    }
+
+    // Every control that takes Tab, as the table lists them, up to the map.
+    QList<QWidget*> expected;
+    for (const ControlSpec& c : MainControls()) {
+        QWidget* w = window().Control(c.id);
+        if (!w || !w->isVisibleTo(&window()) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        expected << w;
+        if (c.id == ControlId::Map) break;
+    }
+    ASSERT_GT(expected.size(), 10);
+    expected.first()->setFocus();
+    QList<QWidget*> walked{QApplication::focusWidget()};
+    while (walked.size() < expected.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget();
+    }
+    // The map view hands the focus to the page's own widget.
+    if (walked.last() && walked.last() != expected.last() && walked.last()->parentWidget() == expected.last())
+        walked.last() = expected.last();
+    const auto names = [](const QList<QWidget*>& widgets) {
+        QStringList n;
+        for (QWidget* w : widgets) n << (w ? w->objectName() : QStringLiteral("-"));
+        return n.join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(names(walked), names(expected));
+    // Back from the last value field to 读取采集仪数据.
+    expected.removeLast();
+    expected.last()->setFocus();
+    QList<QWidget*> back{QApplication::focusWidget()};
+    while (back.size() < expected.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        back.prepend(QApplication::focusWidget());
+    }
+    EXPECT_EQ(names(back), names(expected));
 }
 
 // Items are enabled when they can act: before a read-out, after one with a
