@@ -6,6 +6,7 @@
 #include "core/Prompts.h"
 #include "core/Settings.h"
 #include "core/SettingsTable.h"
+#include "core/Translation.h"
 #include "core/WorkingFolder.h"
 #include "gui/shell/DialogArea.h"
 #include "gui/shell/GuiModule.h"
@@ -220,6 +221,7 @@ int Application::Run(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quenth"));
     QApplication::setApplicationVersion(QStringLiteral(QUENTH_VERSION));
+    const bool english = InstallTranslations(app);
     QString argumentError;
     const std::optional<StartOptions> parsed = ParseStartOptions(QApplication::arguments(), &argumentError);
     if (!parsed) {
@@ -237,7 +239,8 @@ int Application::Run(int argc, char** argv) {
         SetWorkingFolderOverride(folder);
     }
 
-    InstallQtChineseTranslations();
+    // Qt's own texts (buttons, file dialogs) are English as Qt writes them.
+    if (!english) InstallQtChineseTranslations();
     LoadProgramSettings();
     if (options.archive) {
         // This run's archive: read wherever [archive] url is read, never written to the settings.

@@ -7,6 +7,7 @@
 #include "cli/CommandTable.h"
 #include "core/OutputFiles.h"
 #include "core/Settings.h"
+#include "core/Translation.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -36,6 +37,7 @@ extern "C" Q_DECL_EXPORT int QuenthCliGisMain(int argc, char** argv) {
     if (painting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app =
         painting ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    quenth::InstallTranslations(*app);
     const QStringList args = QCoreApplication::arguments().mid(1);
     quenth::LoadProgramSettings();
     ProtectTheArchive();

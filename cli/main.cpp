@@ -7,6 +7,7 @@
 #include "cli/GisModule.h"
 #include "core/OutputFiles.h"
 #include "core/Settings.h"
+#include "core/Translation.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
             command && command->side == CommandSide::GisModule)
             return RunInGisModule(argc, argv);
     QCoreApplication app(argc, argv);
+    quenth::InstallTranslations(app);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         PrintUsage(stdout);

@@ -7,7 +7,7 @@ QUENTH_BUILD_TARGETS=()
 # Packages for building and running the program.
 QUENTH_RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libqt6sql6-sqlite libqt6sql6-psql
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-webengine-dev libgl-dev libqt6sql6-sqlite libqt6sql6-psql
   libhidapi-dev libdxflib-dev libgdal-dev libproj-dev libgeographiclib-dev libgeos-dev libsqlite3-dev libjs-leaflet
   gpsbabel fonts-noto-cjk fonts-wqy-microhei fonts-hanazono qt6-translations-l10n
 )

@@ -1,4 +1,6 @@
 // main() of core test programs: a QCoreApplication around GoogleTest.
+#include "core/Translation.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -6,5 +8,6 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
+    quenth::InstallTranslations(app);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 // main() of GUI test programs: a QApplication (offscreen unless told
 // otherwise) around GoogleTest.
+#include "core/Translation.h"
 #include "gui/maps/TileSchemeHandler.h"
 #include "gui/shell/QtPrompts.h"
 
@@ -16,6 +17,6 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     quenth::RegisterTileScheme();
     QApplication app(argc, argv);
-    quenth::InstallQtChineseTranslations();
+    if (!quenth::InstallTranslations(app)) quenth::InstallQtChineseTranslations();
     return RUN_ALL_TESTS();
 }
