@@ -6,6 +6,7 @@
 #include "geo/OgrSupport.h"
 #include "records/AreaUnits.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -106,7 +107,7 @@ std::unique_ptr<OGRGeometry> Geometry(const Record& r, QString* note) {
     if (r.IsPlanePoint()) return nullptr;
     if (const std::optional<UnmeasurableVertex> bad = FirstUnmeasurableVertex(r.vertices)) {
         *note = UnmeasurableVertexMessage(r.kind, r.Number(), r.MeasureTime(), *bad) +
-                QStringLiteral("该记录的数值已存档，但没有几何图形。");
+                QCoreApplication::translate("quenth::Archive", "该记录的数值已存档，但没有几何图形。");
         return nullptr;
     }
     return OutlineGeometry(r.kind, r.vertices);
@@ -134,10 +135,11 @@ std::optional<QString> ForeignLayer(OGRLayer& layer, bool strict = false) {
     const QString name = QString::fromUtf8(layer.GetName());
     for (const char* needed : {"record_key", "record_file"})
         if (defn->GetFieldIndex(needed) < 0)
-            return QStringLiteral("表 %1 没有 %2 列").arg(name, QString::fromLatin1(needed));
+            return QCoreApplication::translate("quenth::Archive", "表 %1 没有 %2 列")
+                .arg(name, QString::fromLatin1(needed));
     for (int i = 0; strict && i < defn->GetFieldCount(); ++i)
         if (!IsOurField(defn->GetFieldDefn(i)->GetNameRef()))
-            return QStringLiteral("表 %1 有本程序不认识的列 %2")
+            return QCoreApplication::translate("quenth::Archive", "表 %1 有本程序不认识的列 %2")
                 .arg(name, QString::fromUtf8(defn->GetFieldDefn(i)->GetNameRef()));
     return std::nullopt;
 }
@@ -215,7 +217,7 @@ namespace {
 // backup, another copy of this program archiving) before it says so.
 constexpr int kBusyMilliseconds = 5000;
 
-const QString kHeldByAnother = QStringLiteral("档案正被其他程序使用，请稍后再试");
+QString HeldByAnother() { return QCoreApplication::translate("quenth::Archive", "档案正被其他程序使用，请稍后再试"); }
 
 enum class MarkFound { Marked, Unmarked, NotSqlite, Held };
 
@@ -320,13 +322,14 @@ std::optional<QString> WhyNotWritable(const QString& path) {
     const QFileInfo file(path);
     const QString target = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
     const auto why = [](const char* what) -> std::optional<QString> {
-        if (errno == EROFS) return QStringLiteral("所在的文件系统是只读的");
-        if (errno == EACCES || errno == EPERM) return QString::fromUtf8(what);
+        if (errno == EROFS) return QCoreApplication::translate("quenth::Archive", "所在的文件系统是只读的");
+        if (errno == EACCES || errno == EPERM) return QCoreApplication::translate("quenth::Archive", what);
         return QString::fromLocal8Bit(std::strerror(errno));
     };
-    if (::access(QFile::encodeName(target).constData(), W_OK) != 0) return why("文件权限为只读");
+    if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
+        return why(QT_TRANSLATE_NOOP("quenth::Archive", "文件权限为只读"));
     if (::access(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), W_OK) != 0)
-        return why("所在的文件夹不允许写入");
+        return why(QT_TRANSLATE_NOOP("quenth::Archive", "所在的文件夹不允许写入"));
     return std::nullopt;
 }
 
@@ -340,9 +343,10 @@ std::optional<QString> Recover(const QString& path, bool writable) {
     sqlite3_busy_timeout(file.db, kBusyMilliseconds);
     const int rc = file.Each("SELECT count(*) FROM sqlite_master", [](const char*) {});
     if (rc == SQLITE_OK) return std::nullopt;
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return kHeldByAnother;
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return HeldByAnother();
     if (rc == SQLITE_READONLY_ROLLBACK)
-        return QStringLiteral("档案上次写入时中断，只读时无法恢复；请在可写的位置打开一次");
+        return QCoreApplication::translate("quenth::Archive",
+                                           "档案上次写入时中断，只读时无法恢复；请在可写的位置打开一次");
     return file.Error();
 }
 
@@ -351,12 +355,15 @@ std::optional<QString> Recover(const QString& path, bool writable) {
 std::optional<QString> NotOurUnmarkedFile(GDALDataset& dataset) {
     const char* driver = dataset.GetDriverName();
     if (!driver || !EQUAL(driver, "GPKG"))
-        return QStringLiteral("这是 %1 文件").arg(QString::fromUtf8(driver ? driver : "?"));
+        return QCoreApplication::translate("quenth::Archive", "这是 %1 文件")
+            .arg(QString::fromUtf8(driver ? driver : "?"));
     if (const char* mark = dataset.GetMetadataItem(kArchiveMark); mark && *mark) return std::nullopt;
-    if (OurLayerCount(dataset) != int(std::size(kKindLayers))) return QStringLiteral("这是另一个程序的 GeoPackage");
+    if (OurLayerCount(dataset) != int(std::size(kKindLayers)))
+        return QCoreApplication::translate("quenth::Archive", "这是另一个程序的 GeoPackage");
     for (const KindLayer& spec : kKindLayers) {
         OGRLayer* layer = dataset.GetLayerByName(spec.name);
-        if (!layer || ForeignLayer(*layer, true)) return QStringLiteral("这是另一个程序的 GeoPackage");
+        if (!layer || ForeignLayer(*layer, true))
+            return QCoreApplication::translate("quenth::Archive", "这是另一个程序的 GeoPackage");
     }
     return std::nullopt;
 }
@@ -366,12 +373,12 @@ std::optional<QString> NotOurUnmarkedFile(GDALDataset& dataset) {
 ExistingArchive CheckExistingArchive(const QString& path) {
     ExistingArchive found;
     if (QFileInfo(path).isDir()) {
-        found.notOurs = QStringLiteral("这是一个文件夹");
+        found.notOurs = QCoreApplication::translate("quenth::Archive", "这是一个文件夹");
         return found;
     }
     const MarkFound mark = FindMark(path);
     if (mark == MarkFound::Held) {
-        found.unusable = kHeldByAnother;
+        found.unusable = HeldByAnother();
         return found;
     }
     found.marked = mark == MarkFound::Marked;
@@ -386,7 +393,7 @@ ExistingArchive CheckExistingArchive(const QString& path) {
         if (found.marked)
             found.unusable = LastGdalError();
         else
-            found.notOurs = QStringLiteral("无法识别的文件");
+            found.notOurs = QCoreApplication::translate("quenth::Archive", "无法识别的文件");
         return found;
     }
     if (!found.marked) found.notOurs = NotOurUnmarkedFile(*dataset);
@@ -416,7 +423,8 @@ bool SetUpLayers(GDALDataset& dataset, QString* what, bool* layersMade) {
     for (const KindLayer& spec : kKindLayers) {
         if (OGRLayer* layer = dataset.GetLayerByName(spec.name)) {
             if (std::optional<QString> foreign = ForeignLayer(*layer)) {
-                *what = QStringLiteral("不是本程序的作业档案（%1），未作任何改动").arg(*foreign);
+                *what = QCoreApplication::translate("quenth::Archive", "不是本程序的作业档案（%1），未作任何改动")
+                            .arg(*foreign);
                 return false;
             }
         }
@@ -458,12 +466,12 @@ bool SetUpLayers(GDALDataset& dataset, QString* what, bool* layersMade) {
 bool CreateArchiveGeoPackage(const QString& path, QString* what) {
     GDALDriver* gpkg = GetGDALDriverManager()->GetDriverByName("GPKG");
     if (!gpkg) {
-        *what = QStringLiteral("GDAL 没有 GeoPackage 驱动");
+        *what = QCoreApplication::translate("quenth::Archive", "GDAL 没有 GeoPackage 驱动");
         return false;
     }
     const QFileInfo target(path);
     if (!QDir().mkpath(target.absolutePath())) {
-        *what = QStringLiteral("无法建立文件夹 %1").arg(target.absolutePath());
+        *what = QCoreApplication::translate("quenth::Archive", "无法建立文件夹 %1").arg(target.absolutePath());
         return false;
     }
     StagingFolder staging(target.absolutePath());
@@ -498,11 +506,13 @@ std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& datase
     std::set<QString> known;
     for (const KindLayer& spec : kKindLayers) {
         OGRLayer* layer = dataset.GetLayerByName(spec.name);
-        if (!layer) return fail(QStringLiteral("缺少图层 %1").arg(QString::fromLatin1(spec.name)));
+        if (!layer)
+            return fail(
+                QCoreApplication::translate("quenth::Archive", "缺少图层 %1").arg(QString::fromLatin1(spec.name)));
         QStringList quoted;
         for (std::size_t i = 0; i < records.size(); ++i) {
             if (records[i].kind != spec.kind) continue;
-            if (!IsHexKey(keys[i])) return fail(QStringLiteral("记录标识无效"));
+            if (!IsHexKey(keys[i])) return fail(QCoreApplication::translate("quenth::Archive", "记录标识无效"));
             quoted << QLatin1Char('\'') + keys[i] + QLatin1Char('\'');
         }
         constexpr qsizetype kKeysPerQuery = 300;
@@ -563,7 +573,7 @@ std::optional<ParcelArchive::ImportResult> ImportRecordsOnce(GDALDataset& datase
                                       Number(r.Value(F::TotalPrice)), std::nullopt)));
         } else {
             text("note", AnomalyNote(anomalous));
-            result.notes << AnomalyMessage(r, anomalous);
+            result.notes << AnomalyMessage(r);
         }
         feature->SetField("paid_fen", static_cast<GIntBig>(0));
         feature->SetField("row_version", static_cast<GIntBig>(0));

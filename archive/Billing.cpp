@@ -2,6 +2,8 @@
 
 #include "records/AreaUnits.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,14 +25,14 @@ const char* BillingColumnName(BillingField field) {
 
 QString BillingFieldTitle(BillingField field) {
     switch (field) {
-    case BillingField::Customer: return QStringLiteral("客户");
-    case BillingField::Phone: return QStringLiteral("电话");
-    case BillingField::FieldName: return QStringLiteral("地块名称");
-    case BillingField::Place: return QStringLiteral("地点");
-    case BillingField::WorkType: return QStringLiteral("作业类型");
-    case BillingField::PricePerMu: return QStringLiteral("单价(元/亩)");
-    case BillingField::Paid: return QStringLiteral("已收");
-    case BillingField::Note: return QStringLiteral("备注");
+    case BillingField::Customer: return QCoreApplication::translate("quenth::Billing", "客户");
+    case BillingField::Phone: return QCoreApplication::translate("quenth::Billing", "电话");
+    case BillingField::FieldName: return QCoreApplication::translate("quenth::Billing", "地块名称");
+    case BillingField::Place: return QCoreApplication::translate("quenth::Billing", "地点");
+    case BillingField::WorkType: return QCoreApplication::translate("quenth::Billing", "作业类型");
+    case BillingField::PricePerMu: return QCoreApplication::translate("quenth::Billing", "单价(元/亩)");
+    case BillingField::Paid: return QCoreApplication::translate("quenth::Billing", "已收");
+    case BillingField::Note: return QCoreApplication::translate("quenth::Billing", "备注");
     }
     return {};
 }

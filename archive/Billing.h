@@ -42,8 +42,9 @@ constexpr int BillingTextLimit(BillingField field) {
 
 // The mark of a record whose values a ledger cannot sum (not a number,
 // below zero or beyond what a field can be): it is archived with its values,
-// the mark goes into its note and its due counts in no total.
-inline constexpr const char* kValuesAnomalous = "数值异常";
+// the mark goes into its note and its due counts in no total.  The note
+// keeps it as it is; messages and papers translate it.
+inline constexpr const char* kValuesAnomalous = QT_TRANSLATE_NOOP("quenth::Billing", "数值异常");
 
 struct Billing {
     QString customer, phone, fieldName, place, workType, note;

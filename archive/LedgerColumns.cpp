@@ -1,6 +1,9 @@
 #include "archive/LedgerColumns.h"
 
 #include "records/AreaUnits.h"
+#include "records/RecordNaming.h"
+
+#include <QCoreApplication>
 
 #include <cmath>
 
@@ -36,114 +39,115 @@ QString OverlapText(const ArchiveRow& r) {
                                                          : n.otherKey.left(8);
         parts << QStringLiteral("%1 %2%").arg(name, QString::number(n.percentOfThis, 'f', 1));
     }
-    QString text = parts.join(QStringLiteral("；"));
-    if (r.overlaps.size() > kNamed) text += QStringLiteral(" 等 %1 块").arg(r.overlaps.size());
+    QString text = parts.join(QCoreApplication::translate("quenth::LedgerColumns", "；"));
+    if (r.overlaps.size() > kNamed)
+        text += QCoreApplication::translate("quenth::LedgerColumns", " 等 %1 块").arg(r.overlaps.size());
     return text;
 }
 
 // Every cell of the ledger.  The order is the table's and the files' column order.
 const LedgerColumn kColumns[] = {
-    {.title = "时间",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "时间"),
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.time); },
      .sortKey = LedgerSortKey::Time},
-    {.title = "类型",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "类型"),
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(LedgerKindText(r.kind)); },
      .sortKey = LedgerSortKey::Kind},
-    {.title = "面积(平方米)",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "面积(平方米)"),
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return OfArea(r, r.areaSquareMetres); },
      .decimals = kLedgerAreaDecimals.squareMetres,
      .sortKey = LedgerSortKey::AreaSquareMetres},
-    {.title = "面积(亩)",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "面积(亩)"),
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return OfArea(r, r.areaMu); },
      .decimals = kLedgerAreaDecimals.mu,
      .sortKey = LedgerSortKey::AreaSquareMetres},
-    {.title = "周长/长度(米)",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "周长/长度(米)"),
      .alignment = kRight,
      .number = [](const ArchiveRow& r) -> std::optional<double> {
          return r.kind == kLineRecord ? std::optional(r.trackLength) : OfArea(r, r.perimeter);
      },
      .decimals = 1},
     {
-        .title = "单位",
+        .title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "单位"),
         .alignment = kLeft,
         .text = [](const ArchiveRow& r) { return r.kind == kAreaRecord ? std::optional(r.unit) : std::nullopt; },
     },
-    {.title = "单价",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "单价"),
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return OfArea(r, r.unitPrice); },
      .decimals = LedgerColumn::kAsStored},
-    {.title = "总价",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "总价"),
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return OfArea(r, r.totalPrice); },
      .decimals = 2},
-    {.title = "椭球面积(平方米)",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "椭球面积(平方米)"),
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return r.geodesicArea; },
      .decimals = kLedgerAreaDecimals.squareMetres},
     // A difference can be below zero: an empty cell sorts below any.
-    {.title = "面积差(%)",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "面积差(%)"),
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return r.geodesicDifference; },
      .decimals = 3},
-    {.title = "客户",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "客户"),
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.billing.customer); },
      .sortKey = LedgerSortKey::Customer,
      .edits = BillingField::Customer},
-    {.title = "电话",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "电话"),
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.billing.phone); },
      .edits = BillingField::Phone},
-    {.title = "地块名称",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "地块名称"),
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.billing.fieldName); },
      .sortKey = LedgerSortKey::FieldName,
      .edits = BillingField::FieldName},
-    {.title = "地点",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "地点"),
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.billing.place); },
      .sortKey = LedgerSortKey::Place,
      .edits = BillingField::Place},
-    {.title = "作业类型",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "作业类型"),
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.billing.workType); },
      .sortKey = LedgerSortKey::WorkType,
      .edits = BillingField::WorkType},
     // Empty: the instrument's unit price applies.
-    {.title = "单价(元/亩)",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "单价(元/亩)"),
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return Yuan(r.billing.pricePerMu); },
      .decimals = 2,
      .sortKey = LedgerSortKey::PricePerMu,
      .edits = BillingField::PricePerMu},
-    {.title = "应收",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "应收"),
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return Yuan(Counted(r, r.billing.due)); },
      .decimals = 2,
      .sortKey = LedgerSortKey::Due},
-    {.title = "已收",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "已收"),
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return Yuan(r.billing.paid); },
      .decimals = 2,
      .sortKey = LedgerSortKey::Paid,
      .edits = BillingField::Paid},
     // Below zero: paid in advance.
-    {.title = "未收",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "未收"),
      .alignment = kRight,
      .number = [](const ArchiveRow& r) { return Yuan(Counted(r, r.billing.Outstanding())); },
      .decimals = 2,
      .sortKey = LedgerSortKey::Outstanding},
-    {.title = "备注",
+    {.title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "备注"),
      .alignment = kLeft,
      .text = [](const ArchiveRow& r) { return std::optional(r.billing.note); },
      .edits = BillingField::Note},
     // The other areas this one overlaps, as last checked: the largest share first.
     {
-        .title = "重叠",
+        .title = QT_TRANSLATE_NOOP("quenth::LedgerColumns", "重叠"),
         .alignment = kLeft,
         .text = [](const ArchiveRow& r) { return std::optional(OverlapText(r)); },
     },
@@ -159,11 +163,14 @@ QStringList LedgerColumnTitles() {
     return titles;
 }
 
-QString LedgerKindText(RecordKind kind) {
-    return kind == kAreaRecord   ? QStringLiteral("面记录")
-           : kind == kLineRecord ? QStringLiteral("线记录")
-                                 : QStringLiteral("点记录");
+QStringList LedgerColumnHeadings() {
+    QStringList headings;
+    for (const LedgerColumn& column : kColumns)
+        headings << QCoreApplication::translate("quenth::LedgerColumns", column.title);
+    return headings;
 }
+
+QString LedgerKindText(RecordKind kind) { return KindRecordName(kind); }
 
 QString LedgerCellText(const LedgerColumn& column, const ArchiveRow& row) {
     if (column.text) return column.text(row).value_or(QString());

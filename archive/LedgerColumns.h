@@ -36,7 +36,10 @@ struct LedgerColumn {
 std::span<const LedgerColumn> LedgerColumns();
 
 // The ledger's column heads and a row's texts as the ledger shows them.
+// The titles name the columns in files and in the saved layout, so they stay
+// as they are; the headings are the titles in the user's language.
 QStringList LedgerColumnTitles();
+QStringList LedgerColumnHeadings();
 QString LedgerKindText(RecordKind kind);
 QString LedgerCellText(const LedgerColumn& column, const ArchiveRow& row);
 // A number cell's value as the table shows it (rounded to its decimals), for files that keep numbers.

@@ -6,6 +6,7 @@
 #include <ogr_feature.h>
 #include <ogrsf_frmts.h>
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <memory>
@@ -69,7 +70,9 @@ bool WriteLedgerTable(GDALDataset& out, const std::vector<ArchiveRow>& rows, boo
                     } else if (text->size() > kXlsxCellLimit) {
                         *text = CutToXlsxCell(*text);
                         // The sheet's row: the heads are row 1.
-                        cut << QStringLiteral("第 %1 行（%2）").arg(r + 2).arg(QString::fromUtf8(column.title));
+                        cut << QCoreApplication::translate("quenth::Archive", "第 %1 行（%2）")
+                                   .arg(r + 2)
+                                   .arg(QString::fromUtf8(column.title));
                     }
                     feature->SetField(i, text->toUtf8().constData());
                 }
@@ -81,9 +84,9 @@ bool WriteLedgerTable(GDALDataset& out, const std::vector<ArchiveRow>& rows, boo
     }
     if (cutNote)
         *cutNote = cut.isEmpty() ? QString()
-                                 : QStringLiteral("单元格超出 %1 字，已截断：%2")
+                                 : QCoreApplication::translate("quenth::Archive", "单元格超出 %1 字，已截断：%2")
                                        .arg(kXlsxCellLimit)
-                                       .arg(cut.join(QStringLiteral("、")));
+                                       .arg(cut.join(QCoreApplication::translate("quenth::Archive", "、")));
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "geo/GeodesicCheck.h"
 #include "geo/OgrSupport.h"
 
+#include <QCoreApplication>
+
 #include <gdal_priv.h>
 #include <ogr_feature.h>
 #include <ogr_geometry.h>
@@ -208,7 +210,8 @@ std::optional<std::vector<AreaOverlap>> GeoPackageOverlaps(GDALDataset& dataset,
         CPLErrorReset();
         const ResultSet found(dataset, sql.toUtf8());
         if (!found.layer) {
-            *what = QStringLiteral("无法读取面记录的空间索引（%1）").arg(LastGdalError());
+            *what =
+                QCoreApplication::translate("quenth::Archive", "无法读取面记录的空间索引（%1）").arg(LastGdalError());
             return false;
         }
         for (auto& feature : *found.layer) row(*feature);
@@ -435,7 +438,7 @@ OverlapThreshold OverlapThresholdOf(const Settings& settings, QString* problem) 
                                         std::pair{&setting::kOverlapsMinM2, &threshold.minSquareMetres}}) {
         const QString key = entry->Key();
         if (settings.IsUnreadable(key)) {
-            problems << QStringLiteral("[overlaps] %1 无法读取（%2），使用默认值 %3")
+            problems << QCoreApplication::translate("quenth::Archive", "[overlaps] %1 无法读取（%2），使用默认值 %3")
                             .arg(entry->Name(), settings.UnreadableWhere(key))
                             .arg(*target);
             continue;
@@ -446,11 +449,12 @@ OverlapThreshold OverlapThresholdOf(const Settings& settings, QString* problem) 
             *target = *value;
         else if (NonNegative(text))
             // A number, but beyond what the setting can mean (a per cent above 100).
-            problems << QStringLiteral("[overlaps] %1 = %2：%3，使用默认值 %4")
+            problems << QCoreApplication::translate("quenth::Archive", "[overlaps] %1 = %2：%3，使用默认值 %4")
                             .arg(entry->Name(), text, entry->Message())
                             .arg(*target);
         else
-            problems << QStringLiteral("[overlaps] %1 = %2 不是不小于 0 的数，使用默认值 %3")
+            problems << QCoreApplication::translate("quenth::Archive",
+                                                    "[overlaps] %1 = %2 不是不小于 0 的数，使用默认值 %3")
                             .arg(entry->Name(), text)
                             .arg(*target);
     }
@@ -568,7 +572,7 @@ std::optional<std::vector<AreaOverlap>> FindAreaOverlaps(GDALDataset& dataset, b
                                                          const OverlapThreshold& threshold, QString* what) {
     OGRLayer* areas = dataset.GetLayerByName("areas");
     if (!areas) {
-        *what = QStringLiteral("缺少图层 areas");
+        *what = QCoreApplication::translate("quenth::Archive", "缺少图层 areas");
         return std::nullopt;
     }
     std::optional<std::vector<AreaOverlap>> overlaps = postgres ? PostGisOverlaps(dataset, *areas, threshold, what)

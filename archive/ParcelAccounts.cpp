@@ -4,16 +4,18 @@
 #include "archive/ledger/LedgerSql.h"
 #include "archive/location/ArchiveLocation.h"
 
+#include <QCoreApplication>
+
 namespace quenth {
 namespace {
 
-const QString kNotOpen = QStringLiteral("档案未打开");
+QString NotOpen() { return QCoreApplication::translate("quenth::Archive", "档案未打开"); }
 
 }  // namespace
 
 std::optional<std::vector<Customer>> ParcelArchive::Customers(QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = kNotOpen;
+    QString what = NotOpen();
     if (sql_)
         if (std::optional<std::vector<Customer>> customers = sql_->Customers(&what)) return customers;
     if (error) *error = QueryFailure(what);
@@ -22,7 +24,7 @@ std::optional<std::vector<Customer>> ParcelArchive::Customers(QString* error) co
 
 std::optional<Customer> ParcelArchive::CustomerNamed(const QString& name, QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = kNotOpen;
+    QString what = NotOpen();
     if (sql_) {
         if (std::optional<Customer> customer = sql_->CustomerNamed(name, &what)) return customer;
         if (what.isEmpty()) {
@@ -40,8 +42,8 @@ namespace {
 template <typename Result>
 Result Written(Result result, const QString& location, const QString& what, const QString& secret) {
     if (result.outcome == Result::Outcome::Failed)
-        result.message =
-            QStringLiteral("档案写入失败（%1）：%2").arg(ArchiveDisplayName(location), MaskPasswords(what, secret));
+        result.message = QCoreApplication::translate("quenth::Archive", "档案写入失败（%1）：%2")
+                             .arg(ArchiveDisplayName(location), MaskPasswords(what, secret));
     return result;
 }
 
@@ -49,11 +51,11 @@ Result Written(Result result, const QString& location, const QString& what, cons
 
 CustomerEditResult ParcelArchive::EditCustomer(const CustomerEdit& edit) {
     const std::lock_guard lock(mutex_);
-    QString what = kNotOpen;
+    QString what = NotOpen();
     CustomerEditResult result;
     result.outcome = CustomerEditResult::Outcome::Failed;
     if (!readOnly_.isEmpty())
-        what = QStringLiteral("档案是只读的（%1）").arg(readOnly_);
+        what = QCoreApplication::translate("quenth::Archive", "档案是只读的（%1）").arg(readOnly_);
     else if (sql_)
         result = sql_->EditCustomer(edit, &what);
     return Written(std::move(result), location_, what, secret_);
@@ -61,11 +63,11 @@ CustomerEditResult ParcelArchive::EditCustomer(const CustomerEdit& edit) {
 
 CustomerEditResult ParcelArchive::MergeCustomers(std::int64_t from, std::int64_t into) {
     const std::lock_guard lock(mutex_);
-    QString what = kNotOpen;
+    QString what = NotOpen();
     CustomerEditResult result;
     result.outcome = CustomerEditResult::Outcome::Failed;
     if (!readOnly_.isEmpty())
-        what = QStringLiteral("档案是只读的（%1）").arg(readOnly_);
+        what = QCoreApplication::translate("quenth::Archive", "档案是只读的（%1）").arg(readOnly_);
     else if (sql_)
         result = sql_->MergeCustomers(from, into, &what);
     return Written(std::move(result), location_, what, secret_);
@@ -73,12 +75,12 @@ CustomerEditResult ParcelArchive::MergeCustomers(std::int64_t from, std::int64_t
 
 PaymentResult ParcelArchive::Pay(const PaymentEntry& entry) {
     const std::lock_guard lock(mutex_);
-    QString what = kNotOpen;
+    QString what = NotOpen();
     PaymentResult result;
     result.outcome = PaymentResult::Outcome::Failed;
     if (!readOnly_.isEmpty()) {
         result.outcome = PaymentResult::Outcome::Refused;
-        result.message = QStringLiteral("档案是只读的（%1），不能收款").arg(readOnly_);
+        result.message = QCoreApplication::translate("quenth::Archive", "档案是只读的（%1），不能收款").arg(readOnly_);
         return result;
     }
     if (sql_) result = sql_->Pay(entry, &what);
@@ -87,7 +89,7 @@ PaymentResult ParcelArchive::Pay(const PaymentEntry& entry) {
 
 std::optional<std::vector<Payment>> ParcelArchive::Payments(const PaymentFilter& filter, QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = kNotOpen;
+    QString what = NotOpen();
     if (sql_)
         if (std::optional<std::vector<Payment>> payments = sql_->Payments(filter, &what)) return payments;
     if (error) *error = QueryFailure(what);
@@ -96,7 +98,7 @@ std::optional<std::vector<Payment>> ParcelArchive::Payments(const PaymentFilter&
 
 std::optional<Payment> ParcelArchive::PaymentNumbered(std::int64_t number, QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = kNotOpen;
+    QString what = NotOpen();
     if (sql_) {
         if (std::optional<Payment> payment = sql_->PaymentNumbered(number, &what)) return payment;
         if (what.isEmpty()) {
@@ -111,7 +113,7 @@ std::optional<Payment> ParcelArchive::PaymentNumbered(std::int64_t number, QStri
 std::optional<CustomerBalance> ParcelArchive::BalanceOf(const QString& customer, std::optional<QDate> before,
                                                         QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = kNotOpen;
+    QString what = NotOpen();
     if (sql_)
         if (std::optional<CustomerBalance> balance = sql_->BalanceOf(customer, before, &what)) return balance;
     if (error) *error = QueryFailure(what);
@@ -120,7 +122,7 @@ std::optional<CustomerBalance> ParcelArchive::BalanceOf(const QString& customer,
 
 std::optional<Fen> ParcelArchive::CreditOf(const QString& customer, QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = kNotOpen;
+    QString what = NotOpen();
     if (sql_)
         if (std::optional<Fen> credit = sql_->CreditOf(customer, &what)) return credit;
     if (error) *error = QueryFailure(what);

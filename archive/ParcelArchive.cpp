@@ -9,6 +9,7 @@
 #include "core/SettingsTable.h"
 #include "geo/OgrSupport.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,9 @@ QString ArchiveDisplayName(const QString& location) { return MaskPasswords(locat
 
 namespace {
 
-QString ReadOnlyText(const QString& why) { return QStringLiteral("档案是只读的（%1）").arg(why); }
+QString ReadOnlyText(const QString& why) {
+    return QCoreApplication::translate("quenth::Archive", "档案是只读的（%1）").arg(why);
+}
 
 // No layer of the archive's names there: no archive at all.
 bool HasNoLayers(GDALDataset& dataset) {
@@ -81,7 +84,7 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
         dataset_ = nullptr;
         sql_.reset();
         if (error)
-            *error = QStringLiteral("档案无法使用（%1）：%2")
+            *error = QCoreApplication::translate("quenth::Archive", "档案无法使用（%1）：%2")
                          .arg(ArchiveDisplayName(location), MaskPasswords(what, secret_));
         return false;
     };
@@ -90,24 +93,26 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
     bool lacksBilling = false;
     if (!postgres) {
         // No output of this run may replace the archive.
-        ProtectFromOutput(location, QStringLiteral("作业档案"));
+        ProtectFromOutput(location, QCoreApplication::translate("quenth::Archive", "作业档案"));
         if (QFileInfo::exists(location) || QFileInfo(location).isSymLink()) {
             const ExistingArchive found = CheckExistingArchive(location);
             if (found.notOurs)
-                return fail(QStringLiteral("不是本程序的作业档案（%1），未作任何改动").arg(*found.notOurs));
+                return fail(QCoreApplication::translate("quenth::Archive", "不是本程序的作业档案（%1），未作任何改动")
+                                .arg(*found.notOurs));
             if (found.unusable) return fail(*found.unusable);
             if (found.readOnly) {
                 if (purpose == Purpose::Writing) return fail(ReadOnlyText(*found.readOnly));
                 // Its ledger needs the billing columns, which a read-only file cannot be given.
                 if (found.lacksBilling)
                     return fail(ReadOnlyText(*found.readOnly) +
-                                QStringLiteral("，而它是旧版本的档案：请在可写的位置打开一次，加上收费各列"));
+                                QCoreApplication::translate(
+                                    "quenth::Archive", "，而它是旧版本的档案：请在可写的位置打开一次，加上收费各列"));
                 readOnly_ = *found.readOnly;
             }
             markMissing_ = !found.marked;
             lacksBilling = found.lacksBilling;
         } else if (purpose == Purpose::Reading) {
-            return fail(QStringLiteral("档案不存在"));
+            return fail(QCoreApplication::translate("quenth::Archive", "档案不存在"));
         } else if (!CreateArchiveGeoPackage(location, &what)) {
             return fail(what);
         } else {
@@ -121,7 +126,7 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
     const auto addBilling = [&] {
         const LedgerSchemaResult billing = sql_->UpgradeSchema(backupPath, kBillingColumnsVersion, 0);
         if (billing.version >= kBillingColumnsVersion) return true;
-        what = QStringLiteral("无法为档案加上收费各列（%1）").arg(billing.what);
+        what = QCoreApplication::translate("quenth::Archive", "无法为档案加上收费各列（%1）").arg(billing.what);
         return false;
     };
     if (lacksBilling && !addBilling()) return fail(what);
@@ -139,12 +144,17 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
     // tables, the other finds them on its second look.
     for (int attempt = 1; attempt <= 2; ++attempt) {
         if (!openDataset())
-            return fail(postgres ? QStringLiteral("无法连接档案数据库（%1）").arg(LastGdalError()) : LastGdalError());
+            return fail(
+                postgres
+                    ? QCoreApplication::translate("quenth::Archive", "无法连接档案数据库（%1）").arg(LastGdalError())
+                    : LastGdalError());
         if (postgres && LacksBillingColumns(*dataset_)) {
             GDALClose(dataset_);
             dataset_ = nullptr;
             if (!addBilling()) return fail(what);
-            if (!openDataset()) return fail(QStringLiteral("无法连接档案数据库（%1）").arg(LastGdalError()));
+            if (!openDataset())
+                return fail(
+                    QCoreApplication::translate("quenth::Archive", "无法连接档案数据库（%1）").arg(LastGdalError()));
         }
         if (!postgres) {
             // Another program archiving at the same time holds the file for
@@ -154,7 +164,8 @@ bool ParcelArchive::Open(const QString& location, QString* error, const Settings
         }
         // Reading makes nothing where there is no archive.
         if (postgres && purpose == Purpose::Reading && HasNoLayers(*dataset_))
-            return fail(QStringLiteral("档案不存在（数据库中没有 areas、lines、points 表）"));
+            return fail(
+                QCoreApplication::translate("quenth::Archive", "档案不存在（数据库中没有 areas、lines、points 表）"));
         bool layersMade = false;
         if (readOnly_.isEmpty() && !SetUpLayers(*dataset_, &what, &layersMade)) continue;
         // The rest of the ledger's schema; what cannot be made now (a table
@@ -180,7 +191,7 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vect
     const std::lock_guard lock(mutex_);
     QString what;
     if (!dataset_) {
-        what = QStringLiteral("档案未打开");
+        what = QCoreApplication::translate("quenth::Archive", "档案未打开");
     } else if (!readOnly_.isEmpty()) {
         what = ReadOnlyText(readOnly_);
     } else {
@@ -202,8 +213,8 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vect
         what = first;
     }
     if (error)
-        *error =
-            QStringLiteral("档案写入失败（%1）：%2").arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
+        *error = QCoreApplication::translate("quenth::Archive", "档案写入失败（%1）：%2")
+                     .arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
     return std::nullopt;
 }
 
@@ -221,7 +232,8 @@ std::optional<Record> ParcelArchive::StoredRecord(RecordKind kind, const QString
 
 std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind, QString>>& records, QString* error) {
     const std::lock_guard lock(mutex_);
-    QString what = readOnly_.isEmpty() ? QStringLiteral("档案未打开") : ReadOnlyText(readOnly_);
+    QString what =
+        readOnly_.isEmpty() ? QCoreApplication::translate("quenth::Archive", "档案未打开") : ReadOnlyText(readOnly_);
     if (dataset_ && readOnly_.isEmpty()) {
         if (std::optional<int> removed = RemoveRecords(*dataset_, records, &what)) {
             // A removed area overlaps nothing any more: its pairs go at once.
@@ -234,19 +246,20 @@ std::optional<int> ParcelArchive::Remove(const std::vector<std::pair<RecordKind,
         }
     }
     if (error)
-        *error =
-            QStringLiteral("档案删除失败（%1）：%2").arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
+        *error = QCoreApplication::translate("quenth::Archive", "档案删除失败（%1）：%2")
+                     .arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
     return std::nullopt;
 }
 
 QString ParcelArchive::QueryFailure(const QString& what) const {
-    return QStringLiteral("档案查询失败（%1）：%2").arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
+    return QCoreApplication::translate("quenth::Archive", "档案查询失败（%1）：%2")
+        .arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
 }
 
 std::optional<LedgerPage> ParcelArchive::LedgerRows(const LedgerFilter& filter, const LedgerOrder& order, int offset,
                                                     int limit, QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = QStringLiteral("档案未打开");
+    QString what = QCoreApplication::translate("quenth::Archive", "档案未打开");
     if (sql_)
         if (std::optional<LedgerPage> page = sql_->Rows(filter, order, offset, limit, &what)) return page;
     if (error) *error = QueryFailure(what);
@@ -255,7 +268,7 @@ std::optional<LedgerPage> ParcelArchive::LedgerRows(const LedgerFilter& filter, 
 
 std::optional<int> ParcelArchive::LedgerCount(const LedgerFilter& filter, QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = QStringLiteral("档案未打开");
+    QString what = QCoreApplication::translate("quenth::Archive", "档案未打开");
     if (sql_)
         if (std::optional<int> count = sql_->Count(filter, &what)) return count;
     if (error) *error = QueryFailure(what);
@@ -264,7 +277,7 @@ std::optional<int> ParcelArchive::LedgerCount(const LedgerFilter& filter, QStrin
 
 std::optional<LedgerTotals> ParcelArchive::LedgerSum(const LedgerFilter& filter, QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = QStringLiteral("档案未打开");
+    QString what = QCoreApplication::translate("quenth::Archive", "档案未打开");
     if (sql_)
         if (std::optional<LedgerTotals> totals = sql_->Sum(filter, &what)) return totals;
     if (error) *error = QueryFailure(what);
@@ -274,7 +287,7 @@ std::optional<LedgerTotals> ParcelArchive::LedgerSum(const LedgerFilter& filter,
 std::optional<std::vector<LedgerGroup>> ParcelArchive::LedgerGroups(const LedgerFilter& filter, LedgerGrouping grouping,
                                                                     QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = QStringLiteral("档案未打开");
+    QString what = QCoreApplication::translate("quenth::Archive", "档案未打开");
     if (sql_)
         if (std::optional<std::vector<LedgerGroup>> groups = sql_->Groups(filter, grouping, &what)) return groups;
     if (error) *error = QueryFailure(what);
@@ -285,7 +298,7 @@ std::optional<LedgerFeaturePage> ParcelArchive::LedgerFeatures(const LedgerFilte
                                                                const LedgerFeatureCursor& after, int limit,
                                                                QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = QStringLiteral("档案未打开");
+    QString what = QCoreApplication::translate("quenth::Archive", "档案未打开");
     if (sql_ && dataset_) {
         // The names GDAL gave the columns: fid and geom in a GeoPackage, ogc_fid and wkb_geometry in PostGIS.
         OGRLayer* areas = dataset_->GetLayerByName("areas");
@@ -295,7 +308,7 @@ std::optional<LedgerFeaturePage> ParcelArchive::LedgerFeatures(const LedgerFilte
             if (std::optional<LedgerFeaturePage> page = sql_->Features(filter, after, limit, fid, geometry, &what))
                 return page;
         } else {
-            what = QStringLiteral("档案缺少图层 areas 的要素编号或几何列");
+            what = QCoreApplication::translate("quenth::Archive", "档案缺少图层 areas 的要素编号或几何列");
         }
     }
     if (error) *error = QueryFailure(what);
@@ -304,7 +317,7 @@ std::optional<LedgerFeaturePage> ParcelArchive::LedgerFeatures(const LedgerFilte
 
 BillingEditResult ParcelArchive::EditBilling(const BillingEdit& edit) {
     const std::lock_guard lock(mutex_);
-    QString what = QStringLiteral("档案未打开");
+    QString what = QCoreApplication::translate("quenth::Archive", "档案未打开");
     BillingEditResult result;
     result.outcome = BillingEditResult::Outcome::Failed;
     if (!readOnly_.isEmpty())
@@ -312,14 +325,14 @@ BillingEditResult ParcelArchive::EditBilling(const BillingEdit& edit) {
     else if (sql_)
         result = sql_->Edit(edit, &what);
     if (result.outcome == BillingEditResult::Outcome::Failed)
-        result.message =
-            QStringLiteral("档案写入失败（%1）：%2").arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
+        result.message = QCoreApplication::translate("quenth::Archive", "档案写入失败（%1）：%2")
+                             .arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
     return result;
 }
 
 std::optional<Billing> ParcelArchive::BillingOf(RecordKind kind, const QString& key, QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = QStringLiteral("档案未打开");
+    QString what = QCoreApplication::translate("quenth::Archive", "档案未打开");
     if (sql_) {
         if (std::optional<Billing> billing = sql_->BillingOf(kind, key, &what)) return billing;
         if (what.isEmpty()) {
@@ -341,7 +354,7 @@ QStringList ParcelArchive::UsedValues(BillingField field) const {
 std::optional<std::vector<AreaOverlap>> ParcelArchive::Overlaps(const OverlapThreshold& threshold,
                                                                 QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = QStringLiteral("档案未打开");
+    QString what = QCoreApplication::translate("quenth::Archive", "档案未打开");
     if (dataset_)
         if (auto overlaps = FindAreaOverlaps(*dataset_, IsDatabaseLocation(location_), threshold, &what))
             return overlaps;
@@ -353,7 +366,8 @@ std::optional<std::vector<AreaOverlap>> ParcelArchive::CheckOverlaps(const Overl
                                                                      QString* error) {
     const std::lock_guard lock(mutex_);
     // A read-only archive cannot keep the pairs: Overlaps finds them without.
-    QString what = readOnly_.isEmpty() ? QStringLiteral("档案未打开") : ReadOnlyText(readOnly_);
+    QString what =
+        readOnly_.isEmpty() ? QCoreApplication::translate("quenth::Archive", "档案未打开") : ReadOnlyText(readOnly_);
     if (dataset_ && sql_ && readOnly_.isEmpty()) {
         // The areas as they are before the search: a change meanwhile shows as not current.
         if (const std::optional<LedgerSql::AreasState> state = sql_->CurrentAreasState(&what))
@@ -366,7 +380,7 @@ std::optional<std::vector<AreaOverlap>> ParcelArchive::CheckOverlaps(const Overl
 
 std::optional<bool> ParcelArchive::OverlapsCurrent(const OverlapThreshold& threshold, QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = QStringLiteral("档案未打开");
+    QString what = QCoreApplication::translate("quenth::Archive", "档案未打开");
     if (sql_)
         if (std::optional<bool> current = sql_->OverlapsCurrent(threshold, &what)) return current;
     if (error) *error = QueryFailure(what);
@@ -375,7 +389,7 @@ std::optional<bool> ParcelArchive::OverlapsCurrent(const OverlapThreshold& thres
 
 std::optional<QStringList> ParcelArchive::KeptOverlapKeys(QString* error) const {
     const std::lock_guard lock(mutex_);
-    QString what = QStringLiteral("档案未打开");
+    QString what = QCoreApplication::translate("quenth::Archive", "档案未打开");
     if (sql_)
         if (std::optional<QStringList> keys = sql_->KeptOverlapKeys(&what)) return keys;
     if (error) *error = QueryFailure(what);
@@ -384,11 +398,11 @@ std::optional<QStringList> ParcelArchive::KeptOverlapKeys(QString* error) const 
 
 bool ParcelArchive::GrantTeamRole(const QString& role, TeamRole rights, QString* error) {
     const std::lock_guard lock(mutex_);
-    QString what = QStringLiteral("档案未打开");
+    QString what = QCoreApplication::translate("quenth::Archive", "档案未打开");
     if (sql_ && sql_->GrantRole(role, rights == TeamRole::Member, &what)) return true;
     if (error)
-        *error =
-            QStringLiteral("无法授予权限（%1）：%2").arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
+        *error = QCoreApplication::translate("quenth::Archive", "无法授予权限（%1）：%2")
+                     .arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
     return false;
 }
 
@@ -403,18 +417,21 @@ bool ParcelArchive::Export(const std::vector<ArchiveRow>& rows, ExportFormat for
         return false;
     }
     const auto fail = [&](const QString& what) {
-        if (error) *error = QStringLiteral("无法导出到 %1：%2").arg(path, what);
+        if (error) *error = QCoreApplication::translate("quenth::Archive", "无法导出到 %1：%2").arg(path, what);
         return false;
     };
-    if (!output.archive) return fail(QStringLiteral("档案不能导出为 %1").arg(OutputName(format)));
-    if (!dataset_) return fail(QStringLiteral("档案未打开"));
+    if (!output.archive)
+        return fail(QCoreApplication::translate("quenth::Archive", "档案不能导出为 %1").arg(OutputName(format)));
+    if (!dataset_) return fail(QCoreApplication::translate("quenth::Archive", "档案未打开"));
     const char* driverName = output.driver;
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driverName);
-    if (!driver) return fail(QStringLiteral("GDAL 没有 %1 驱动").arg(QString::fromLatin1(driverName)));
+    if (!driver)
+        return fail(
+            QCoreApplication::translate("quenth::Archive", "GDAL 没有 %1 驱动").arg(QString::fromLatin1(driverName)));
 
     // Written in a new folder of its own beside the target, renamed over it when complete.
     const QFileInfo target(path);
-    if (target.isDir()) return fail(QStringLiteral("这是一个文件夹"));
+    if (target.isDir()) return fail(QCoreApplication::translate("quenth::Archive", "这是一个文件夹"));
     StagingFolder staging(target.absolutePath());
     if (!staging.isValid()) return fail(staging.errorString());
     const QString partial = staging.FilePath(target.fileName());
@@ -459,8 +476,8 @@ std::optional<std::vector<Record>> ReadOutRecords(const QString& folder, const Q
     if (problems.isEmpty()) return records;
     // A read-out is archived whole or not at all.
     if (error)
-        *error =
-            QStringLiteral("档案未写入（%1）：%2").arg(ArchiveDisplayName(location), problems.join(QLatin1Char(' ')));
+        *error = QCoreApplication::translate("quenth::Archive", "档案未写入（%1）：%2")
+                     .arg(ArchiveDisplayName(location), problems.join(QLatin1Char(' ')));
     return std::nullopt;
 }
 

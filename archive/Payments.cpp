@@ -1,18 +1,27 @@
 #include "archive/Payments.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace quenth {
 
-QString PaymentMethodTitle(PaymentMethod method) {
+namespace {
+
+const char* MethodTitleSource(PaymentMethod method) {
     switch (method) {
-    case PaymentMethod::Cash: return QStringLiteral("现金");
-    case PaymentMethod::WeChat: return QStringLiteral("微信");
-    case PaymentMethod::Alipay: return QStringLiteral("支付宝");
-    case PaymentMethod::BankTransfer: return QStringLiteral("银行转账");
-    case PaymentMethod::Other: return QStringLiteral("其他");
+    case PaymentMethod::Cash: return QT_TRANSLATE_NOOP("quenth::Payments", "现金");
+    case PaymentMethod::WeChat: return QT_TRANSLATE_NOOP("quenth::Payments", "微信");
+    case PaymentMethod::Alipay: return QT_TRANSLATE_NOOP("quenth::Payments", "支付宝");
+    case PaymentMethod::BankTransfer: return QT_TRANSLATE_NOOP("quenth::Payments", "银行转账");
+    case PaymentMethod::Other: break;
     }
-    return QStringLiteral("其他");
+    return QT_TRANSLATE_NOOP("quenth::Payments", "其他");
+}
+
+}  // namespace
+
+QString PaymentMethodTitle(PaymentMethod method) {
+    return QCoreApplication::translate("quenth::Payments", MethodTitleSource(method));
 }
 
 const char* PaymentMethodName(PaymentMethod method) {
@@ -29,7 +38,8 @@ const char* PaymentMethodName(PaymentMethod method) {
 std::optional<PaymentMethod> PaymentMethodNamed(const QString& text) {
     const QString t = text.trimmed();
     for (PaymentMethod method : kPaymentMethods)
-        if (t == PaymentMethodTitle(method) ||
+        // The Chinese title is taken under every language, as the stored name is.
+        if (t == PaymentMethodTitle(method) || t == QString::fromUtf8(MethodTitleSource(method)) ||
             t.compare(QLatin1String(PaymentMethodName(method)), Qt::CaseInsensitive) == 0)
             return method;
     return std::nullopt;

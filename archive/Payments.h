@@ -23,9 +23,9 @@ namespace quenth {
 enum class PaymentMethod { Cash, WeChat, Alipay, BankTransfer, Other };
 inline constexpr PaymentMethod kPaymentMethods[] = {PaymentMethod::Cash, PaymentMethod::WeChat, PaymentMethod::Alipay,
                                                     PaymentMethod::BankTransfer, PaymentMethod::Other};
-// 现金, 微信, 支付宝, 银行转账, 其他.
+// 现金, 微信, 支付宝, 银行转账, 其他, in the user's language.
 QString PaymentMethodTitle(PaymentMethod method);
-// The method of its title or of its stored name (cash, wechat, alipay, bank, other).
+// The method of its title (translated or Chinese) or of its stored name (cash, wechat, alipay, bank, other).
 std::optional<PaymentMethod> PaymentMethodNamed(const QString& text);
 // The name stored in the archive: cash, wechat, alipay, bank, other.
 const char* PaymentMethodName(PaymentMethod method);

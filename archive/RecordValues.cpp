@@ -4,6 +4,8 @@
 #include "records/AreaUnits.h"
 #include "records/RecordNaming.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace quenth {
@@ -16,16 +18,17 @@ struct ValueRange {
 };
 // As the ledger's columns name them; a height may be below the sea.
 constexpr ValueRange kRanges[] = {
-    {RecordField::AreaSquareMetres, "面积(平方米)", 0, kMostFieldSquareMetres},
-    {RecordField::AreaMu, "面积(亩)", 0, SquareMetresToMu(kMostFieldSquareMetres)},
-    {RecordField::Perimeter, "周长(米)", 0, kMostFieldPerimeterMetres},
-    {RecordField::UnitPrice, "单价", 0, kMostRecordYuan},
-    {RecordField::TotalPrice, "总价", 0, kMostRecordYuan},
-    {RecordField::TrackLength, "轨迹长度(米)", 0, HUGE_VAL},
-    {RecordField::StraightDistance, "直线距离(米)", 0, HUGE_VAL},
-    {RecordField::LongSide, "长边(米)", 0, HUGE_VAL},
-    {RecordField::ShortSide, "宽边(米)", 0, HUGE_VAL},
-    {RecordField::Altitude, "海拔(米)", -HUGE_VAL, HUGE_VAL},
+    {RecordField::AreaSquareMetres, QT_TRANSLATE_NOOP("quenth::Archive", "面积(平方米)"), 0, kMostFieldSquareMetres},
+    {RecordField::AreaMu, QT_TRANSLATE_NOOP("quenth::Archive", "面积(亩)"), 0,
+     SquareMetresToMu(kMostFieldSquareMetres)},
+    {RecordField::Perimeter, QT_TRANSLATE_NOOP("quenth::Archive", "周长(米)"), 0, kMostFieldPerimeterMetres},
+    {RecordField::UnitPrice, QT_TRANSLATE_NOOP("quenth::Archive", "单价"), 0, kMostRecordYuan},
+    {RecordField::TotalPrice, QT_TRANSLATE_NOOP("quenth::Archive", "总价"), 0, kMostRecordYuan},
+    {RecordField::TrackLength, QT_TRANSLATE_NOOP("quenth::Archive", "轨迹长度(米)"), 0, HUGE_VAL},
+    {RecordField::StraightDistance, QT_TRANSLATE_NOOP("quenth::Archive", "直线距离(米)"), 0, HUGE_VAL},
+    {RecordField::LongSide, QT_TRANSLATE_NOOP("quenth::Archive", "长边(米)"), 0, HUGE_VAL},
+    {RecordField::ShortSide, QT_TRANSLATE_NOOP("quenth::Archive", "宽边(米)"), 0, HUGE_VAL},
+    {RecordField::Altitude, QT_TRANSLATE_NOOP("quenth::Archive", "海拔(米)"), -HUGE_VAL, HUGE_VAL},
 };
 
 double Parsed(const Record& r, RecordField value) { return r.Value(value).trimmed().toDouble(); }
@@ -37,6 +40,18 @@ bool Anomalous(const Record& r, const ValueRange& range) {
     return !std::isfinite(v) || v < range.least || v > range.most;
 }
 
+// The note keeps the titles as they are; a message says them in the user's language.
+QStringList ValuesOutOfRange(const Record& r, bool translated) {
+    QStringList values;
+    for (const ValueRange& range : kRanges)
+        if (Anomalous(r, range))
+            values << QStringLiteral("%1 %2").arg(translated
+                                                      ? QCoreApplication::translate("quenth::Archive", range.title)
+                                                      : QString::fromUtf8(range.title),
+                                                  r.Value(range.value).trimmed());
+    return values;
+}
+
 }  // namespace
 
 std::optional<double> ArchivedNumber(const Record& r, RecordField value) {
@@ -46,27 +61,22 @@ std::optional<double> ArchivedNumber(const Record& r, RecordField value) {
     return Parsed(r, value);
 }
 
-QStringList AnomalousValues(const Record& r) {
-    QStringList values;
-    for (const ValueRange& range : kRanges)
-        if (Anomalous(r, range))
-            values << QStringLiteral("%1 %2").arg(QString::fromUtf8(range.title), r.Value(range.value).trimmed());
-    return values;
-}
+QStringList AnomalousValues(const Record& r) { return ValuesOutOfRange(r, false); }
 
 QString AnomalyNote(const QStringList& values) {
     return QStringLiteral("%1：%2").arg(QString::fromUtf8(kValuesAnomalous), values.join(QStringLiteral("，")));
 }
 
-QString AnomalyMessage(const Record& r, const QStringList& values) {
-    QString record = KindWord(r.kind) + QStringLiteral("记录");
+QString AnomalyMessage(const Record& r) {
+    QString record = KindRecordName(r.kind);
     if (!r.Number().isEmpty()) record += QLatin1Char(' ') + r.Number();
     // The record file writes its time with a comma between date and clock.
     if (!r.MeasureTime().trimmed().isEmpty())
-        record += QStringLiteral("（%1）").arg(
-            QString(r.MeasureTime()).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed());
-    return QStringLiteral("%1%2：%3。该记录已存档，不计入金额合计。")
-        .arg(record, QString::fromUtf8(kValuesAnomalous), values.join(QStringLiteral("，")));
+        record += QCoreApplication::translate("quenth::Archive", "（%1）")
+                      .arg(QString(r.MeasureTime()).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed());
+    return QCoreApplication::translate("quenth::Archive", "%1%2：%3。该记录已存档，不计入金额合计。")
+        .arg(record, QCoreApplication::translate("quenth::Billing", kValuesAnomalous),
+             ValuesOutOfRange(r, true).join(QCoreApplication::translate("quenth::Archive", "，")));
 }
 
 }  // namespace quenth

@@ -26,6 +26,6 @@ QStringList AnomalousValues(const Record& r);
 // The note kept with such a record: "数值异常：总价 1e20".
 QString AnomalyNote(const QStringList& values);
 // The import's message on it, naming the record and its values.
-QString AnomalyMessage(const Record& r, const QStringList& values);
+QString AnomalyMessage(const Record& r);
 
 }  // namespace quenth

@@ -4,6 +4,8 @@
 #include "device/Clock.h"
 #include "device/CommandFrame.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -147,12 +149,18 @@ int ProbeInstrument() {
 }
 
 std::string RefusalText(const OpenRefusal& refusal) {
+    const QString node = QString::fromStdString(refusal.deviceNode);
     if (refusal.error == EACCES || refusal.error == EPERM)
-        return "设备 " + refusal.deviceNode +
-               " 已找到，但没有读写权限：请安装 packaging/70-quenth-instrument.rules"
-               "（sudo cmake --install build --prefix /usr，或复制到 /etc/udev/rules.d/），"
-               "再运行 sudo udevadm control --reload && sudo udevadm trigger，然后重新插入设备";
-    return "设备 " + refusal.deviceNode + " 已找到，但无法打开：" + std::strerror(refusal.error);
+        return QCoreApplication::translate(
+                   "quenth::Device",
+                   "设备 %1 已找到，但没有读写权限：请安装 packaging/70-quenth-instrument.rules"
+                   "（sudo cmake --install build --prefix /usr，或复制到 /etc/udev/rules.d/），"
+                   "再运行 sudo udevadm control --reload && sudo udevadm trigger，然后重新插入设备")
+            .arg(node)
+            .toStdString();
+    return QCoreApplication::translate("quenth::Device", "设备 %1 已找到，但无法打开：%2")
+        .arg(node, QString::fromLocal8Bit(std::strerror(refusal.error)))
+        .toStdString();
 }
 
 }  // namespace quenth

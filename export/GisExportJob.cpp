@@ -1,10 +1,12 @@
 #include "export/GisExportJob.h"
 
+#include <QCoreApplication>
+
 namespace quenth {
 
 std::unique_ptr<Job<GisExportResult>> MakeGisExportJob(std::vector<Record> records, GisFormat format, QString path,
                                                        QStringList inputs, PlaneSettings plane) {
-    const QString title = QStringLiteral("正在导出 %1 条记录…").arg(records.size());
+    const QString title = QCoreApplication::translate("quenth::GisExport", "正在导出 %1 条记录…").arg(records.size());
     return std::make_unique<Job<GisExportResult>>(
         title, [records = std::move(records), format, path = std::move(path), inputs = std::move(inputs),
                 plane = std::move(plane)](BackgroundJob& job) {

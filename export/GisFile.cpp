@@ -3,6 +3,7 @@
 #include "core/OutputFiles.h"
 #include "geo/OgrSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -172,7 +173,8 @@ bool WriteDataset(GisFormat format, const QString& path,
                   bool billing, QString* what) {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(DriverName(format));
     if (!driver) {
-        *what = QStringLiteral("GDAL 没有 %1 驱动").arg(QString::fromLatin1(DriverName(format)));
+        *what = QCoreApplication::translate("quenth::GisExport", "GDAL 没有 %1 驱动")
+                    .arg(QString::fromLatin1(DriverName(format)));
         return false;
     }
     CPLErrorReset();
@@ -290,7 +292,7 @@ bool WriteGisFiles(const std::vector<Record>& records, GisFormat format, bool km
     for (const Record& r : records) {
         // The figures of each outline are most of the work; a cancel ends it before anything is written.
         if (progress && !progress(int(features.size()), total)) {
-            if (error) *error = QStringLiteral("导出已取消。");
+            if (error) *error = QCoreApplication::translate("quenth::GisExport", "导出已取消。");
             return false;
         }
         features.push_back(FeatureOf(r, plane));
@@ -306,17 +308,18 @@ bool WriteGisFiles(const std::vector<Record>& records, GisFormat format, bool km
     RegisterGdalDriversOnce();
     const QString path = WithExtension(requestedPath, kmz ? QStringLiteral("kmz") : GisFormatExtension(format));
     const auto fail = [&](const QString& what) {
-        if (error) *error = QStringLiteral("无法导出到 %1：%2").arg(path, what);
+        if (error) *error = QCoreApplication::translate("quenth::GisExport", "无法导出到 %1：%2").arg(path, what);
         return false;
     };
     if (const std::optional<QString> refused = OutputRefusal(path, inputs)) {
         if (error) *error = *refused;
         return false;
     }
-    if (!SpecOf(format).records) return fail(QStringLiteral("%1 不是 GIS 文件格式").arg(OutputName(format)));
+    if (!SpecOf(format).records)
+        return fail(QCoreApplication::translate("quenth::GisExport", "%1 不是 GIS 文件格式").arg(OutputName(format)));
     const QFileInfo target(path);
-    if (!target.absoluteDir().exists()) return fail(QStringLiteral("文件夹不存在"));
-    if (target.isDir()) return fail(QStringLiteral("这是一个文件夹"));
+    if (!target.absoluteDir().exists()) return fail(QCoreApplication::translate("quenth::GisExport", "文件夹不存在"));
+    if (target.isDir()) return fail(QCoreApplication::translate("quenth::GisExport", "这是一个文件夹"));
     // Written in a folder of its own beside the target, moved in when complete.
     StagingFolder part(target.absolutePath());
     if (!part.isValid()) return fail(part.errorString());

@@ -2,6 +2,8 @@
 
 #include "records/RecordNaming.h"
 
+#include <QCoreApplication>
+
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/PolygonArea.hpp>
 
@@ -134,23 +136,29 @@ std::optional<UnmeasurableVertex> FirstUnmeasurableVertex(const std::vector<Poin
 
 QString UnmeasurableVertexMessage(RecordKind kind, const QString& number, const QString& time,
                                   const UnmeasurableVertex& vertex) {
-    QString record = KindWord(kind) + QStringLiteral("记录");
+    QString record = KindRecordName(kind);
     if (!number.isEmpty()) record += QLatin1Char(' ') + number;
     // The record file writes its time with a comma between date and clock.
     if (!time.trimmed().isEmpty())
-        record += QStringLiteral("（%1）").arg(QString(time).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed());
+        record += QCoreApplication::translate("quenth::Geo", "（%1）")
+                      .arg(QString(time).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed());
     QString why;
     switch (vertex.fault) {
-    case VertexFault::NotANumber: why = QStringLiteral("坐标不是数字"); break;
-    case VertexFault::Infinite: why = QStringLiteral("坐标为无穷大"); break;
+    case VertexFault::NotANumber: why = QCoreApplication::translate("quenth::Geo", "坐标不是数字"); break;
+    case VertexFault::Infinite: why = QCoreApplication::translate("quenth::Geo", "坐标为无穷大"); break;
     case VertexFault::LatitudeOffGlobe:
-        why = QStringLiteral("纬度 %1 超出 ±90°").arg(QString::number(vertex.point.lat, 'g', 12));
+        why = QCoreApplication::translate("quenth::Geo", "纬度 %1 超出 ±90°")
+                  .arg(QString::number(vertex.point.lat, 'g', 12));
         break;
     case VertexFault::LongitudeOffGlobe:
-        why = QStringLiteral("经度 %1 超出 ±180°").arg(QString::number(vertex.point.lon, 'g', 12));
+        why = QCoreApplication::translate("quenth::Geo", "经度 %1 超出 ±180°")
+                  .arg(QString::number(vertex.point.lon, 'g', 12));
         break;
     }
-    return QStringLiteral("%1的第 %2 个点无法量算：%3。").arg(record).arg(vertex.index + 1).arg(why);
+    return QCoreApplication::translate("quenth::Geo", "%1的第 %2 个点无法量算：%3。")
+        .arg(record)
+        .arg(vertex.index + 1)
+        .arg(why);
 }
 
 std::optional<GeodesicFigures> GeodesicArea(const std::vector<PointPair>& outline) {

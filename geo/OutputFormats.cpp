@@ -1,5 +1,7 @@
 #include "geo/OutputFormats.h"
 
+#include <QCoreApplication>
+
 namespace quenth {
 
 const OutputFormatSpec& SpecOf(OutputFormat format) {
@@ -22,7 +24,8 @@ QString OutputExtension(OutputFormat format) { return QString::fromLatin1(SpecOf
 QString OutputCliFlag(OutputFormat format) { return QString::fromLatin1(SpecOf(format).cliFlag); }
 
 QString OutputFileFilter(OutputFormat format) {
-    return QStringLiteral("%1(*.%2)|*.%2||").arg(QString::fromUtf8(SpecOf(format).fileType), OutputExtension(format));
+    return QStringLiteral("%1(*.%2)|*.%2||")
+        .arg(QCoreApplication::translate("quenth::OutputFormats", SpecOf(format).fileType), OutputExtension(format));
 }
 
 QStringList CliFlags(OutputUse use) {

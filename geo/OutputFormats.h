@@ -19,7 +19,7 @@ struct OutputFormatSpec {
     const char* driver;     // the GDAL/OGR driver
     const char* extension;  // without the dot
     const char* cliFlag;
-    const char* fileType;  // the save dialog's words for the file (UTF-8)
+    const char* fileType;  // the save dialog's words for the file (UTF-8, translated where shown)
     bool fileSet;          // written as a set of files (.shp with .shx, .dbf, .prj, .cpg)
     bool records;          // records as GIS features (WriteGisFile)
     bool archive;          // rows of the archive (ParcelArchive::Export)
@@ -27,13 +27,18 @@ struct OutputFormatSpec {
 };
 
 inline constexpr OutputFormatSpec kOutputFormats[] = {
-    {OutputFormat::Kml, "KML", "KML", "kml", "--kml", "KML 文件", false, true, false, false},
-    {OutputFormat::GeoJson, "GeoJSON", "GeoJSON", "geojson", "--geojson", "GeoJSON 文件", false, true, false, false},
-    {OutputFormat::Shapefile, "Shapefile", "ESRI Shapefile", "shp", "--shp", "Shapefile 文件", true, true, false,
-     false},
-    {OutputFormat::GeoPackage, "GeoPackage", "GPKG", "gpkg", "--gpkg", "GeoPackage 文件", false, true, true, false},
-    {OutputFormat::Csv, "CSV", "CSV", "csv", "--csv", "CSV 文件", false, false, true, true},
-    {OutputFormat::Xlsx, "XLSX", "XLSX", "xlsx", "--xlsx", "Excel 工作簿", false, false, true, true},
+    {OutputFormat::Kml, "KML", "KML", "kml", "--kml", QT_TRANSLATE_NOOP("quenth::OutputFormats", "KML 文件"), false,
+     true, false, false},
+    {OutputFormat::GeoJson, "GeoJSON", "GeoJSON", "geojson", "--geojson",
+     QT_TRANSLATE_NOOP("quenth::OutputFormats", "GeoJSON 文件"), false, true, false, false},
+    {OutputFormat::Shapefile, "Shapefile", "ESRI Shapefile", "shp", "--shp",
+     QT_TRANSLATE_NOOP("quenth::OutputFormats", "Shapefile 文件"), true, true, false, false},
+    {OutputFormat::GeoPackage, "GeoPackage", "GPKG", "gpkg", "--gpkg",
+     QT_TRANSLATE_NOOP("quenth::OutputFormats", "GeoPackage 文件"), false, true, true, false},
+    {OutputFormat::Csv, "CSV", "CSV", "csv", "--csv", QT_TRANSLATE_NOOP("quenth::OutputFormats", "CSV 文件"), false,
+     false, true, true},
+    {OutputFormat::Xlsx, "XLSX", "XLSX", "xlsx", "--xlsx", QT_TRANSLATE_NOOP("quenth::OutputFormats", "Excel 工作簿"),
+     false, false, true, true},
 };
 
 const OutputFormatSpec& SpecOf(OutputFormat format);

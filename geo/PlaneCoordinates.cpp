@@ -4,6 +4,8 @@
 #include "core/SettingsTable.h"
 #include "records/ImageLayout.h"
 
+#include <QCoreApplication>
+
 #include <proj.h>
 
 #include <charconv>
@@ -166,15 +168,19 @@ PlanePlacement PlacePlanePoint(std::uint32_t system, double y, double x, const P
     if (!IsPlaneSystem(system)) return {};
     // The notes are worded only when needed: most points convert.
     const auto yText = [y] { return QString::number(y, 'g', 15); };
-    if (!std::isfinite(y) || !std::isfinite(x)) return refuse(QStringLiteral("Y 或 X 不是有效的数字"));
+    if (!std::isfinite(y) || !std::isfinite(x))
+        return refuse(QCoreApplication::translate("quenth::Geo", "Y 或 X 不是有效的数字"));
     if (std::abs(x) > kMaxNorthing)
-        return refuse(QStringLiteral("X %1 超出地球的范围").arg(QString::number(x, 'g', 15)));
+        return refuse(
+            QCoreApplication::translate("quenth::Geo", "X %1 超出地球的范围").arg(QString::number(x, 'g', 15)));
     const std::optional<Zone> zone = ZoneOf(y, plane);
     if (!zone) {
         if (y > 0.0 && y < kZoneFactor)
-            return refuse(
-                QStringLiteral("Y %1 不带带号，需要在设置中填写中央子午线（[plane] central_meridian）").arg(yText()));
-        return refuse(QStringLiteral("Y %1 的带号无效（6° 带为 13–23，3° 带为 25–45）").arg(yText()));
+            return refuse(QCoreApplication::translate(
+                              "quenth::Geo", "Y %1 不带带号，需要在设置中填写中央子午线（[plane] central_meridian）")
+                              .arg(yText()));
+        return refuse(
+            QCoreApplication::translate("quenth::Geo", "Y %1 的带号无效（6° 带为 13–23，3° 带为 25–45）").arg(yText()));
     }
 
     std::string source;
@@ -192,14 +198,16 @@ PlanePlacement PlacePlanePoint(std::uint32_t system, double y, double x, const P
         break;
     case kBeijing54:
         if (!plane.beijing54ToWgs84)
-            return refuse(QStringLiteral("北京54坐标需要在设置中填写转换参数（[plane] beijing54_towgs84）"));
+            return refuse(QCoreApplication::translate(
+                "quenth::Geo", "北京54坐标需要在设置中填写转换参数（[plane] beijing54_towgs84）"));
         oldEllipsoid = "krass";  // Krassovsky 1940
         source = GaussKruger(*zone, oldEllipsoid, &*plane.beijing54ToWgs84);
         target = Epsg(kWgs84Geographic);
         break;
     case kXian80:
         if (!plane.xian80ToWgs84)
-            return refuse(QStringLiteral("西安80坐标需要在设置中填写转换参数（[plane] xian80_towgs84）"));
+            return refuse(QCoreApplication::translate("quenth::Geo",
+                                                      "西安80坐标需要在设置中填写转换参数（[plane] xian80_towgs84）"));
         oldEllipsoid = "IAU76";  // a and f of IAG 1975
         source = GaussKruger(*zone, oldEllipsoid, &*plane.xian80ToWgs84);
         target = Epsg(kWgs84Geographic);
@@ -208,7 +216,8 @@ PlanePlacement PlacePlanePoint(std::uint32_t system, double y, double x, const P
     }
 
     const auto noPosition = [&] {
-        return refuse(QStringLiteral("Y %1、X %2 无法换算为经纬度").arg(yText(), QString::number(x, 'g', 15)));
+        return refuse(QCoreApplication::translate("quenth::Geo", "Y %1、X %2 无法换算为经纬度")
+                          .arg(yText(), QString::number(x, 'g', 15)));
     };
     const std::optional<PointPair> p = Transform(source, target, y, x);
     if (!p) return noPosition();
@@ -218,9 +227,11 @@ PlanePlacement PlacePlanePoint(std::uint32_t system, double y, double x, const P
     if (fromMeridian > 180.0) fromMeridian -= 360.0;
     if (fromMeridian < -180.0) fromMeridian += 360.0;
     if (!(std::abs(fromMeridian) <= ZoneHalfWidth(*zone) + kZoneOverlap)) {
-        const QString strip = zone->number == 0 ? QStringLiteral("中央子午线 %1° 的分带").arg(zone->centralMeridian)
-                                                : QStringLiteral("第 %1 带").arg(zone->number);
-        return refuse(QStringLiteral("Y %1 超出%2的范围（离中央子午线 %3°）")
+        const QString strip =
+            zone->number == 0
+                ? QCoreApplication::translate("quenth::Geo", "中央子午线 %1° 的分带").arg(zone->centralMeridian)
+                : QCoreApplication::translate("quenth::Geo", "第 %1 带").arg(zone->number);
+        return refuse(QCoreApplication::translate("quenth::Geo", "Y %1 超出%2的范围（离中央子午线 %3°）")
                           .arg(yText(), strip, QString::number(std::abs(fromMeridian), 'f', 1)));
     }
     if (!oldEllipsoid) return {p, {}};
@@ -231,7 +242,7 @@ PlanePlacement PlacePlanePoint(std::uint32_t system, double y, double x, const P
     const double north = (p->lat - unshifted->lat) * kMetresPerDegree;
     const double east = (p->lon - unshifted->lon) * kMetresPerDegree * std::cos(p->lat * std::numbers::pi / 180.0);
     if (!(std::hypot(north, east) <= kMaxDatumShift))
-        return refuse(QStringLiteral("设置中的转换参数使点移动超过 1 千米，不予采用"));
+        return refuse(QCoreApplication::translate("quenth::Geo", "设置中的转换参数使点移动超过 1 千米，不予采用"));
     return {p, {}};
 }
 
@@ -244,7 +255,7 @@ PlanePlacement PlacePlanePoint(const Record& record, const PlaneSettings& plane)
     if (record.kind != kPointRecord || mode < 0 || !IsPlaneSystem(std::uint32_t(mode))) return {};
     const std::optional<double> y = record.PlaneYMetres();
     const std::optional<double> x = record.PlaneXMetres();
-    if (!y || !x) return {std::nullopt, QStringLiteral("Y 或 X 不是有效的数字")};
+    if (!y || !x) return {std::nullopt, QCoreApplication::translate("quenth::Geo", "Y 或 X 不是有效的数字")};
     return PlacePlanePoint(std::uint32_t(mode), *y, *x, plane);
 }
 

@@ -7,6 +7,7 @@
 #include "map/TileCache.h"
 #include "records/Record.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -64,14 +65,15 @@ bool IsUsableTileTemplate(const QString& urlTemplate, QString* why) {
         return false;
     };
     if (!HasTilePlaceholders(urlTemplate))
-        return refuse(QStringLiteral("底图服务地址中应有 {z}、{x}、{y}（或 {TileMatrix}、{TileCol}、{TileRow}）。"));
+        return refuse(QCoreApplication::translate(
+            "quenth::Map", "底图服务地址中应有 {z}、{x}、{y}（或 {TileMatrix}、{TileCol}、{TileRow}）。"));
     const QUrl url(FillTemplate(urlTemplate, QStringLiteral("k"), 0, 0, 0), QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return refuse(QStringLiteral("底图服务地址应以 http:// 或 https:// 开头。"));
+        return refuse(QCoreApplication::translate("quenth::Map", "底图服务地址应以 http:// 或 https:// 开头。"));
     const QString host = url.port() < 0 ? url.host() : QStringLiteral("%1:%2").arg(url.host()).arg(url.port());
     if (url.host().isEmpty() || !IsPlainMapHost(host) || !url.userInfo().isEmpty())
-        return refuse(QStringLiteral("底图服务地址中的服务器名无效。"));
+        return refuse(QCoreApplication::translate("quenth::Map", "底图服务地址中的服务器名无效。"));
     return true;
 }
 

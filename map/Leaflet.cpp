@@ -1,5 +1,6 @@
 #include "map/Leaflet.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,7 +18,9 @@ QUrl LeafletStyleUrl() { return QUrl::fromLocalFile(QDir(LeafletFolder()).filePa
 bool LeafletInstalled(QString* why) {
     for (const QUrl& url : {LeafletScriptUrl(), LeafletStyleUrl()}) {
         if (!QFileInfo(url.toLocalFile()).isFile()) {
-            if (why) *why = QStringLiteral("找不到地图库文件 %1（请安装软件包 libjs-leaflet）").arg(url.toLocalFile());
+            if (why)
+                *why = QCoreApplication::translate("quenth::Map", "找不到地图库文件 %1（请安装软件包 libjs-leaflet）")
+                           .arg(url.toLocalFile());
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "map/MbTiles.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -83,37 +84,40 @@ std::unique_ptr<MbTiles> MbTiles::Open(const QString& path, QString* problem) {
         return nullptr;
     };
     const QFileInfo file(path);
-    if (!file.exists()) return fail(QStringLiteral("底图文件 %1 不存在。"));
-    if (!file.isFile() || !file.isReadable()) return fail(QStringLiteral("底图文件 %1 无法读取。"));
+    if (!file.exists()) return fail(QCoreApplication::translate("quenth::Map", "底图文件 %1 不存在。"));
+    if (!file.isFile() || !file.isReadable())
+        return fail(QCoreApplication::translate("quenth::Map", "底图文件 %1 无法读取。"));
 
     std::unique_ptr<MbTiles> tiles(new MbTiles(path, NewConnectionName()));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), tiles->connection_);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    const QString notMbTiles = QStringLiteral("底图文件 %1 不是 MBTiles 文件：");
-    if (!db.open()) return fail(QStringLiteral("底图文件 %1 无法打开。"));
+    const QString notMbTiles = QCoreApplication::translate("quenth::Map", "底图文件 %1 不是 MBTiles 文件：");
+    if (!db.open()) return fail(QCoreApplication::translate("quenth::Map", "底图文件 %1 无法打开。"));
 
     // SQLite reads the file's header only now: a file that is not a database,
     // or one cut short, fails here.
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
                                    "AND name IN ('metadata', 'tiles')")))
-        return fail(notMbTiles + QStringLiteral("它不是 SQLite 数据库，或者已损坏、不完整。"));
+        return fail(notMbTiles +
+                    QCoreApplication::translate("quenth::Map", "它不是 SQLite 数据库，或者已损坏、不完整。"));
     QStringList tables;
     while (query.next()) tables << query.value(0).toString();
     if (!tables.contains(QLatin1String("tiles")) || !tables.contains(QLatin1String("metadata")))
-        return fail(notMbTiles + QStringLiteral("其中没有 metadata 和 tiles 表。"));
+        return fail(notMbTiles + QCoreApplication::translate("quenth::Map", "其中没有 metadata 和 tiles 表。"));
 
     if (!query.exec(QStringLiteral("SELECT tile_data FROM tiles LIMIT 1")))
-        return fail(QStringLiteral("底图文件 %1 已损坏或不完整：瓦片无法读取。"));
-    if (!query.next()) return fail(QStringLiteral("底图文件 %1 中没有瓦片。"));
+        return fail(QCoreApplication::translate("quenth::Map", "底图文件 %1 已损坏或不完整：瓦片无法读取。"));
+    if (!query.next()) return fail(QCoreApplication::translate("quenth::Map", "底图文件 %1 中没有瓦片。"));
     const QString firstFormat = TileImageFormat(query.value(0).toByteArray());
     if (firstFormat.isEmpty())
-        return fail(QStringLiteral("底图文件 %1 中的瓦片不是 PNG、JPEG 或 WebP 图片（矢量瓦片不能用作底图）。"));
+        return fail(QCoreApplication::translate(
+            "quenth::Map", "底图文件 %1 中的瓦片不是 PNG、JPEG 或 WebP 图片（矢量瓦片不能用作底图）。"));
 
     MbTilesInfo& info = tiles->info_;
     if (!query.exec(QStringLiteral("SELECT name, value FROM metadata")))
-        return fail(QStringLiteral("底图文件 %1 已损坏或不完整：metadata 表无法读取。"));
+        return fail(QCoreApplication::translate("quenth::Map", "底图文件 %1 已损坏或不完整：metadata 表无法读取。"));
     bool hasMinZoom = false, hasMaxZoom = false;
     while (query.next()) {
         const QString name = query.value(0).toString().trimmed().toLower();
@@ -138,7 +142,7 @@ std::unique_ptr<MbTiles> MbTiles::Open(const QString& path, QString* problem) {
     if (TileMimeType(info.format).isEmpty()) info.format = firstFormat;
     if (!hasMinZoom || !hasMaxZoom) {
         if (!query.exec(QStringLiteral("SELECT MIN(zoom_level), MAX(zoom_level) FROM tiles")) || !query.next())
-            return fail(QStringLiteral("底图文件 %1 已损坏或不完整：瓦片无法读取。"));
+            return fail(QCoreApplication::translate("quenth::Map", "底图文件 %1 已损坏或不完整：瓦片无法读取。"));
         if (!hasMinZoom) info.minZoom = query.value(0).toInt();
         if (!hasMaxZoom) info.maxZoom = query.value(1).toInt();
     }

@@ -2,6 +2,7 @@
 
 #include "map/PageFiles.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,8 +46,10 @@ PointPair MiddleOf(const QList<PointPair>& points) {
 
 QString OfflineMapNote(MapScriptFailure failure) {
     return ServiceUnreachable(failure)
-               ? QStringLiteral("连不上在线地图服务（可能没有网络），这里显示的是本机保存的底图。")
-               : QStringLiteral("在线地图服务没有给出地图（密钥或服务出了问题），这里显示的是本机保存的底图。");
+               ? QCoreApplication::translate("quenth::Map",
+                                             "连不上在线地图服务（可能没有网络），这里显示的是本机保存的底图。")
+               : QCoreApplication::translate(
+                     "quenth::Map", "在线地图服务没有给出地图（密钥或服务出了问题），这里显示的是本机保存的底图。");
 }
 
 QByteArray RecordGeoJson(RecordKind kind, const QList<PointPair>& points) {

@@ -4,6 +4,7 @@
 #include "map/MbTiles.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -184,19 +185,20 @@ bool TileCache::Prepare(QString* problem) {
         return false;
     };
     if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
-        return fail(QStringLiteral("无法创建瓦片缓存 %1 所在的文件夹。"));
+        return fail(QCoreApplication::translate("quenth::Map", "无法创建瓦片缓存 %1 所在的文件夹。"));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(path_);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-    if (!db.open()) return fail(QStringLiteral("瓦片缓存 %1 无法打开。"));
+    if (!db.open()) return fail(QCoreApplication::translate("quenth::Map", "瓦片缓存 %1 无法打开。"));
     QSqlQuery query(db);
     // A new file shrinks again after tiles are dropped; write-ahead logging
     // keeps the many small writes of a map's tiles cheap.
     query.exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
     if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
-        return fail(QStringLiteral("瓦片缓存 %1 不是 SQLite 数据库，或者已损坏。"));
+        return fail(QCoreApplication::translate("quenth::Map", "瓦片缓存 %1 不是 SQLite 数据库，或者已损坏。"));
     query.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    const QString unwritable = QStringLiteral("瓦片缓存 %1 无法写入，或者不是本程序的瓦片缓存。");
+    const QString unwritable =
+        QCoreApplication::translate("quenth::Map", "瓦片缓存 %1 无法写入，或者不是本程序的瓦片缓存。");
     {
         WriteTransaction transaction(db);
         if (!transaction.open()) return fail(unwritable);
@@ -209,10 +211,10 @@ bool TileCache::Prepare(QString* problem) {
             return fail(unwritable);
         for (const char* statement : kRepair) {
             if (!query.exec(QString::fromLatin1(statement).arg(kMaxCachedZoom)))
-                return fail(QStringLiteral("瓦片缓存 %1 已损坏。"));
+                return fail(QCoreApplication::translate("quenth::Map", "瓦片缓存 %1 已损坏。"));
         }
         if (!DropOldest() || !WriteExtent(true, 0, 0, 0) || !transaction.Commit())
-            return fail(QStringLiteral("瓦片缓存 %1 已损坏。"));
+            return fail(QCoreApplication::translate("quenth::Map", "瓦片缓存 %1 已损坏。"));
     }
     if (query.exec(QStringLiteral("SELECT COALESCE(MAX(last_used), 0) FROM quenth_tile_use")) && query.next())
         lastUse_ = query.value(0).toLongLong();

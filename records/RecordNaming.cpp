@@ -1,5 +1,7 @@
 #include "records/RecordNaming.h"
 
+#include <QCoreApplication>
+
 namespace quenth {
 
 QString KindWord(RecordKind kind) {
@@ -9,6 +11,15 @@ QString KindWord(RecordKind kind) {
     case kPointRecord: break;
     }
     return QStringLiteral("点");
+}
+
+QString KindRecordName(RecordKind kind) {
+    switch (kind) {
+    case kAreaRecord: return QCoreApplication::translate("quenth::Records", "面记录");
+    case kLineRecord: return QCoreApplication::translate("quenth::Records", "线记录");
+    case kPointRecord: break;
+    }
+    return QCoreApplication::translate("quenth::Records", "点记录");
 }
 
 QString SelectedRecordPath(const QString& folder, RecordKind kind, const QString& numberText) {

@@ -10,6 +10,10 @@ namespace quenth {
 // The kind word of the list's third column: "面", "线" or "点".
 QString KindWord(RecordKind kind);
 
+// The kind's name in messages and on paper: "面记录", "线记录" or "点记录",
+// in the user's language (KindWord stays as it is: it names files).
+QString KindRecordName(RecordKind kind);
+
 // folder/tmp/<letter><numberText>.tmp, by plain concatenation.
 QString SelectedRecordPath(const QString& folder, RecordKind kind, const QString& numberText);
 

@@ -6,6 +6,7 @@
 #include "geo/EllipsoidOffsets.h"
 #include "report/ReportPages.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -61,17 +62,17 @@ Sheet SheetOf(const Record& r, const Billing* billing = nullptr) {
 QFont Font(int tenthsOfMillimetre, bool bold = false) { return ReportFont(tenthsOfMillimetre, bold); }
 
 QString KindTitle(RecordKind kind) {
-    return kind == kAreaRecord   ? QStringLiteral("地块测量报告")
-           : kind == kLineRecord ? QStringLiteral("线路测量报告")
-                                 : QStringLiteral("测点记录单");
+    return kind == kAreaRecord   ? QCoreApplication::translate("quenth::Report", "地块测量报告")
+           : kind == kLineRecord ? QCoreApplication::translate("quenth::Report", "线路测量报告")
+                                 : QCoreApplication::translate("quenth::Report", "测点记录单");
 }
 
 QString SystemName(int mode) {
     switch (mode) {
     case 1: return QStringLiteral("WGS84");
-    case 2: return QStringLiteral("北京54");
-    case 4: return QStringLiteral("西安80");
-    case 8: return QStringLiteral("国家2000");
+    case 2: return QCoreApplication::translate("quenth::Report", "北京54");
+    case 4: return QCoreApplication::translate("quenth::Report", "西安80");
+    case 8: return QCoreApplication::translate("quenth::Report", "国家2000");
     }
     return QString::number(mode);
 }
@@ -150,7 +151,7 @@ void DrawNorthArrow(QPainter& p, double x, double y) {
     p.drawPolygon(arrow);
     p.setBrush(Qt::NoBrush);
     p.setFont(Font(40, true));
-    p.drawText(QRectF(x - 60, y + 115, 120, 50), Qt::AlignCenter, QStringLiteral("北"));
+    p.drawText(QRectF(x - 60, y + 115, 120, 50), Qt::AlignCenter, QCoreApplication::translate("quenth::Report", "北"));
 }
 
 void DrawScaleBar(QPainter& p, double x, double y, double unitsPerMetre, double maxUnits) {
@@ -162,8 +163,8 @@ void DrawScaleBar(QPainter& p, double x, double y, double unitsPerMetre, double 
     p.drawLine(QPointF(x, y - 20), QPointF(x, y + 20));
     p.drawLine(QPointF(x + length, y - 20), QPointF(x + length, y + 20));
     p.setFont(Font(32));
-    const QString label =
-        metres >= 1000 ? QStringLiteral("%1 千米").arg(metres / 1000) : QStringLiteral("%1 米").arg(metres);
+    const QString label = metres >= 1000 ? QCoreApplication::translate("quenth::Report", "%1 千米").arg(metres / 1000)
+                                         : QCoreApplication::translate("quenth::Report", "%1 米").arg(metres);
     p.drawText(QRectF(x, y - 70, std::max(length, 300.0), 45), Qt::AlignLeft | Qt::AlignBottom, label);
 }
 
@@ -214,7 +215,8 @@ void DrawBillingTable(QPainter& p, const Sheet& sheet) {
     double y = BillingTop(sheet);
     p.setFont(Font(38, true));
     p.setPen(QPen(Qt::black, 2));
-    p.drawText(QRectF(kMargin + 20, y, 700, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("收费"));
+    p.drawText(QRectF(kMargin + 20, y, 700, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               QCoreApplication::translate("quenth::Report", "收费"));
     p.drawLine(QPointF(kMargin, y + kRowHeight), QPointF(kContentRight, y + kRowHeight));
     y += kRowHeight;
     p.setFont(Font(36));
@@ -231,7 +233,9 @@ void DrawVertexRows(QPainter& p, const Sheet& sheet, const PagePlan& page) {
     const double columns[] = {kMargin + 20, kMargin + 400, kMargin + 1000};
     double y = page.tableTop;
     p.setFont(Font(36, true));
-    const QString heads[] = {QStringLiteral("序号"), QStringLiteral("经度"), QStringLiteral("纬度")};
+    const QString heads[] = {QCoreApplication::translate("quenth::Report", "序号"),
+                             QCoreApplication::translate("quenth::Report", "经度"),
+                             QCoreApplication::translate("quenth::Report", "纬度")};
     for (int c = 0; c < 3; ++c)
         p.drawText(QRectF(columns[c], y, 560, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, heads[c]);
     p.drawLine(QPointF(kMargin, y + kRowHeight), QPointF(kContentRight, y + kRowHeight));
@@ -250,7 +254,9 @@ void DrawVertexRows(QPainter& p, const Sheet& sheet, const PagePlan& page) {
 void DrawSignatures(QPainter& p, double top) {
     p.setFont(Font(38));
     p.setPen(QPen(Qt::black, 3));
-    const QString labels[] = {QStringLiteral("测量人："), QStringLiteral("委托人："), QStringLiteral("日期：")};
+    const QString labels[] = {QCoreApplication::translate("quenth::Report", "测量人："),
+                              QCoreApplication::translate("quenth::Report", "委托人："),
+                              QCoreApplication::translate("quenth::Report", "日期：")};
     for (int i = 0; i < 3; ++i) {
         const double x = kMargin + i * 610.0;
         p.drawText(QRectF(x, top + 60, 200, 60), Qt::AlignLeft | Qt::AlignBottom, labels[i]);
@@ -265,9 +271,9 @@ void DrawHeader(QPainter& p, const Record& r) {
                KindTitle(r.kind));
     p.setFont(Font(38));
     p.drawText(QRectF(kMargin, kMargin + 120, kPageWidth - 2 * kMargin, 60), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("测量时间：%1").arg(r.MeasureTime()));
+               QCoreApplication::translate("quenth::Report", "测量时间：%1").arg(r.MeasureTime()));
     p.drawText(QRectF(kMargin, kMargin + 120, kPageWidth - 2 * kMargin, 60), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("记录号：%1").arg(r.Number()));
+               QCoreApplication::translate("quenth::Report", "记录号：%1").arg(r.Number()));
 }
 
 std::vector<std::pair<QString, QString>> ValueRows(const Sheet& sheet) {
@@ -275,39 +281,45 @@ std::vector<std::pair<QString, QString>> ValueRows(const Sheet& sheet) {
     using F = RecordField;
     std::vector<std::pair<QString, QString>> rows;
     const auto add = [&rows](const char* label, const QString& value) {
-        rows.emplace_back(QString::fromUtf8(label), value);
+        rows.emplace_back(QCoreApplication::translate("quenth::Report", label), value);
     };
     switch (r.kind) {
     case kAreaRecord:
-        add("面积(平方米)", r.Value(F::AreaSquareMetres));
-        add("面积(亩)", r.Value(F::AreaMu));
-        add("面积(大亩)", r.Value(F::AreaBigMu));
-        add("面积(公顷)", r.Value(F::AreaHectares));
-        add("周长(米)", r.Value(F::Perimeter));
-        add("坡度", r.Value(F::Slope));
-        add("单位", r.Value(F::UnitName));
-        add("单价", r.Value(F::UnitPrice));
-        add("总价", r.Value(F::TotalPrice));
-        add("采点个数", QString::number(sheet.points->size()));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "面积(平方米)"), r.Value(F::AreaSquareMetres));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "面积(亩)"), r.Value(F::AreaMu));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "面积(大亩)"), r.Value(F::AreaBigMu));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "面积(公顷)"), r.Value(F::AreaHectares));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "周长(米)"), r.Value(F::Perimeter));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "坡度"), r.Value(F::Slope));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "单位"), r.Value(F::UnitName));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "单价"), r.Value(F::UnitPrice));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "总价"), r.Value(F::TotalPrice));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "采点个数"), QString::number(sheet.points->size()));
         if (sheet.geodesic && sheet.geodesic->selfCrossing) {
-            add("椭球面积(平方米)", QStringLiteral("轮廓自相交，无法计算"));
+            add(QT_TRANSLATE_NOOP("quenth::Report", "椭球面积(平方米)"),
+                QCoreApplication::translate("quenth::Report", "轮廓自相交，无法计算"));
         } else if (sheet.geodesic) {
-            add("椭球面积(平方米)", QString::number(sheet.geodesic->areaSquareMetres, 'f', 1));
+            add(QT_TRANSLATE_NOOP("quenth::Report", "椭球面积(平方米)"),
+                QString::number(sheet.geodesic->areaSquareMetres, 'f', 1));
             if (auto d = PercentDifference(r.Value(F::AreaSquareMetres).toDouble(), sheet.geodesic->areaSquareMetres))
-                add("面积差", QStringLiteral("%1%").arg(*d, 0, 'f', 3));
+                add(QT_TRANSLATE_NOOP("quenth::Report", "面积差"), QStringLiteral("%1%").arg(*d, 0, 'f', 3));
         }
         break;
     case kLineRecord:
-        add("轨迹长度(米)", r.Value(F::TrackLength));
-        add("直线距离(米)", r.Value(F::StraightDistance));
-        add("采点个数", QString::number(sheet.points->size()));
-        if (sheet.geodesic) add("椭球长度(米)", QString::number(sheet.geodesic->lengthMetres, 'f', 1));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "轨迹长度(米)"), r.Value(F::TrackLength));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "直线距离(米)"), r.Value(F::StraightDistance));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "采点个数"), QString::number(sheet.points->size()));
+        if (sheet.geodesic)
+            add(QT_TRANSLATE_NOOP("quenth::Report", "椭球长度(米)"),
+                QString::number(sheet.geodesic->lengthMetres, 'f', 1));
         break;
     case kPointRecord:
-        add("坐标系", SystemName(r.modeCode));
-        add(r.modeCode == static_cast<int>(kWgs84) ? "经度" : "Y", r.Value(F::LongitudeOrY));
-        add(r.modeCode == static_cast<int>(kWgs84) ? "纬度" : "X", r.Value(F::LatitudeOrX));
-        add("高程(米)", r.Value(F::Altitude));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "坐标系"), SystemName(r.modeCode));
+        add(r.modeCode == static_cast<int>(kWgs84) ? QT_TRANSLATE_NOOP("quenth::Report", "经度") : "Y",
+            r.Value(F::LongitudeOrY));
+        add(r.modeCode == static_cast<int>(kWgs84) ? QT_TRANSLATE_NOOP("quenth::Report", "纬度") : "X",
+            r.Value(F::LatitudeOrX));
+        add(QT_TRANSLATE_NOOP("quenth::Report", "高程(米)"), r.Value(F::Altitude));
         break;
     }
     return rows;
@@ -329,7 +341,7 @@ bool IsReportable(const Record& record) {
 }
 
 QString WhyNotReportable(const Record& record, const QString& path) {
-    if (!IsReportable(record)) return QStringLiteral("%1 不是记录文件").arg(path);
+    if (!IsReportable(record)) return QCoreApplication::translate("quenth::Report", "%1 不是记录文件").arg(path);
     return UnmeasurableReportMessage({record});
 }
 
@@ -361,14 +373,17 @@ std::vector<std::pair<QString, QString>> ReportBillingRows(const Billing& billin
     const auto text = [](const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("—") : t; };
     // The ledger's titles, with the unit, so that neither is read as the instrument's 单价/总价.
     return {
-        {QStringLiteral("客户"), text(billing.customer)},
-        {QStringLiteral("地块名称"), text(billing.fieldName)},
-        {QStringLiteral("地点"), text(billing.place)},
-        {QStringLiteral("作业类型"), text(billing.workType)},
-        {QStringLiteral("收费单价(元/亩)"),
-         billing.pricePerMu ? YuanText(*billing.pricePerMu) : QStringLiteral("按仪器单价")},
-        {QStringLiteral("应收(元)"), billing.dueUncounted ? QStringLiteral("数值异常") : YuanText(billing.due)},
-        {QStringLiteral("已收(元)"), YuanText(billing.paid)},
+        {QCoreApplication::translate("quenth::Report", "客户"), text(billing.customer)},
+        {QCoreApplication::translate("quenth::Report", "地块名称"), text(billing.fieldName)},
+        {QCoreApplication::translate("quenth::Report", "地点"), text(billing.place)},
+        {QCoreApplication::translate("quenth::Report", "作业类型"), text(billing.workType)},
+        {QCoreApplication::translate("quenth::Report", "收费单价(元/亩)"),
+         billing.pricePerMu ? YuanText(*billing.pricePerMu)
+                            : QCoreApplication::translate("quenth::Report", "按仪器单价")},
+        {QCoreApplication::translate("quenth::Report", "应收(元)"),
+         billing.dueUncounted ? QCoreApplication::translate("quenth::Billing", kValuesAnomalous)
+                              : YuanText(billing.due)},
+        {QCoreApplication::translate("quenth::Report", "已收(元)"), YuanText(billing.paid)},
     };
 }
 
@@ -436,8 +451,9 @@ int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<
             DrawBillingTable(painter, sheet);
         } else {
             painter.setFont(Font(36));
-            painter.drawText(QRectF(kMargin, kMargin, kPageWidth - 2 * kMargin, 60), Qt::AlignLeft | Qt::AlignVCenter,
-                             QStringLiteral("%1 %2（续）").arg(KindTitle(r.kind), r.Number()));
+            painter.drawText(
+                QRectF(kMargin, kMargin, kPageWidth - 2 * kMargin, 60), Qt::AlignLeft | Qt::AlignVCenter,
+                QCoreApplication::translate("quenth::Report", "%1 %2（续）").arg(KindTitle(r.kind), r.Number()));
         }
         DrawVertexRows(painter, sheet, page);
         if (page.signatures) DrawSignatures(painter, page.signatureTop);
@@ -449,9 +465,9 @@ int PaintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<
 bool WriteReportPdf(const std::vector<Record>& records, const QString& path, QString* error, QString* writtenPath,
                     const QStringList& inputs, const std::vector<Billing>& billings) {
     PdfDocument document;
-    document.kind = QStringLiteral("报告");
+    document.kind = QCoreApplication::translate("quenth::Report", "报告");
     document.title = records.empty() ? QString() : KindTitle(records.front().kind);
-    if (records.empty()) document.nothingToDo = QStringLiteral("没有可写的记录");
+    if (records.empty()) document.nothingToDo = QCoreApplication::translate("quenth::Report", "没有可写的记录");
     document.inputs = inputs;
     for (const Record& r : records)
         for (const auto& row : ReportValueRows(r)) document.texts << row.second;

@@ -2,6 +2,7 @@
 
 #include "report/ReportPages.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -27,7 +28,9 @@ constexpr qsizetype kLongestText = 400;  // more than a line holds
 
 enum Column { kDate, kFieldName, kAmount, kColumnCount };
 constexpr double kColumnWidth[kColumnCount] = {330, 1240, 310};
-constexpr const char* kColumnTitle[kColumnCount] = {"日期", "地块名称", "金额(元)"};
+constexpr const char* kColumnTitle[kColumnCount] = {QT_TRANSLATE_NOOP("quenth::Receipt", "日期"),
+                                                    QT_TRANSLATE_NOOP("quenth::Receipt", "地块名称"),
+                                                    QT_TRANSLATE_NOOP("quenth::Receipt", "金额(元)")};
 
 double ColumnLeft(int column) {
     double x = kLeft;
@@ -78,7 +81,10 @@ QString DateText(const QDate& date) { return date.isValid() ? date.toString(QStr
 QString FieldDate(const QString& time) { return OneLine(time).left(10); }
 
 bool IsCorrection(const Payment& p) { return p.amount < 0 || p.corrects.has_value(); }
-QString Title(const Payment& p) { return IsCorrection(p) ? QStringLiteral("收款更正") : QStringLiteral("收据"); }
+QString Title(const Payment& p) {
+    return IsCorrection(p) ? QCoreApplication::translate("quenth::Receipt", "收款更正")
+                           : QCoreApplication::translate("quenth::Receipt", "收据");
+}
 QString NumberText(std::int64_t number) { return QStringLiteral("No. ") + PaymentNumberText(number); }
 bool PayerDiffers(const Payment& p) {
     return !p.payer.trimmed().isEmpty() && p.payer.trimmed() != p.customer.trimmed();
@@ -112,15 +118,19 @@ struct Remark {
 std::vector<Remark> Remarks(const ReceiptPaper& paper) {
     const Payment& pay = paper.payment;
     std::vector<Remark> remarks;
-    if (pay.corrects) remarks.push_back({QStringLiteral("更正的收据："), NumberText(*pay.corrects)});
+    if (pay.corrects)
+        remarks.push_back({QCoreApplication::translate("quenth::Receipt", "更正的收据："), NumberText(*pay.corrects)});
     if (IsCorrection(pay) || !pay.reason.trimmed().isEmpty())
-        remarks.push_back({QStringLiteral("更正原因："), pay.reason});
-    if (!pay.note.trimmed().isEmpty()) remarks.push_back({QStringLiteral("备注："), pay.note});
+        remarks.push_back({QCoreApplication::translate("quenth::Receipt", "更正原因："), pay.reason});
+    if (!pay.note.trimmed().isEmpty())
+        remarks.push_back({QCoreApplication::translate("quenth::Receipt", "备注："), pay.note});
     const Fen after = paper.customerBalanceAfter;
     remarks.push_back(
-        after < 0 ? Remark{QStringLiteral("本次收款后："),
-                           QStringLiteral("预收 %1 元（下次结算时抵扣）").arg(GroupedYuan(-after))}
-                  : Remark{QStringLiteral("本次收款后："), QStringLiteral("未收 %1 元").arg(GroupedYuan(after))});
+        after < 0 ? Remark{QCoreApplication::translate("quenth::Receipt", "本次收款后："),
+                           QCoreApplication::translate("quenth::Receipt", "预收 %1 元（下次结算时抵扣）")
+                               .arg(GroupedYuan(-after))}
+                  : Remark{QCoreApplication::translate("quenth::Receipt", "本次收款后："),
+                           QCoreApplication::translate("quenth::Receipt", "未收 %1 元").arg(GroupedYuan(after))});
     return remarks;
 }
 
@@ -135,8 +145,10 @@ std::vector<Row> Rows(const Payment& pay) {
     rows.reserve(pay.allocations.size() + 1);
     for (const PaymentAllocation& a : pay.allocations) rows.push_back({FieldDate(a.time), a.fieldName, a.amount});
     if (pay.credit != 0)
-        rows.push_back(
-            {QString(), pay.credit > 0 ? QStringLiteral("转入预收") : QStringLiteral("冲减预收"), pay.credit});
+        rows.push_back({QString(),
+                        pay.credit > 0 ? QCoreApplication::translate("quenth::Receipt", "转入预收")
+                                       : QCoreApplication::translate("quenth::Receipt", "冲减预收"),
+                        pay.credit});
     return rows;
 }
 
@@ -175,7 +187,7 @@ std::vector<PagePlan> PlanPages(size_t rows, double closingHeight, double bottom
 
 void DrawTitle(QPainter& p, const Payment& pay, bool first) {
     p.setFont(ReportFont(first ? 76 : 46, true));
-    const QString title = first ? Title(pay) : Title(pay) + QStringLiteral("（续）");
+    const QString title = first ? Title(pay) : Title(pay) + QCoreApplication::translate("quenth::Receipt", "（续）");
     const Qt::Alignment align = first ? Qt::Alignment(Qt::AlignCenter) : Qt::AlignLeft | Qt::AlignVCenter;
     p.drawText(QRectF(kLeft, kTitleTop, kRight - kLeft, kTitleHeight), int(align.toInt()), title);
     p.setFont(ReportFont(38, true));
@@ -188,14 +200,16 @@ void DrawTitle(QPainter& p, const Payment& pay, bool first) {
 void DrawParticulars(QPainter& p, const Payment& pay) {
     constexpr double split = kLeft + 1180;
     double y = kTitleTop + kTitleHeight + 20;
-    DrawField(p, QRectF(kLeft, y, split - kLeft - 30, kLineHeight), QStringLiteral("交款人："),
-              PayerDiffers(pay) ? pay.payer : pay.customer);
-    DrawField(p, QRectF(split, y, kRight - split, kLineHeight), QStringLiteral("日期："), DateText(pay.date));
+    DrawField(p, QRectF(kLeft, y, split - kLeft - 30, kLineHeight),
+              QCoreApplication::translate("quenth::Receipt", "交款人："), PayerDiffers(pay) ? pay.payer : pay.customer);
+    DrawField(p, QRectF(split, y, kRight - split, kLineHeight),
+              QCoreApplication::translate("quenth::Receipt", "日期："), DateText(pay.date));
     y += kLineHeight;
     if (PayerDiffers(pay))
-        DrawField(p, QRectF(kLeft, y, split - kLeft - 30, kLineHeight), QStringLiteral("客户："), pay.customer);
-    DrawField(p, QRectF(split, y, kRight - split, kLineHeight), QStringLiteral("收款方式："),
-              PaymentMethodTitle(pay.method));
+        DrawField(p, QRectF(kLeft, y, split - kLeft - 30, kLineHeight),
+                  QCoreApplication::translate("quenth::Receipt", "客户："), pay.customer);
+    DrawField(p, QRectF(split, y, kRight - split, kLineHeight),
+              QCoreApplication::translate("quenth::Receipt", "收款方式："), PaymentMethodTitle(pay.method));
     y += kLineHeight + 20;
     // The amount, in figures and in capitals, framed as a receipt frames it.
     const QRectF box(kLeft, y, kRight - kLeft, 2 * kLineHeight + 20);
@@ -203,10 +217,11 @@ void DrawParticulars(QPainter& p, const Payment& pay) {
     p.drawRect(box);
     p.setPen(Qt::black);
     DrawField(p, QRectF(kLeft + kPadding, y + 10, box.width() - 2 * kPadding, kLineHeight),
-              QStringLiteral("金额（小写）："), FiguresText(pay.amount), 36, true);
+              QCoreApplication::translate("quenth::Receipt", "金额（小写）："), FiguresText(pay.amount), 36, true);
     DrawField(p, QRectF(kLeft + kPadding, y + 10 + kLineHeight, box.width() - 2 * kPadding, kLineHeight),
-              QStringLiteral("金额（大写）："), QStringLiteral("人民币（大写）") + ChineseCapitalYuan(pay.amount), 36,
-              true);
+              QCoreApplication::translate("quenth::Receipt", "金额（大写）："),
+              // The legal form of the amount: Chinese under every language.
+              QStringLiteral("人民币（大写）") + ChineseCapitalYuan(pay.amount), 36, true);
 }
 
 void DrawColumnLines(QPainter& p, double top, double height) {
@@ -220,7 +235,8 @@ void DrawHead(QPainter& p, double top) {
     p.fillRect(QRectF(kLeft, top, kRight - kLeft, kHeadHeight), QColor(232, 232, 232));
     p.setFont(ReportFont(kCellFont, true));
     for (int c = 0; c < kColumnCount; ++c)
-        p.drawText(Cell(c, top, kHeadHeight), Qt::AlignCenter, QString::fromUtf8(kColumnTitle[c]));
+        p.drawText(Cell(c, top, kHeadHeight), Qt::AlignCenter,
+                   QCoreApplication::translate("quenth::Receipt", kColumnTitle[c]));
     DrawColumnLines(p, top, kHeadHeight);
 }
 
@@ -237,7 +253,7 @@ void DrawRow(QPainter& p, const Row& row, double top) {
 void DrawTotals(QPainter& p, const Payment& pay, size_t fields, double top) {
     p.setFont(ReportFont(kCellFont, true));
     p.drawText(QRectF(kLeft, top, ColumnLeft(kAmount) - kLeft, kRowHeight), Qt::AlignCenter,
-               QStringLiteral("合计（%1 块地）").arg(fields));
+               QCoreApplication::translate("quenth::Receipt", "合计（%1 块地）").arg(fields));
     DrawNumber(p, Cell(kAmount, top), GroupedYuan(pay.amount), true);
     p.setPen(QPen(Qt::black, 2));
     p.drawLine(QPointF(ColumnLeft(kAmount), top), QPointF(ColumnLeft(kAmount), top + kRowHeight));
@@ -254,11 +270,15 @@ void DrawRules(QPainter& p, double top, const std::vector<double>& rowLines, dou
 
 double DrawSender(QPainter& p, const Sender& sender, double y) {
     constexpr double split = kLeft + 1180;
-    DrawField(p, QRectF(kLeft, y, split - kLeft - 30, kLineHeight), QStringLiteral("收款单位："), sender.name);
-    DrawField(p, QRectF(split, y, kRight - split, kLineHeight), QStringLiteral("电话："), sender.phone);
+    DrawField(p, QRectF(kLeft, y, split - kLeft - 30, kLineHeight),
+              QCoreApplication::translate("quenth::Receipt", "收款单位："), sender.name);
+    DrawField(p, QRectF(split, y, kRight - split, kLineHeight),
+              QCoreApplication::translate("quenth::Receipt", "电话："), sender.phone);
     y += kLineHeight;
-    DrawField(p, QRectF(kLeft, y, split - kLeft - 30, kLineHeight), QStringLiteral("地址："), sender.address);
-    DrawField(p, QRectF(split, y, kRight - split, kLineHeight), QStringLiteral("账户："), sender.account);
+    DrawField(p, QRectF(kLeft, y, split - kLeft - 30, kLineHeight),
+              QCoreApplication::translate("quenth::Receipt", "地址："), sender.address);
+    DrawField(p, QRectF(split, y, kRight - split, kLineHeight),
+              QCoreApplication::translate("quenth::Receipt", "账户："), sender.account);
     return y + kLineHeight;
 }
 
@@ -266,7 +286,8 @@ void DrawSignatures(QPainter& p, double top) {
     p.setFont(ReportFont(kTextFont));
     p.setPen(QPen(Qt::black, 3));
     const double columns[] = {kLeft, kLeft + 1000};
-    const QString labels[] = {QStringLiteral("收款人："), QStringLiteral("交款人：")};
+    const QString labels[] = {QCoreApplication::translate("quenth::Receipt", "收款人："),
+                              QCoreApplication::translate("quenth::Receipt", "交款人：")};
     for (int c = 0; c < 2; ++c) {
         const double x = columns[c];
         p.drawText(QRectF(x, top, 200, kSignatureHeight - 14), Qt::AlignLeft | Qt::AlignBottom, labels[c]);
@@ -279,7 +300,7 @@ void DrawFooter(QPainter& p, ReceiptPage page, int number, int count) {
     if (count < 2) return;
     p.setFont(ReportFont(28));
     p.drawText(QRectF(0, FooterTop(page), kWidth, 50), Qt::AlignCenter,
-               QStringLiteral("第 %1 页 / 共 %2 页").arg(number).arg(count));
+               QCoreApplication::translate("quenth::Receipt", "第 %1 页 / 共 %2 页").arg(number).arg(count));
 }
 
 }  // namespace
@@ -303,7 +324,7 @@ int PaintReceipt(QPainter& painter, QPagedPaintDevice& device, const ReceiptPape
         if (page.first && rows.empty()) {
             painter.setFont(ReportFont(kCellFont));
             painter.drawText(QRectF(kLeft, y, kRight - kLeft, kRowHeight), Qt::AlignCenter,
-                             QStringLiteral("未分配到地块"));
+                             QCoreApplication::translate("quenth::Receipt", "未分配到地块"));
             y += kRowHeight;
             rowLines.push_back(y);
         }
@@ -333,7 +354,7 @@ int PaintReceipt(QPainter& painter, QPagedPaintDevice& device, const ReceiptPape
 
 bool WriteReceiptPdf(const ReceiptPaper& paper, const QString& path, QString* error, QString* writtenPath) {
     PdfDocument document;
-    document.kind = QStringLiteral("收据");
+    document.kind = QCoreApplication::translate("quenth::Receipt", "收据");
     document.title = Title(paper.payment) + QLatin1Char(' ') + NumberText(paper.payment.number);
     const Payment& pay = paper.payment;
     const Sender& s = paper.sender;

@@ -4,6 +4,7 @@
 #include "report/PdfTextBeyondBmp.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,13 +45,14 @@ PageInUnits::~PageInUnits() { painter_.restore(); }
 void DrawPageNumber(QPainter& painter, int page, int total) {
     painter.setFont(ReportFont(32));
     painter.drawText(QRectF(0, pages::kFooterY, pages::kWidth, 60), Qt::AlignHCenter | Qt::AlignVCenter,
-                     QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(total));
+                     QCoreApplication::translate("quenth::Report", "第 %1 页 / 共 %2 页").arg(page).arg(total));
 }
 
 bool WriteA4Pdf(const PdfDocument& document, const QString& requestedPath, QString* error, QString* writtenPath) {
     const QString path = WithExtension(requestedPath, QStringLiteral("pdf"));
     const auto fail = [&](const QString& what) {
-        if (error) *error = QStringLiteral("无法生成%1 %2：%3").arg(document.kind, path, what);
+        if (error)
+            *error = QCoreApplication::translate("quenth::Report", "无法生成%1 %2：%3").arg(document.kind, path, what);
         return false;
     };
     if (!document.nothingToDo.isEmpty()) return fail(document.nothingToDo);
@@ -58,7 +60,8 @@ bool WriteA4Pdf(const PdfDocument& document, const QString& requestedPath, QStri
         if (error) *error = *refused;
         return false;
     }
-    if (!QFileInfo(path).absoluteDir().exists()) return fail(QStringLiteral("文件夹不存在"));
+    if (!QFileInfo(path).absoluteDir().exists())
+        return fail(QCoreApplication::translate("quenth::Report", "文件夹不存在"));
     const std::vector<char32_t> beyondBmp = pdf::CharactersBeyondBmp(document.texts);
     const std::vector<QFont> fonts{ReportFont(40), ReportFont(40, true)};
     const bool written = WriteFileAtomically(

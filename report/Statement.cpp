@@ -6,6 +6,7 @@
 #include "report/ParcelReport.h"
 #include "report/ReportPages.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -50,12 +51,22 @@ using Columns = std::span<const ColumnSpec>;
 
 enum FieldColumn { kDate, kFieldName, kPlace, kWorkType, kFigure, kArea, kPrice, kAmount, kFieldColumnCount };
 constexpr ColumnSpec kFieldColumns[kFieldColumnCount] = {
-    {"日期", 200, false}, {"地块名称", 320, false}, {"地点", 280, false},       {"作业类型", 200, false},
-    {"图形", 230, false}, {"亩", 170, true},        {"单价(元/亩)", 190, true}, {"金额(元)", 210, true},
+    {QT_TRANSLATE_NOOP("quenth::Statement", "日期"), 200, false},
+    {QT_TRANSLATE_NOOP("quenth::Statement", "地块名称"), 320, false},
+    {QT_TRANSLATE_NOOP("quenth::Statement", "地点"), 280, false},
+    {QT_TRANSLATE_NOOP("quenth::Statement", "作业类型"), 200, false},
+    {QT_TRANSLATE_NOOP("quenth::Statement", "图形"), 230, false},
+    {QT_TRANSLATE_NOOP("quenth::Statement", "亩"), 170, true},
+    {QT_TRANSLATE_NOOP("quenth::Statement", "单价(元/亩)"), 190, true},
+    {QT_TRANSLATE_NOOP("quenth::Statement", "金额(元)"), 210, true},
 };
 enum PaymentColumn { kPayNumber, kPayDate, kPayMethod, kPayAmount, kPayRemark, kPaymentColumnCount };
 constexpr ColumnSpec kPaymentColumns[kPaymentColumnCount] = {
-    {"收款单号", 260, false}, {"日期", 230, false}, {"方式", 230, false}, {"金额(元)", 260, true}, {"说明", 820, false},
+    {QT_TRANSLATE_NOOP("quenth::Statement", "收款单号"), 260, false},
+    {QT_TRANSLATE_NOOP("quenth::Statement", "日期"), 230, false},
+    {QT_TRANSLATE_NOOP("quenth::Statement", "方式"), 230, false},
+    {QT_TRANSLATE_NOOP("quenth::Statement", "金额(元)"), 260, true},
+    {QT_TRANSLATE_NOOP("quenth::Statement", "说明"), 820, false},
 };
 
 double ColumnLeft(Columns columns, int column) {
@@ -209,7 +220,8 @@ Row RowOf(const StatementLine& line) {
     row.cells[kArea].first =
         std::isfinite(line.areaMu) && !line.uncounted ? HundredthsText(MuCents(line.areaMu)) : QStringLiteral("—");
     row.cells[kPrice].first = line.pricePerMu ? YuanText(*line.pricePerMu) : QStringLiteral("—");
-    row.cells[kAmount].first = line.uncounted ? QString::fromUtf8(kValuesAnomalous) : YuanText(line.amount);
+    row.cells[kAmount].first =
+        line.uncounted ? QCoreApplication::translate("quenth::Billing", kValuesAnomalous) : YuanText(line.amount);
     for (const CellLines& cell : row.cells)
         if (!cell.second.isEmpty()) row.height = kTwoLineRowHeight;
     row.figure = FigureOf(line);
@@ -222,12 +234,16 @@ Row RowOf(const StatementLine& line) {
 QString RemarkOf(const StatementPayment& payment, const QString& customer) {
     QStringList parts;
     if (payment.corrects || !payment.reason.isEmpty())
-        parts << (payment.corrects ? QStringLiteral("更正第 %1 号").arg(PaymentNumberText(*payment.corrects))
-                                   : QStringLiteral("更正")) +
-                     (payment.reason.isEmpty() ? QString() : QStringLiteral("：") + payment.reason);
-    if (!payment.payer.isEmpty() && payment.payer != customer) parts << QStringLiteral("交款人：") + payment.payer;
+        parts << (payment.corrects ? QCoreApplication::translate("quenth::Statement", "更正第 %1 号")
+                                         .arg(PaymentNumberText(*payment.corrects))
+                                   : QCoreApplication::translate("quenth::Statement", "更正")) +
+                     (payment.reason.isEmpty()
+                          ? QString()
+                          : QCoreApplication::translate("quenth::Statement", "：") + payment.reason);
+    if (!payment.payer.isEmpty() && payment.payer != customer)
+        parts << QCoreApplication::translate("quenth::Statement", "交款人：") + payment.payer;
     if (!payment.note.isEmpty()) parts << payment.note;
-    return parts.join(QStringLiteral("；"));
+    return parts.join(QCoreApplication::translate("quenth::Statement", "；"));
 }
 
 struct PaymentRow {
@@ -254,11 +270,15 @@ using SenderLine = std::vector<std::pair<QString, QString>>;
 std::vector<SenderLine> SenderLines(const Sender& sender) {
     std::vector<SenderLine> lines;
     SenderLine first;
-    if (!OneLine(sender.name).isEmpty()) first.emplace_back(QStringLiteral("结算单位："), sender.name);
-    if (!OneLine(sender.phone).isEmpty()) first.emplace_back(QStringLiteral("电话："), sender.phone);
+    if (!OneLine(sender.name).isEmpty())
+        first.emplace_back(QCoreApplication::translate("quenth::Statement", "结算单位："), sender.name);
+    if (!OneLine(sender.phone).isEmpty())
+        first.emplace_back(QCoreApplication::translate("quenth::Statement", "电话："), sender.phone);
     if (!first.empty()) lines.push_back(first);
-    if (!OneLine(sender.address).isEmpty()) lines.push_back({{QStringLiteral("地址："), sender.address}});
-    if (!OneLine(sender.account).isEmpty()) lines.push_back({{QStringLiteral("收款账户："), sender.account}});
+    if (!OneLine(sender.address).isEmpty())
+        lines.push_back({{QCoreApplication::translate("quenth::Statement", "地址："), sender.address}});
+    if (!OneLine(sender.account).isEmpty())
+        lines.push_back({{QCoreApplication::translate("quenth::Statement", "收款账户："), sender.account}});
     return lines;
 }
 double SenderHeight(const Sender& sender) {
@@ -381,10 +401,11 @@ QString PeriodText(const CustomerStatement& s) {
         return d && d->isValid() ? d->toString(QStringLiteral("yyyy-MM-dd")) : QString();
     };
     const QString from = text(s.from), to = text(s.to);
-    if (!from.isEmpty() && !to.isEmpty()) return QStringLiteral("%1 至 %2").arg(from, to);
-    if (!from.isEmpty()) return QStringLiteral("%1 起").arg(from);
-    if (!to.isEmpty()) return QStringLiteral("截至 %1").arg(to);
-    return QStringLiteral("全部");
+    if (!from.isEmpty() && !to.isEmpty())
+        return QCoreApplication::translate("quenth::Statement", "%1 至 %2").arg(from, to);
+    if (!from.isEmpty()) return QCoreApplication::translate("quenth::Statement", "%1 起").arg(from);
+    if (!to.isEmpty()) return QCoreApplication::translate("quenth::Statement", "截至 %1").arg(to);
+    return QCoreApplication::translate("quenth::Statement", "全部");
 }
 
 // label followed by the typed value, elided to the box.
@@ -399,7 +420,8 @@ constexpr double kHeaderSplit = kLeft + 1150;
 
 void DrawFirstHeader(QPainter& p, const CustomerStatement& s, const QDate& made) {
     p.setFont(ReportFont(84, true));
-    p.drawText(QRectF(kLeft, pages::kMargin, kRight - kLeft, 120), Qt::AlignCenter, QStringLiteral("结算单"));
+    p.drawText(QRectF(kLeft, pages::kMargin, kRight - kLeft, 120), Qt::AlignCenter,
+               QCoreApplication::translate("quenth::Statement", "结算单"));
     const std::vector<SenderLine> sender = SenderLines(s.sender);
     double y = kSenderTop;
     for (const SenderLine& line : sender) {
@@ -416,15 +438,20 @@ void DrawFirstHeader(QPainter& p, const CustomerStatement& s, const QDate& made)
         p.setPen(Qt::black);
     }
     const double top = 300 + SenderHeight(s.sender);
-    DrawField(p, QRectF(kLeft, top, kHeaderSplit - kLeft - 40, 56), QStringLiteral("客户："), s.customer);
-    DrawField(p, QRectF(kHeaderSplit, top, kRight - kHeaderSplit, 56), QStringLiteral("电话："), s.phone);
-    DrawField(p, QRectF(kLeft, top + 60, kHeaderSplit - kLeft - 40, 56), QStringLiteral("结算期间："), PeriodText(s));
-    DrawField(p, QRectF(kHeaderSplit, top + 60, kRight - kHeaderSplit, 56), QStringLiteral("制表日期："),
+    DrawField(p, QRectF(kLeft, top, kHeaderSplit - kLeft - 40, 56),
+              QCoreApplication::translate("quenth::Statement", "客户："), s.customer);
+    DrawField(p, QRectF(kHeaderSplit, top, kRight - kHeaderSplit, 56),
+              QCoreApplication::translate("quenth::Statement", "电话："), s.phone);
+    DrawField(p, QRectF(kLeft, top + 60, kHeaderSplit - kLeft - 40, 56),
+              QCoreApplication::translate("quenth::Statement", "结算期间："), PeriodText(s));
+    DrawField(p, QRectF(kHeaderSplit, top + 60, kRight - kHeaderSplit, 56),
+              QCoreApplication::translate("quenth::Statement", "制表日期："),
               made.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void DrawNextHeader(QPainter& p, const CustomerStatement& s) {
-    DrawField(p, QRectF(kLeft, pages::kMargin, kRight - kLeft, 60), QStringLiteral("结算单（续）　客户："), s.customer);
+    DrawField(p, QRectF(kLeft, pages::kMargin, kRight - kLeft, 60),
+              QCoreApplication::translate("quenth::Statement", "结算单（续）　客户："), s.customer);
 }
 
 // text in the cell's box, made smaller until it fits: a number is never cut.
@@ -463,13 +490,14 @@ void DrawHead(QPainter& p, Columns columns, double top) {
     p.fillRect(QRectF(kLeft, top, kRight - kLeft, kHeadHeight), QColor(232, 232, 232));
     p.setFont(CellFont(true));
     for (int c = 0; c < int(columns.size()); ++c)
-        p.drawText(Cell(columns, c, top, kHeadHeight), Qt::AlignCenter, QString::fromUtf8(columns[size_t(c)].title));
+        p.drawText(Cell(columns, c, top, kHeadHeight), Qt::AlignCenter,
+                   QCoreApplication::translate("quenth::Statement", columns[size_t(c)].title));
     DrawColumnLines(p, columns, top, kHeadHeight);
 }
 
 void DrawNorthArrow(QPainter& p, double x, double top) {
     p.setFont(ReportFont(20, true));
-    p.drawText(QRectF(x - 20, top, 40, 24), Qt::AlignCenter, QStringLiteral("北"));
+    p.drawText(QRectF(x - 20, top, 40, 24), Qt::AlignCenter, QCoreApplication::translate("quenth::Statement", "北"));
     QPolygonF arrow;
     arrow << QPointF(x, top + 26) << QPointF(x - 10, top + 60) << QPointF(x, top + 52) << QPointF(x + 10, top + 60);
     p.setPen(Qt::NoPen);
@@ -546,7 +574,8 @@ void DrawTotalsRow(QPainter& p, const CustomerStatement& s, double top) {
     const Columns columns(kFieldColumns);
     p.setFont(CellFont(true));
     const QRectF label(kLeft, top, ColumnLeft(columns, kArea) - kLeft, kRowHeight);
-    p.drawText(label, Qt::AlignCenter, QStringLiteral("合计（%1 块）").arg(s.lines.size()));
+    p.drawText(label, Qt::AlignCenter,
+               QCoreApplication::translate("quenth::Statement", "合计（%1 块）").arg(s.lines.size()));
     DrawNumber(p, Cell(columns, kArea, top, kRowHeight), HundredthsText(muCents), true);
     DrawNumber(p, Cell(columns, kAmount, top, kRowHeight), YuanText(amount), true);
     DrawColumnLines(p, columns, top, kRowHeight, kArea);
@@ -558,7 +587,8 @@ void DrawPaymentTotalsRow(QPainter& p, const CustomerStatement& s, double top) {
     const Columns columns(kPaymentColumns);
     p.setFont(CellFont(true));
     const QRectF label(kLeft, top, ColumnLeft(columns, kPayAmount) - kLeft, kRowHeight);
-    p.drawText(label, Qt::AlignCenter, QStringLiteral("收款合计（%1 笔）").arg(s.payments.size()));
+    p.drawText(label, Qt::AlignCenter,
+               QCoreApplication::translate("quenth::Statement", "收款合计（%1 笔）").arg(s.payments.size()));
     DrawNumber(p, Cell(columns, kPayAmount, top, kRowHeight), YuanText(sum), true);
     DrawColumnLines(p, columns, top, kRowHeight, kPayAmount);
 }
@@ -586,10 +616,14 @@ void DrawRules(QPainter& p, double top, const std::vector<double>& rowLines, dou
 void DrawAmounts(QPainter& p, const CustomerStatement& s, double top) {
     const Fen closing = Closing(s), opening = Bounded(s.opening);
     const std::pair<QString, Fen> boxes[] = {
-        {opening < 0 ? QStringLiteral("上期预收(元)") : QStringLiteral("上期结欠(元)"), Bounded(std::abs(opening))},
-        {QStringLiteral("本期应收(元)"), Bounded(s.due)},
-        {QStringLiteral("本期已收(元)"), Bounded(s.paid)},
-        {closing < 0 ? QStringLiteral("期末预收(元)") : QStringLiteral("期末未收(元)"), std::abs(closing)},
+        {opening < 0 ? QCoreApplication::translate("quenth::Statement", "上期预收(元)")
+                     : QCoreApplication::translate("quenth::Statement", "上期结欠(元)"),
+         Bounded(std::abs(opening))},
+        {QCoreApplication::translate("quenth::Statement", "本期应收(元)"), Bounded(s.due)},
+        {QCoreApplication::translate("quenth::Statement", "本期已收(元)"), Bounded(s.paid)},
+        {closing < 0 ? QCoreApplication::translate("quenth::Statement", "期末预收(元)")
+                     : QCoreApplication::translate("quenth::Statement", "期末未收(元)"),
+         std::abs(closing)},
     };
     constexpr int count = int(std::size(boxes));
     const double width = (kRight - kLeft) / count;
@@ -609,19 +643,23 @@ void DrawAmounts(QPainter& p, const CustomerStatement& s, double top) {
     // The sums a bank or a receipt writes out, in capital numerals.
     double y = top + kSummaryHeight;
     const std::pair<QString, Fen> capitals[] = {
-        {QStringLiteral("本期合计（大写）："), Bounded(s.due)},
-        {closing < 0 ? QStringLiteral("期末预收（大写）：") : QStringLiteral("期末未收（大写）："), std::abs(closing)},
+        {QCoreApplication::translate("quenth::Statement", "本期合计（大写）："), Bounded(s.due)},
+        {closing < 0 ? QCoreApplication::translate("quenth::Statement", "期末预收（大写）：")
+                     : QCoreApplication::translate("quenth::Statement", "期末未收（大写）："),
+         std::abs(closing)},
     };
     for (const auto& [label, fen] : capitals) {
         DrawField(p, QRectF(kLeft + kPadding, y, kRight - kLeft - kPadding, kCapitalsLine), label,
+                  // The legal form of the amount: Chinese under every language.
                   QStringLiteral("人民币") + ChineseCapitalYuan(fen), 32);
         y += kCapitalsLine;
     }
     if (closing < 0) {
         p.setFont(ReportFont(32));
-        p.drawText(QRectF(kLeft + kPadding, y, kRight - kLeft - kPadding, kCreditNoteHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("已收多于应收，多出的 %1 元为预收款，下次结算时抵扣。").arg(YuanText(-closing)));
+        p.drawText(
+            QRectF(kLeft + kPadding, y, kRight - kLeft - kPadding, kCreditNoteHeight), Qt::AlignLeft | Qt::AlignVCenter,
+            QCoreApplication::translate("quenth::Statement", "已收多于应收，多出的 %1 元为预收款，下次结算时抵扣。")
+                .arg(YuanText(-closing)));
     }
 }
 
@@ -629,8 +667,10 @@ void DrawSignatures(QPainter& p, double top) {
     p.setFont(ReportFont(36));
     p.setPen(QPen(Qt::black, 3));
     const double columns[] = {kLeft, kLeft + 930};
-    const QString labels[2][2] = {{QStringLiteral("结算人："), QStringLiteral("客户签字：")},
-                                  {QStringLiteral("日期："), QStringLiteral("日期：")}};
+    const QString labels[2][2] = {{QCoreApplication::translate("quenth::Statement", "结算人："),
+                                   QCoreApplication::translate("quenth::Statement", "客户签字：")},
+                                  {QCoreApplication::translate("quenth::Statement", "日期："),
+                                   QCoreApplication::translate("quenth::Statement", "日期：")}};
     for (int row = 0; row < 2; ++row)
         for (int c = 0; c < 2; ++c) {
             const double x = columns[c], y = top + row * kSignatureRow;
@@ -668,7 +708,7 @@ void DrawPage(QPainter& p, const PagePlan& page, const QDate& made) {
         if (table != open) {
             close();
             if (unit.type == Unit::PaymentsTitle) {
-                DrawPaymentsTitle(p, y, QStringLiteral("本期收款"));
+                DrawPaymentsTitle(p, y, QCoreApplication::translate("quenth::Statement", "本期收款"));
                 y += kPaymentsTitleHeight;
             }
             if (table != Table::None) {
@@ -685,7 +725,8 @@ void DrawPage(QPainter& p, const PagePlan& page, const QDate& made) {
         case Unit::FieldRow: DrawRow(p, sheet.rows[unit.index], y); break;
         case Unit::NoFields:
             p.setFont(CellFont());
-            p.drawText(QRectF(kLeft, y, kRight - kLeft, kRowHeight), Qt::AlignCenter, QStringLiteral("本期没有作业"));
+            p.drawText(QRectF(kLeft, y, kRight - kLeft, kRowHeight), Qt::AlignCenter,
+                       QCoreApplication::translate("quenth::Statement", "本期没有作业"));
             break;
         case Unit::FieldTotals:
             totalsTop = y;
@@ -696,7 +737,9 @@ void DrawPage(QPainter& p, const PagePlan& page, const QDate& made) {
             totalsTop = y;
             DrawPaymentTotalsRow(p, s, y);
             break;
-        case Unit::NoPayments: DrawPaymentsTitle(p, y, QStringLiteral("本期收款：无")); break;
+        case Unit::NoPayments:
+            DrawPaymentsTitle(p, y, QCoreApplication::translate("quenth::Statement", "本期收款：无"));
+            break;
         case Unit::Closing: DrawClosing(p, s, y); break;
         case Unit::PaymentsTitle: break;
         }
@@ -727,9 +770,9 @@ int PaintStatements(QPainter& painter, QPagedPaintDevice& device, const std::vec
 bool WriteStatementPdf(const std::vector<CustomerStatement>& statements, const QString& path, QString* error,
                        QString* writtenPath) {
     PdfDocument document;
-    document.kind = QStringLiteral("结算单");
-    document.title = QStringLiteral("结算单");
-    if (statements.empty()) document.nothingToDo = QStringLiteral("没有要结算的客户");
+    document.kind = QCoreApplication::translate("quenth::Statement", "结算单");
+    document.title = QCoreApplication::translate("quenth::Statement", "结算单");
+    if (statements.empty()) document.nothingToDo = QCoreApplication::translate("quenth::Statement", "没有要结算的客户");
     for (const CustomerStatement& s : statements) {
         document.texts << s.customer << s.phone;
         for (const StatementLine& line : s.lines) document.texts << line.fieldName << line.place << line.workType;

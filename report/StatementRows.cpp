@@ -1,5 +1,7 @@
 #include "report/StatementRows.h"
 
+#include <QCoreApplication>
+
 #include "archive/Billing.h"
 #include "geo/GeodesicCheck.h"
 
@@ -96,7 +98,10 @@ std::optional<std::vector<CustomerStatement>> ArchiveStatements(const ParcelArch
                                                                 const Sender& sender) {
     std::vector<CustomerStatement> statements;
     const auto beyond = [error](const QString& customer) {
-        if (error) *error = QStringLiteral("客户“%1”的金额合计超出可记的范围，请检查档案中的金额").arg(customer);
+        if (error)
+            *error =
+                QCoreApplication::translate("quenth::Statement", "客户“%1”的金额合计超出可记的范围，请检查档案中的金额")
+                    .arg(customer);
         return std::nullopt;
     };
     for (const QString& customer : customers) {

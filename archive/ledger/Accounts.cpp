@@ -7,6 +7,7 @@
 #include "archive/ledger/SqlStatement.h"
 #include "geo/OgrSupport.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlQuery>
 
@@ -22,7 +23,9 @@ QVariant NullableText(const QString& text) {
 
 namespace {
 
-const QString kNoAccounts = QStringLiteral("档案是旧版本，尚无客户与收款：请在可写的位置打开一次");
+QString NoAccounts() {
+    return QCoreApplication::translate("quenth::Ledger", "档案是旧版本，尚无客户与收款：请在可写的位置打开一次");
+}
 
 QDate DateOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate) return v.toDate();
@@ -138,12 +141,14 @@ BillingField BillingFieldOf(CustomerChange::Field field) {
 // Why a customer's value cannot be stored; nullopt when it can.
 std::optional<QString> CustomerRefusal(const CustomerChange& change) {
     const QString text = change.after.trimmed();
-    if (change.field == CustomerChange::Field::Name && text.isEmpty()) return QStringLiteral("客户名称不能为空");
+    if (change.field == CustomerChange::Field::Name && text.isEmpty())
+        return QCoreApplication::translate("quenth::Ledger", "客户名称不能为空");
     const BillingField field = BillingFieldOf(change.field);
     const qsizetype length = change.after.toUcs4().size();
     if (length > BillingTextLimit(field))
-        return QStringLiteral("%1最多 %2 个字，现有 %3 个字")
-            .arg(change.field == CustomerChange::Field::Name ? QStringLiteral("客户名称") : BillingFieldTitle(field))
+        return QCoreApplication::translate("quenth::Ledger", "%1最多 %2 个字，现有 %3 个字")
+            .arg(change.field == CustomerChange::Field::Name ? QCoreApplication::translate("quenth::Ledger", "客户名称")
+                                                             : BillingFieldTitle(field))
             .arg(BillingTextLimit(field))
             .arg(length);
     return std::nullopt;
@@ -219,7 +224,7 @@ std::optional<CustomerRow> FoundOrMadeCustomer(QSqlDatabase& db, const SqlDialec
     QSqlQuery r(db);
     if (!Run(r, read, what)) return std::nullopt;
     if (!r.next()) {
-        *what = QStringLiteral("客户“%1”未能写入").arg(name);
+        *what = QCoreApplication::translate("quenth::Ledger", "客户“%1”未能写入").arg(name);
         return std::nullopt;
     }
     return CustomerRow{r.value(0).toLongLong(), TextOf(r.value(1)), made};
@@ -301,7 +306,7 @@ std::optional<std::int64_t> WriteEntry(QSqlDatabase& db, const SqlDialect& diale
 
 std::optional<std::vector<Customer>> LedgerSql::Customers(QString* what) {
     if (!accounts_) {
-        *what = kNoAccounts;
+        *what = NoAccounts();
         return std::nullopt;
     }
     QSqlDatabase db = Db(what);
@@ -324,7 +329,7 @@ std::optional<std::vector<Customer>> LedgerSql::Customers(QString* what) {
 
 std::optional<Customer> LedgerSql::CustomerNamed(const QString& name, QString* what) {
     if (!accounts_) {
-        *what = kNoAccounts;
+        *what = NoAccounts();
         return std::nullopt;
     }
     QSqlDatabase db = Db(what);
@@ -343,7 +348,7 @@ CustomerEditResult LedgerSql::EditCustomer(const CustomerEdit& edit, QString* wh
     for (const CustomerChange& change : edit.changes)
         if (std::optional<QString> why = CustomerRefusal(change)) return refused(*why);
     if (!accounts_) {
-        *what = kNoAccounts;
+        *what = NoAccounts();
         result.outcome = Outcome::Failed;
         return result;
     }
@@ -382,10 +387,13 @@ CustomerEditResult LedgerSql::EditCustomer(const CustomerEdit& edit, QString* wh
         const std::optional<Customer> other = ReadCustomer(db, *dialect_, std::nullopt, nameAfter, false, &ignored);
         if (!ignored.isEmpty()) return failed();
         if (other && other->id != edit.id)
-            return done(Outcome::Refused, QStringLiteral("客户“%1”已存在；若两者是同一人，请用合并").arg(nameAfter));
+            return done(Outcome::Refused,
+                        QCoreApplication::translate("quenth::Ledger", "客户“%1”已存在；若两者是同一人，请用合并")
+                            .arg(nameAfter));
     }
     if (edit.id == 0) {
-        if (nameAfter.isEmpty()) return done(Outcome::Refused, QStringLiteral("客户名称不能为空"));
+        if (nameAfter.isEmpty())
+            return done(Outcome::Refused, QCoreApplication::translate("quenth::Ledger", "客户名称不能为空"));
         Customer c;
         for (const CustomerChange& change : changes)
             ValueOf(c, change.field) = change.field == CustomerChange::Field::Name ? nameAfter : change.after;
@@ -408,20 +416,21 @@ CustomerEditResult LedgerSql::EditCustomer(const CustomerEdit& edit, QString* wh
     std::optional<Customer> current = ReadCustomer(db, *dialect_, edit.id, {}, true, what);
     if (!current) {
         if (!what->isEmpty()) return failed();
-        return done(Outcome::Gone, QStringLiteral("这个客户已被他人删除或合并"));
+        return done(Outcome::Gone, QCoreApplication::translate("quenth::Ledger", "这个客户已被他人删除或合并"));
     }
     result.current = *current;
     QStringList conflicts;
     for (const CustomerChange& c : changes) {
         const QString now = ValueOf(*current, c.field);
         if (now != c.before && now != c.after)
-            conflicts << (c.field == CustomerChange::Field::Name ? QStringLiteral("名称")
+            conflicts << (c.field == CustomerChange::Field::Name ? QCoreApplication::translate("quenth::Ledger", "名称")
                                                                  : BillingFieldTitle(BillingFieldOf(c.field)));
     }
     if (!conflicts.isEmpty())
         return done(Outcome::ChangedMeanwhile,
-                    QStringLiteral("这个客户的%1已被他人修改，现显示的是最新的值；请确认后再改。")
-                        .arg(conflicts.join(QStringLiteral("、"))));
+                    QCoreApplication::translate("quenth::Ledger",
+                                                "这个客户的%1已被他人修改，现显示的是最新的值；请确认后再改。")
+                        .arg(conflicts.join(QCoreApplication::translate("quenth::Ledger", "、"))));
     Customer updated = *current;
     bool nameChanged = false, phoneChanged = false;
     Sql write;
@@ -456,11 +465,11 @@ CustomerEditResult LedgerSql::MergeCustomers(std::int64_t from, std::int64_t int
     CustomerEditResult result;
     if (from == into) {
         result.outcome = Outcome::Refused;
-        result.message = QStringLiteral("不能把客户与自己合并");
+        result.message = QCoreApplication::translate("quenth::Ledger", "不能把客户与自己合并");
         return result;
     }
     if (!accounts_) {
-        *what = kNoAccounts;
+        *what = NoAccounts();
         result.outcome = Outcome::Failed;
         return result;
     }
@@ -486,7 +495,7 @@ CustomerEditResult LedgerSql::MergeCustomers(std::int64_t from, std::int64_t int
         if (!what->isEmpty()) return failed();
         ExecIgnoringFailure(db, QStringLiteral("ROLLBACK"));
         result.outcome = Outcome::Gone;
-        result.message = QStringLiteral("要合并的客户已被他人删除或合并");
+        result.message = QCoreApplication::translate("quenth::Ledger", "要合并的客户已被他人删除或合并");
         return result;
     }
     Customer merged = *kept;
@@ -537,16 +546,19 @@ PaymentResult LedgerSql::Pay(const PaymentEntry& entry, QString* what) {
         return result;
     };
     const QString name = entry.customer.trimmed();
-    if (name.isEmpty()) return refused(QStringLiteral("请选择客户"));
-    if (!entry.date.isValid()) return refused(QStringLiteral("请填写收款日期"));
-    if (entry.amount && *entry.amount == 0) return refused(QStringLiteral("收款金额不能为零"));
+    if (name.isEmpty()) return refused(QCoreApplication::translate("quenth::Ledger", "请选择客户"));
+    if (!entry.date.isValid()) return refused(QCoreApplication::translate("quenth::Ledger", "请填写收款日期"));
+    if (entry.amount && *entry.amount == 0)
+        return refused(QCoreApplication::translate("quenth::Ledger", "收款金额不能为零"));
     if (entry.amount && (*entry.amount > kMaxFen || *entry.amount < -kMaxFen))
-        return refused(QStringLiteral("收款金额过大：%1").arg(YuanText(*entry.amount)));
+        return refused(QCoreApplication::translate("quenth::Ledger", "收款金额过大：%1").arg(YuanText(*entry.amount)));
     const bool correction = entry.amount && *entry.amount < 0;
-    if (correction && entry.reason.trimmed().isEmpty()) return refused(QStringLiteral("冲正须写明原因"));
-    if (!correction && entry.corrects) return refused(QStringLiteral("只有负数金额的冲正才能指明所冲正的收款"));
+    if (correction && entry.reason.trimmed().isEmpty())
+        return refused(QCoreApplication::translate("quenth::Ledger", "冲正须写明原因"));
+    if (!correction && entry.corrects)
+        return refused(QCoreApplication::translate("quenth::Ledger", "只有负数金额的冲正才能指明所冲正的收款"));
     if (!accounts_) {
-        *what = kNoAccounts;
+        *what = NoAccounts();
         result.outcome = Outcome::Failed;
         return result;
     }
@@ -572,7 +584,8 @@ PaymentResult LedgerSql::Pay(const PaymentEntry& entry, QString* what) {
     (lock << QStringLiteral("SELECT id FROM customers WHERE name = ")).Bind(name) << dialect_->ForUpdate();
     QSqlQuery locked(db);
     if (!Run(locked, lock, what)) return failed(&locked);
-    if (!locked.next()) return refusedInside(QStringLiteral("档案中没有客户“%1”").arg(name));
+    if (!locked.next())
+        return refusedInside(QCoreApplication::translate("quenth::Ledger", "档案中没有客户“%1”").arg(name));
     const std::int64_t customer = locked.value(0).toLongLong();
     locked.finish();
     const std::optional<Money> money = MoneyOf(db, customer, what);
@@ -617,9 +630,11 @@ PaymentResult LedgerSql::Pay(const PaymentEntry& entry, QString* what) {
                     if (!Run(q, read, what)) return failed(&q);
                     found = FieldsAt(q, kind);
                 }
-                if (found.empty()) return refusedInside(QStringLiteral("档案中没有所选的地块 %1").arg(key));
+                if (found.empty())
+                    return refusedInside(
+                        QCoreApplication::translate("quenth::Ledger", "档案中没有所选的地块 %1").arg(key));
                 if (found.front().customer != customer)
-                    return refusedInside(QStringLiteral("所选的地块%1不是客户“%2”的")
+                    return refusedInside(QCoreApplication::translate("quenth::Ledger", "所选的地块%1不是客户“%2”的")
                                              .arg(found.front().name.isEmpty()
                                                       ? found.front().time
                                                       : QStringLiteral("“%1”").arg(found.front().name),
@@ -635,7 +650,8 @@ PaymentResult LedgerSql::Pay(const PaymentEntry& entry, QString* what) {
             stored.amount = *entry.amount;
         } else {
             // In full: what the fields owe now, less the credit that goes to them first.
-            if (outstanding == 0) return refusedInside(QStringLiteral("所选地块没有未收的款项"));
+            if (outstanding == 0)
+                return refusedInside(QCoreApplication::translate("quenth::Ledger", "所选地块没有未收的款项"));
             stored.amount = std::max<Fen>(0, outstanding - credit);
         }
         Fen available = credit + stored.amount;
@@ -648,8 +664,9 @@ PaymentResult LedgerSql::Pay(const PaymentEntry& entry, QString* what) {
     } else {
         stored.amount = *entry.amount;
         if (money->paid + stored.amount < 0)
-            return refusedInside(QStringLiteral("冲正 %1 元后，客户“%2”的收款合计将低于零（现为 %3 元）")
-                                     .arg(YuanText(-stored.amount), name, YuanText(money->paid)));
+            return refusedInside(
+                QCoreApplication::translate("quenth::Ledger", "冲正 %1 元后，客户“%2”的收款合计将低于零（现为 %3 元）")
+                    .arg(YuanText(-stored.amount), name, YuanText(money->paid)));
         if (entry.corrects) {
             Sql check;
             (check << QStringLiteral("SELECT count(*) FROM payments WHERE number = ")).Bind(qlonglong(*entry.corrects));
@@ -657,8 +674,8 @@ PaymentResult LedgerSql::Pay(const PaymentEntry& entry, QString* what) {
             const std::optional<qlonglong> found = One(db, check, what);
             if (!found) return failed();
             if (*found == 0)
-                return refusedInside(
-                    QStringLiteral("客户“%1”没有编号为 %2 的收款").arg(name, PaymentNumberText(*entry.corrects)));
+                return refusedInside(QCoreApplication::translate("quenth::Ledger", "客户“%1”没有编号为 %2 的收款")
+                                         .arg(name, PaymentNumberText(*entry.corrects)));
         }
         // Taken back from the credit first, then from the fields the corrected
         // entry (else the latest allocations) paid, newest first.
@@ -701,7 +718,7 @@ PaymentResult LedgerSql::Pay(const PaymentEntry& entry, QString* what) {
                 if (left == 0) break;
             }
             if (left > 0) {
-                *what = QStringLiteral("客户“%1”的收款与分配不符，无法冲正").arg(name);
+                *what = QCoreApplication::translate("quenth::Ledger", "客户“%1”的收款与分配不符，无法冲正").arg(name);
                 return failed();
             }
             for (const Row& r : rows)
@@ -805,7 +822,7 @@ std::optional<std::vector<Payment>> ReadPayments(QSqlDatabase& db, const QString
 
 std::optional<std::vector<Payment>> LedgerSql::Payments(const PaymentFilter& filter, QString* what) {
     if (!accounts_) {
-        *what = kNoAccounts;
+        *what = NoAccounts();
         return std::nullopt;
     }
     QSqlDatabase db = Db(what);
@@ -829,7 +846,7 @@ std::optional<std::vector<Payment>> LedgerSql::Payments(const PaymentFilter& fil
 
 std::optional<Payment> LedgerSql::PaymentNumbered(std::int64_t number, QString* what) {
     if (!accounts_) {
-        *what = kNoAccounts;
+        *what = NoAccounts();
         return std::nullopt;
     }
     QSqlDatabase db = Db(what);
@@ -844,14 +861,14 @@ std::optional<Payment> LedgerSql::PaymentNumbered(std::int64_t number, QString* 
 std::optional<CustomerBalance> LedgerSql::BalanceOf(const QString& customer, std::optional<QDate> before,
                                                     QString* what) {
     if (!accounts_) {
-        *what = kNoAccounts;
+        *what = NoAccounts();
         return std::nullopt;
     }
     QSqlDatabase db = Db(what);
     if (!db.isValid()) return std::nullopt;
     const std::optional<Customer> c = ReadCustomer(db, *dialect_, std::nullopt, customer, false, what);
     if (!c) {
-        if (what->isEmpty()) *what = QStringLiteral("档案中没有客户“%1”").arg(customer);
+        if (what->isEmpty()) *what = QCoreApplication::translate("quenth::Ledger", "档案中没有客户“%1”").arg(customer);
         return std::nullopt;
     }
     Sql due;
@@ -873,14 +890,14 @@ std::optional<CustomerBalance> LedgerSql::BalanceOf(const QString& customer, std
 
 std::optional<Fen> LedgerSql::CreditOf(const QString& customer, QString* what) {
     if (!accounts_) {
-        *what = kNoAccounts;
+        *what = NoAccounts();
         return std::nullopt;
     }
     QSqlDatabase db = Db(what);
     if (!db.isValid()) return std::nullopt;
     const std::optional<Customer> c = ReadCustomer(db, *dialect_, std::nullopt, customer, false, what);
     if (!c) {
-        if (what->isEmpty()) *what = QStringLiteral("档案中没有客户“%1”").arg(customer);
+        if (what->isEmpty()) *what = QCoreApplication::translate("quenth::Ledger", "档案中没有客户“%1”").arg(customer);
         return std::nullopt;
     }
     const std::optional<Money> money = MoneyOf(db, c->id, what);

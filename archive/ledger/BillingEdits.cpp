@@ -6,6 +6,7 @@
 #include "archive/ledger/SqlStatement.h"
 #include "geo/OgrSupport.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -27,20 +28,25 @@ std::optional<QString> Refusal(BillingField field, const QVariant& after) {
         // Characters as people count them: a character beyond the BMP is one.
         const qsizetype length = TextOf(after).toUcs4().size();
         if (length <= BillingTextLimit(field)) return std::nullopt;
-        return QStringLiteral("%1最多 %2 个字，现有 %3 个字")
+        return QCoreApplication::translate("quenth::Ledger", "%1最多 %2 个字，现有 %3 个字")
             .arg(BillingFieldTitle(field))
             .arg(BillingTextLimit(field))
             .arg(length);
     }
     if (after.isNull() || (after.typeId() == QMetaType::QString && after.toString().isEmpty())) {
         if (field == BillingField::PricePerMu) return std::nullopt;
-        return QStringLiteral("%1不能为空").arg(BillingFieldTitle(field));
+        return QCoreApplication::translate("quenth::Ledger", "%1不能为空").arg(BillingFieldTitle(field));
     }
     bool ok = false;
     const qlonglong fen = after.toLongLong(&ok);
-    if (!ok) return QStringLiteral("%1不是金额：%2").arg(BillingFieldTitle(field), after.toString());
-    if (fen < 0) return QStringLiteral("%1不能为负数：%2").arg(BillingFieldTitle(field), YuanText(fen));
-    if (fen > kMaxFen) return QStringLiteral("%1过大：%2").arg(BillingFieldTitle(field), YuanText(fen));
+    if (!ok)
+        return QCoreApplication::translate("quenth::Ledger", "%1不是金额：%2")
+            .arg(BillingFieldTitle(field), after.toString());
+    if (fen < 0)
+        return QCoreApplication::translate("quenth::Ledger", "%1不能为负数：%2")
+            .arg(BillingFieldTitle(field), YuanText(fen));
+    if (fen > kMaxFen)
+        return QCoreApplication::translate("quenth::Ledger", "%1过大：%2").arg(BillingFieldTitle(field), YuanText(fen));
     return std::nullopt;
 }
 
@@ -99,7 +105,7 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
     }
     if (!IsHexKey(edit.key)) {
         result.outcome = Outcome::RecordGone;
-        result.message = QStringLiteral("档案中没有这条记录");
+        result.message = QCoreApplication::translate("quenth::Ledger", "档案中没有这条记录");
         return result;
     }
     QSqlDatabase db = Db(what);
@@ -136,7 +142,7 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
         q.finish();
         ExecIgnoringFailure(db, QStringLiteral("ROLLBACK"));
         result.outcome = Outcome::RecordGone;
-        result.message = QStringLiteral("这条记录已被他人从档案中删除");
+        result.message = QCoreApplication::translate("quenth::Ledger", "这条记录已被他人从档案中删除");
         return result;
     }
     result.current = BillingAt(q, 0);
@@ -161,8 +167,9 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
         QStringList titles;
         for (BillingField f : result.conflicts) titles << BillingFieldTitle(f);
         result.outcome = Outcome::ChangedMeanwhile;
-        result.message = QStringLiteral("这条记录的%1已被他人修改，现显示的是最新的值；请确认后再改。")
-                             .arg(titles.join(QStringLiteral("、")));
+        result.message = QCoreApplication::translate("quenth::Ledger",
+                                                     "这条记录的%1已被他人修改，现显示的是最新的值；请确认后再改。")
+                             .arg(titles.join(QCoreApplication::translate("quenth::Ledger", "、")));
         return result;
     }
     Billing updated = result.current;

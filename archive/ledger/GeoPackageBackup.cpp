@@ -2,6 +2,7 @@
 
 #include "archive/ledger/TestKillPoint.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -36,7 +37,7 @@ bool CopyPages(const QString& from, const QString& to) {
 }  // namespace
 
 std::optional<QString> KeepGeoPackageCopy(const QString& geoPackage, const QString& path) {
-    const QString refused = QStringLiteral("无法在 %1 保留档案的副本").arg(path);
+    const QString refused = QCoreApplication::translate("quenth::Ledger", "无法在 %1 保留档案的副本").arg(path);
     // Written under a name of its own and put in place whole: a copy cut
     // short (the program killed) never takes the place of one made before.
     const QString partial = path + QStringLiteral(".part");

@@ -6,6 +6,7 @@
 #include "geo/OgrSupport.h"
 #include "records/AreaUnits.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -47,7 +48,7 @@ const char* SortColumn(LedgerSortKey key) {
 bool RunSums(QSqlQuery& q, const Sql& sql, QString* what) {
     if (Run(q, sql, what)) return true;
     if (what->contains(QLatin1String("integer overflow")) || q.lastError().nativeErrorCode() == QLatin1String("22003"))
-        *what = QStringLiteral("金额合计超出可记的范围，请检查档案中的金额");
+        *what = QCoreApplication::translate("quenth::Ledger", "金额合计超出可记的范围，请检查档案中的金额");
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "core/Money.h"
 #include "geo/OgrSupport.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QStringList>
@@ -194,7 +195,7 @@ bool AddRunningTotals(QSqlDatabase& db, const SqlDialect& dialect, const LedgerS
     }
     if (!RunAll(db, *statements, what)) return false;
     if (Number(db, dialect.TriggerCount(), what) != kRunningTotalTriggers) {
-        *what = QStringLiteral("档案中的累计触发器不全");
+        *what = QCoreApplication::translate("quenth::Ledger", "档案中的累计触发器不全");
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "archive/ledger/LedgerSql.h"
 #include "archive/ledger/SqlStatement.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -58,7 +59,7 @@ std::optional<LedgerSql::AreasState> LedgerSql::CurrentAreasState(QString* what)
 bool LedgerSql::StoreOverlaps(const std::vector<AreaOverlap>& overlaps, const OverlapThreshold& threshold,
                               const AreasState& state, QString* what) {
     if (!overlapTable_) {
-        *what = QStringLiteral("档案中没有重叠地块表");
+        *what = QCoreApplication::translate("quenth::Ledger", "档案中没有重叠地块表");
         return false;
     }
     QSqlDatabase db = Db(what);

@@ -3,6 +3,7 @@
 
 #include "geo/OgrSupport.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
@@ -120,7 +121,7 @@ class PostgresDialect final : public SqlDialect {
 public:
     QString DriverName() const override { return QStringLiteral("QPSQL"); }
     QString MissingDriver() const override {
-        return QStringLiteral("缺少 Qt 的 %1 数据库驱动（Debian 软件包 %2）")
+        return QCoreApplication::translate("quenth::Ledger", "缺少 Qt 的 %1 数据库驱动（Debian 软件包 %2）")
             .arg(QStringLiteral("PostgreSQL"), QStringLiteral("libqt6sql6-psql"));
     }
     std::optional<QString> Configure(QSqlDatabase& db, const QString& connection, QString* schema) const override {
@@ -182,8 +183,10 @@ public:
     std::optional<QString> WriteRefusal(const QSqlError& error) const override {
         const QString state = error.nativeErrorCode();
         if (state == QLatin1String("55P03"))
-            return QStringLiteral("该记录正由他人编辑，请稍后再试");                       // lock_not_available
-        if (state == QLatin1String("42501")) return QStringLiteral("没有修改档案的权限");  // insufficient_privilege
+            return QCoreApplication::translate("quenth::Ledger",
+                                               "该记录正由他人编辑，请稍后再试");  // lock_not_available
+        if (state == QLatin1String("42501"))
+            return QCoreApplication::translate("quenth::Ledger", "没有修改档案的权限");  // insufficient_privilege
         return std::nullopt;
     }
 
@@ -311,7 +314,7 @@ public:
         const std::optional<QStringList> geometry = Texts(db, column, what);
         if (!geometry) return std::nullopt;
         if (geometry->isEmpty()) {
-            *what = QStringLiteral("档案的图层 areas 没有几何列");
+            *what = QCoreApplication::translate("quenth::Ledger", "档案的图层 areas 没有几何列");
             return std::nullopt;
         }
         const std::vector<std::pair<QString, QString>> values = {{QStringLiteral("schema"), *schema},
@@ -335,12 +338,12 @@ public:
             .Bind(role);
         if (!Run(q, names, what)) return std::nullopt;
         if (!q.next()) {
-            *what = QStringLiteral("数据库中没有角色“%1”").arg(role);
+            *what = QCoreApplication::translate("quenth::Ledger", "数据库中没有角色“%1”").arg(role);
             return std::nullopt;
         }
         const QString name = q.value(0).toString();
         if (q.value(1).toBool()) {
-            *what = QStringLiteral("角色“%1”是档案的所有者，已有全部权限").arg(role);
+            *what = QCoreApplication::translate("quenth::Ledger", "角色“%1”是档案的所有者，已有全部权限").arg(role);
             return std::nullopt;
         }
         q.finish();
@@ -352,7 +355,7 @@ public:
         const std::optional<QStringList> tables = Texts(db, present, what);
         if (!tables) return std::nullopt;
         if (!tables->contains(QStringLiteral("areas"))) {
-            *what = QStringLiteral("数据库中还没有档案");
+            *what = QCoreApplication::translate("quenth::Ledger", "数据库中还没有档案");
             return std::nullopt;
         }
         QStringList written;

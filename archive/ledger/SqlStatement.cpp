@@ -2,13 +2,15 @@
 
 #include "geo/OgrSupport.h"
 
+#include <QCoreApplication>
+
 namespace quenth {
 
 QString SqlErrorText(const QSqlError& error) {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty()) text = error.driverText().trimmed();
     if (text.isEmpty()) text = error.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("数据库错误") : text;
+    return text.isEmpty() ? QCoreApplication::translate("quenth::Ledger", "数据库错误") : text;
 }
 
 bool Run(QSqlQuery& query, const Sql& sql, QString* what) {

@@ -3,6 +3,7 @@
 
 #include "geo/OgrSupport.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -41,18 +42,18 @@ class SqliteDialect final : public SqlDialect {
 public:
     QString DriverName() const override { return QStringLiteral("QSQLITE"); }
     QString MissingDriver() const override {
-        return QStringLiteral("缺少 Qt 的 %1 数据库驱动（Debian 软件包 %2）")
+        return QCoreApplication::translate("quenth::Ledger", "缺少 Qt 的 %1 数据库驱动（Debian 软件包 %2）")
             .arg(QStringLiteral("SQLite"), QStringLiteral("libqt6sql6-sqlite"));
     }
     std::optional<QString> Configure(QSqlDatabase& db, const QString& connection, QString*) const override {
-        if (!QFileInfo::exists(connection)) return QStringLiteral("档案文件不存在");
+        if (!QFileInfo::exists(connection)) return QCoreApplication::translate("quenth::Ledger", "档案文件不存在");
         db.setDatabaseName(connection);
         // Another program archiving at the same time holds the file for a moment.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         return std::nullopt;
     }
     std::optional<QString> Prepare(QSqlDatabase& db, const QString&) const override {
-        if (!AddGeometryFunctionStubs(db)) return QStringLiteral("无法使用 SQLite 连接");
+        if (!AddGeometryFunctionStubs(db)) return QCoreApplication::translate("quenth::Ledger", "无法使用 SQLite 连接");
         return std::nullopt;
     }
 
@@ -172,7 +173,7 @@ public:
         column.text = QStringLiteral("SELECT column_name FROM gpkg_geometry_columns WHERE lower(table_name) = 'areas'");
         if (!Run(q, column, what)) return std::nullopt;
         if (!q.next()) {
-            *what = QStringLiteral("档案的图层 areas 没有几何列");
+            *what = QCoreApplication::translate("quenth::Ledger", "档案的图层 areas 没有几何列");
             return std::nullopt;
         }
         QString geometry = q.value(0).toString();
@@ -187,7 +188,8 @@ public:
         return statements;
     }
     std::optional<QStringList> GrantRole(QSqlDatabase&, const QString&, bool, QString* what) const override {
-        *what = QStringLiteral("GeoPackage 档案没有角色；角色只在团队数据库（PostgreSQL）中授予");
+        *what = QCoreApplication::translate("quenth::Ledger",
+                                            "GeoPackage 档案没有角色；角色只在团队数据库（PostgreSQL）中授予");
         return std::nullopt;
     }
     std::optional<QStringList> AccountsTables(QSqlDatabase&, QString*) const override {

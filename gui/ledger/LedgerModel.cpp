@@ -106,7 +106,7 @@ QVariant LedgerModel::data(const QModelIndex& index, int role) const {
 QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
-    return LedgerColumnTitles().value(section);
+    return LedgerColumnHeadings().value(section);
 }
 
 Qt::ItemFlags LedgerModel::flags(const QModelIndex& index) const {

@@ -50,7 +50,7 @@ QTableView* NewLedgerTable(LedgerModel* model, QWidget* window) {
         table->horizontalHeader(), &QHeaderView::customContextMenuRequested, window, [table, window](const QPoint& at) {
             QMenu menu(window);
             QHeaderView* header = table->horizontalHeader();
-            const QStringList titles = LedgerColumnTitles();
+            const QStringList titles = LedgerColumnHeadings();
             for (int i = 0; i < titles.size(); ++i) {
                 QAction* action = menu.addAction(titles[i]);
                 action->setCheckable(true);
