@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -118,27 +119,37 @@ QString ParserError(const QCommandLineParser& parser, const QList<QCommandLineOp
 
 QList<QCommandLineOption> StartCommandLineOptions() {
     const auto option = [](const QStringList& names, const char* description, const QString& value = {}) {
-        return QCommandLineOption(names, QString::fromUtf8(description), value);
+        return QCommandLineOption(names, QCoreApplication::translate("quenth::Application", description), value);
     };
     return {
-        option({QStringLiteral("h"), QStringLiteral("help")}, "列出全部选项后退出"),
-        option({QStringLiteral("version")}, "显示版本后退出"),
-        option({kSimulatorOption}, "使用内置的模拟采集仪；给出 STORE 时读取该原始记录存储文件，否则读取演示存储",
+        option({QStringLiteral("h"), QStringLiteral("help")},
+               QT_TRANSLATE_NOOP("quenth::Application", "列出全部选项后退出")),
+        option({QStringLiteral("version")}, QT_TRANSLATE_NOOP("quenth::Application", "显示版本后退出")),
+        option({kSimulatorOption},
+               QT_TRANSLATE_NOOP("quenth::Application",
+                                 "使用内置的模拟采集仪；给出 STORE 时读取该原始记录存储文件，否则读取演示存储"),
                QStringLiteral("STORE")),
         option({QStringLiteral("archive")},
-               "本次运行使用的作业档案（GeoPackage 文件或 PostgreSQL 数据库），代替设置中的 [archive] url",
+               QT_TRANSLATE_NOOP(
+                   "quenth::Application",
+                   "本次运行使用的作业档案（GeoPackage 文件或 PostgreSQL 数据库），代替设置中的 [archive] url"),
                QStringLiteral("URL")),
-        option({QStringLiteral("workdir")}, "本次运行的工作文件夹（其下 tmp/ 和 nmea/），代替默认的工作文件夹",
+        option({QStringLiteral("workdir")},
+               QT_TRANSLATE_NOOP("quenth::Application",
+                                 "本次运行的工作文件夹（其下 tmp/ 和 nmea/），代替默认的工作文件夹"),
                QStringLiteral("DIR")),
-        option({QStringLiteral("quit-when-shown")}, "窗口显示后打印启动用时并退出（用于基准测试）"),
-        option({QStringLiteral("quit-when-ready")}, "地图和 GIS 模块加载后打印用时并退出（用于基准测试）"),
+        option({QStringLiteral("quit-when-shown")},
+               QT_TRANSLATE_NOOP("quenth::Application", "窗口显示后打印启动用时并退出（用于基准测试）")),
+        option({QStringLiteral("quit-when-ready")},
+               QT_TRANSLATE_NOOP("quenth::Application", "地图和 GIS 模块加载后打印用时并退出（用于基准测试）")),
     };
 }
 
 QString StartHelpText() {
-    QStringList lines = {QStringLiteral("用法：quenth [选项]"),
-                         QStringLiteral("测亩仪数据助手：读取采集仪，浏览、导出和归档测量记录。"), QString(),
-                         QStringLiteral("选项：")};
+    QStringList lines = {
+        QCoreApplication::translate("quenth::Application", "用法：quenth [选项]"),
+        QCoreApplication::translate("quenth::Application", "测亩仪数据助手：读取采集仪，浏览、导出和归档测量记录。"),
+        QString(), QCoreApplication::translate("quenth::Application", "选项：")};
     for (const QCommandLineOption& o : StartCommandLineOptions()) {
         QStringList names;
         for (const QString& name : o.names()) names << Dashed(name);
@@ -147,7 +158,7 @@ QString StartHelpText() {
             shown += o.names().constFirst() == kSimulatorOption ? "[=" + o.valueName() + "]" : " " + o.valueName();
         lines << QStringLiteral("  %1  %2").arg(shown, -20).arg(o.description());
     }
-    lines << QString() << QStringLiteral("详见 man quenth。");
+    lines << QString() << QCoreApplication::translate("quenth::Application", "详见 man quenth。");
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -209,8 +220,14 @@ int Application::Run(int argc, char** argv) {
     // other line, or one that holds Qt's own options, is read once Qt is up.
     QStringList rawArguments;
     for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<StartOptions> early = ParseStartOptions(rawArguments); early && PrintedAndDone(*early))
-        return 0;
+    if (const std::optional<StartOptions> early = ParseStartOptions(rawArguments);
+        early && (early->help || early->version)) {
+        // The English help needs its translation, which Qt installs only on
+        // an application object; the Chinese needs neither.
+        std::optional<QCoreApplication> texts;
+        if (early->help && EnglishLocale()) InstallTranslations(texts.emplace(argc, argv));
+        return PrintedAndDone(*early) ? 0 : 1;
+    }
     // The system's font configuration takes as long to read as the rest of
     // the toolkit's start: it is read meanwhile, before the first label
     // needs a font (the toolkit's own reading then finds it done).
@@ -233,7 +250,11 @@ int Application::Run(int argc, char** argv) {
     if (!options.workdir.isEmpty()) {
         const QString folder = QDir(options.workdir).absolutePath();
         if (!QDir().mkpath(folder)) {
-            std::fprintf(stderr, "quenth: 无法创建工作文件夹 %s\n", folder.toLocal8Bit().constData());
+            std::fprintf(stderr, "quenth: %s\n",
+                         QCoreApplication::translate("quenth::Application", "无法创建工作文件夹 %1")
+                             .arg(folder)
+                             .toLocal8Bit()
+                             .constData());
             return 1;
         }
         SetWorkingFolderOverride(folder);
@@ -245,10 +266,12 @@ int Application::Run(int argc, char** argv) {
     if (options.archive) {
         // This run's archive: read wherever [archive] url is read, never written to the settings.
         if (LocationHasPassword(*options.archive))
-            std::fputs(
-                "警告：--archive 中的密码可被本机其他用户在进程列表中看到；请改用 ~/.pgpass 或 "
-                "pg_service.conf（见 README“你的数据和密码”）。\n",
-                stderr);
+            std::fputs(QCoreApplication::translate("quenth::Application",
+                                                   "警告：--archive 中的密码可被本机其他用户在进程列表中看到；请改用 "
+                                                   "~/.pgpass 或 pg_service.conf（见 README“你的数据和密码”）。\n")
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
         Settings settings = CurrentSettings();
         settings.SetValue(setting::kArchiveUrl.Key(), ArchiveLocationArgument(*options.archive));
         SetCurrentSettings(settings);
@@ -279,7 +302,8 @@ int Application::Run(int argc, char** argv) {
     QString archiveOff;
     const QString archive = ConfiguredArchiveLocation(CurrentSettings(), &archiveOff);
     if (!archiveOff.isEmpty()) problems << archiveOff;
-    if (!archive.isEmpty() && !IsDatabaseLocation(archive)) ProtectFromOutput(archive, QStringLiteral("作业档案"));
+    if (!archive.isEmpty() && !IsDatabaseLocation(archive))
+        ProtectFromOutput(archive, QCoreApplication::translate("quenth::Application", "作业档案"));
     if (!problems.isEmpty() && !options.quitWhenShown && !options.quitWhenReady)
         QTimer::singleShot(0, &window, [problems] { ShowMessage(messages::SettingsLinesSkipped(problems)); });
     // The dialog area's end (退出, Escape, the close box) ends the program.

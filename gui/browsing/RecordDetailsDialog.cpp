@@ -11,7 +11,7 @@
 namespace quenth {
 
 RecordDetailsDialog::RecordDetailsDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("详细数据显示"));
+    setWindowTitle(tr("详细数据显示"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont f = DialogFont();
     f.setPointSize(8);
@@ -25,13 +25,13 @@ RecordDetailsDialog::RecordDetailsDialog(QWidget* parent) : QDialog(parent) {
     listBox->setSortingEnabled(false);
     listBox->setUniformItemSizes(true);  // long files stay quick to fill
 
-    close_ = new QPushButton(QStringLiteral("关闭"), this);
+    close_ = new QPushButton(tr("关闭"), this);
     close_->setObjectName(QStringLiteral("closeButton"));
     close_->setGeometry(u.Rect(126, 303, 50, 14));
     close_->setDefault(true);
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
 
-    cancel_ = new QPushButton(QStringLiteral("取消"), this);
+    cancel_ = new QPushButton(tr("取消"), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setGeometry(u.Rect(257, 303, 50, 14));
     cancel_->setVisible(false);

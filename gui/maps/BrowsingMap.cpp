@@ -106,7 +106,7 @@ bool BrowsingMap::ShowOfflineMap() {
 }
 
 void BrowsingMap::RestoreMapHeading() {
-    browsing_.window().SetMapHeading(QString::fromUtf8(MainGroupBoxes()[kGroupMap].caption));
+    browsing_.window().SetMapHeading(ShownCaption(MainGroupBoxes()[kGroupMap].caption));
 }
 
 void BrowsingMap::ClearRecord() {

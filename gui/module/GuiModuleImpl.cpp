@@ -19,6 +19,7 @@
 #include "gui/shell/MainSession.h"
 #include "gui/shell/MainWindow.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 #include <gdal.h>
@@ -70,17 +71,24 @@ public:
     void ConnectFrame(MainWindow& frame) override {
         ArchiveController& archive = *archive_;
         if (archive.location().isEmpty())
-            frame.SetArchiveText(QStringLiteral("档案：未启用"), archive.whyOff());
+            frame.SetArchiveText(QCoreApplication::translate("quenth::GuiModuleImpl", "档案：未启用"),
+                                 archive.whyOff());
         else
-            frame.SetArchiveText(QStringLiteral("档案：%1").arg(ArchiveDisplayName(archive.location())), QString());
-        QObject::connect(&archive, &ArchiveController::recordCount, &frame,
-                         [&frame, &archive](int count, const QString& error) {
-                             const QString name = ArchiveDisplayName(archive.location());
-                             if (count < 0)
-                                 frame.SetArchiveText(QStringLiteral("档案：%1（无法读取）").arg(name), error);
-                             else
-                                 frame.SetArchiveText(QStringLiteral("档案：%1，%2 条记录").arg(name).arg(count), name);
-                         });
+            frame.SetArchiveText(QCoreApplication::translate("quenth::GuiModuleImpl", "档案：%1")
+                                     .arg(ArchiveDisplayName(archive.location())),
+                                 QString());
+        QObject::connect(
+            &archive, &ArchiveController::recordCount, &frame, [&frame, &archive](int count, const QString& error) {
+                const QString name = ArchiveDisplayName(archive.location());
+                if (count < 0)
+                    frame.SetArchiveText(
+                        QCoreApplication::translate("quenth::GuiModuleImpl", "档案：%1（无法读取）").arg(name), error);
+                else
+                    frame.SetArchiveText(QCoreApplication::translate("quenth::GuiModuleImpl", "档案：%1，%2 条记录")
+                                             .arg(name)
+                                             .arg(count),
+                                         name);
+            });
         QObject::connect(&archive, &ArchiveController::archived, &archive, &ArchiveController::CountRecords);
         archive.CountRecords();
     }
@@ -101,7 +109,7 @@ public:
     void CheckSelectedRecord() override {
         const Record* record = session_.browsing().selectedRecord();
         if (!record) {
-            ShowMessage(QStringLiteral("请先在记录列表中选择一条记录。"));
+            ShowMessage(QCoreApplication::translate("quenth::GuiModuleImpl", "请先在记录列表中选择一条记录。"));
             return;
         }
         if (const QString refused = UnmeasurableRecordMessage(*record); !refused.isEmpty()) {
@@ -110,28 +118,32 @@ public:
         }
         const QString name = session_.browsing().selectedRecordName();
         if (record->kind == kPointRecord) {
-            ShowMessage(QStringLiteral("%1 是点记录，没有面积或长度可检查。").arg(name));
+            ShowMessage(
+                QCoreApplication::translate("quenth::GuiModuleImpl", "%1 是点记录，没有面积或长度可检查。").arg(name));
             return;
         }
         const std::optional<GeodesicFigures> g = RecordGeodesic(*record);
         if (!g) {
-            ShowMessage(QStringLiteral("%1 的点太少，无法检查。").arg(name));
+            ShowMessage(QCoreApplication::translate("quenth::GuiModuleImpl", "%1 的点太少，无法检查。").arg(name));
             return;
         }
-        QStringList lines{QStringLiteral("%1（%2）在 WGS84 椭球面上重新量算：").arg(name, record->MeasureTime())};
+        QStringList lines{QCoreApplication::translate("quenth::GuiModuleImpl", "%1（%2）在 WGS84 椭球面上重新量算：")
+                              .arg(name, record->MeasureTime())};
         if (record->kind == kLineRecord) {
-            lines << QStringLiteral("长度：采集仪 %1 米，椭球面 %2 米，相差 %3")
+            lines << QCoreApplication::translate("quenth::GuiModuleImpl", "长度：采集仪 %1 米，椭球面 %2 米，相差 %3")
                          .arg(Figure(record->TrackLengthMetres(), 1), Figure(g->lengthMetres, 2),
                               Difference(record->TrackLengthMetres(), g->lengthMetres));
         } else {
             if (g->selfCrossing)
-                lines << QStringLiteral("面积：采集仪 %1 平方米，椭球面 -（边界自相交）")
+                lines << QCoreApplication::translate("quenth::GuiModuleImpl",
+                                                     "面积：采集仪 %1 平方米，椭球面 -（边界自相交）")
                              .arg(Figure(record->AreaSquareMetres(), 1));
             else
-                lines << QStringLiteral("面积：采集仪 %1 平方米，椭球面 %2 平方米，相差 %3")
+                lines << QCoreApplication::translate("quenth::GuiModuleImpl",
+                                                     "面积：采集仪 %1 平方米，椭球面 %2 平方米，相差 %3")
                              .arg(Figure(record->AreaSquareMetres(), 1), Figure(g->areaSquareMetres, 2),
                                   Difference(record->AreaSquareMetres(), g->areaSquareMetres));
-            lines << QStringLiteral("周长：采集仪 %1 米，椭球面 %2 米，相差 %3")
+            lines << QCoreApplication::translate("quenth::GuiModuleImpl", "周长：采集仪 %1 米，椭球面 %2 米，相差 %3")
                          .arg(Figure(record->PerimeterMetres(), 1), Figure(g->lengthMetres, 2),
                               Difference(record->PerimeterMetres(), g->lengthMetres));
         }
@@ -149,9 +161,9 @@ public:
         if (!archive.location().isEmpty())
             facts.archive = ArchiveDisplayName(archive.location());
         else if (archive.whyOff().isEmpty())
-            facts.archive = QStringLiteral("未启用");
+            facts.archive = QCoreApplication::translate("quenth::GuiModuleImpl", "未启用");
         else
-            facts.archive = QStringLiteral("未启用（%1）").arg(archive.whyOff());
+            facts.archive = QCoreApplication::translate("quenth::GuiModuleImpl", "未启用（%1）").arg(archive.whyOff());
         facts.gdalVersion = QString::fromUtf8(GDALVersionInfo("RELEASE_NAME"));
         facts.projVersion = QString::fromUtf8(proj_info().version);
         return facts;

@@ -56,5 +56,7 @@ DialogSpec MainDialogSpec();
 std::span<const ControlSpec> MainGroupBoxes();
 std::span<const ControlSpec> MainControls();
 const ControlSpec* FindMainControl(ControlId id);
+// A caption of the table as the window shows it, in the user's language.
+QString ShownCaption(const char* caption);
 
 }  // namespace quenth

@@ -10,6 +10,7 @@
 #include "records/ImageLayout.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,7 +45,7 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
         p.setPen(QColor(128, 128, 128));
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("地图加载中…"));
+        p.drawText(rect(), Qt::AlignCenter, QCoreApplication::translate("quenth::DialogArea", "地图加载中…"));
     }
 };
 
@@ -65,7 +66,7 @@ void DialogArea::CreateControls() {
     setFont(DialogFont());
     const DialogBaseUnits u = BaseUnitsOf(font());
     setMinimumSize(u.X(spec.w), u.Y(spec.h));
-    setWindowTitle(QString::fromUtf8(spec.caption));
+    setWindowTitle(ShownCaption(spec.caption));
     // Popup with caption, system menu, sizing border and minimise box.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -73,13 +74,13 @@ void DialogArea::CreateControls() {
     resize(u.X(spec.w), u.Y(spec.h));
 
     for (const ControlSpec& g : MainGroupBoxes()) {
-        auto* box = new QGroupBox(QString::fromUtf8(g.caption), this);
+        auto* box = new QGroupBox(ShownCaption(g.caption), this);
         box->setObjectName(QStringLiteral("group_%1").arg(g.group));
         box->lower();
     }
 
     for (const ControlSpec& c : MainControls()) {
-        const QString caption = QString::fromUtf8(c.caption);
+        const QString caption = ShownCaption(c.caption);
         QWidget* w = nullptr;
         switch (c.kind) {
         case ControlKind::DefaultPushButton:
@@ -226,9 +227,9 @@ void DialogArea::SetUpControls() {
     SetStartUpStates(*this);
 
     const int w = recordList_->ClientWidth();
-    recordList_->InsertColumn(0, QStringLiteral("序号"), Qt::AlignLeft, w / 5);
-    recordList_->InsertColumn(1, QStringLiteral("时间"), Qt::AlignHCenter, 3 * w / 5);
-    recordList_->InsertColumn(2, QStringLiteral("类型"), Qt::AlignLeft, w / 5);
+    recordList_->InsertColumn(0, tr("序号"), Qt::AlignLeft, w / 5);
+    recordList_->InsertColumn(1, tr("时间"), Qt::AlignHCenter, 3 * w / 5);
+    recordList_->InsertColumn(2, tr("类型"), Qt::AlignLeft, w / 5);
 }
 
 QWidget* DialogArea::Control(ControlId id) const {
@@ -298,7 +299,7 @@ void DialogArea::contextMenuEvent(QContextMenuEvent* event) {
     // Window managers give Qt no system menu to extend, so the About item
     // lives in the window's own context menu.
     QMenu menu(this);
-    QAction* about = menu.addAction(QStringLiteral("关于 Quenth_Proj(&A)..."));
+    QAction* about = menu.addAction(tr("关于 Quenth_Proj(&A)..."));
     connect(about, &QAction::triggered, this, &DialogArea::ShowAbout);
     emit contextMenuShowing();
     std::optional<MenuGroup> group;

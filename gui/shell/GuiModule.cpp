@@ -57,7 +57,8 @@ bool LoadGuiModule(QString* error) {
     if (library) {
         g_installed = reinterpret_cast<Entry>(library->resolve(kGuiModuleEntry))();
         if (g_installed) return true;
-        why = QStringLiteral("无法加载程序的模块 %1（它没有给出地图和 GIS 部分）。").arg(library->fileName());
+        why = QCoreApplication::translate("quenth::GuiModule", "无法加载程序的模块 %1（它没有给出地图和 GIS 部分）。")
+                  .arg(library->fileName());
     }
     if (error) *error = why;
     return false;

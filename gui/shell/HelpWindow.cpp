@@ -57,19 +57,19 @@ QString UserGuideMarkdown() {
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("helpView"));
-    setWindowTitle(QStringLiteral("使用说明"));
+    setWindowTitle(tr("使用说明"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
 
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("helpSearch"));
-    search_->setPlaceholderText(QStringLiteral("查找（Ctrl+F，回车或 F3 找下一处）"));
+    search_->setPlaceholderText(tr("查找（Ctrl+F，回车或 F3 找下一处）"));
     search_->setClearButtonEnabled(true);
-    auto* next = new QPushButton(QStringLiteral("下一处"), this);
+    auto* next = new QPushButton(tr("下一处"), this);
     next->setAutoDefault(false);
     found_ = new QLabel(this);
     found_->setObjectName(QStringLiteral("helpFound"));
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    auto* close = new QPushButton(tr("关闭"), this);
     close->setAutoDefault(false);
 
     chapters_ = new QListWidget(this);
@@ -89,7 +89,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     split->setSizes({220, 760});
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("查找："), this));
+    bar->addWidget(new QLabel(tr("查找："), this));
     bar->addWidget(search_, 1);
     bar->addWidget(next);
     bar->addWidget(found_);
@@ -174,7 +174,7 @@ void HelpWindow::FindNext(bool backwards) {
         match = document.find(text, end, flags);
     }
     if (match.isNull()) {
-        found_->setText(QStringLiteral("未找到“%1”").arg(text));
+        found_->setText(tr("未找到“%1”").arg(text));
         return;
     }
     // Every place marked, the current one selected.
@@ -192,7 +192,7 @@ void HelpWindow::FindNext(bool backwards) {
     view_->setExtraSelections(marks);
     view_->setTextCursor(match);
     view_->ensureCursorVisible();
-    found_->setText(QStringLiteral("第 %1 / %2 处").arg(current).arg(count));
+    found_->setText(tr("第 %1 / %2 处").arg(current).arg(count));
 }
 
 QString HelpWindow::SearchResult() const { return found_->text(); }

@@ -2,6 +2,7 @@
 
 #include "core/BackgroundJob.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
 
@@ -18,8 +19,8 @@ JobEvents& JobEventsOfProgram() {
 }
 
 void RunShowingProgress(BackgroundJob& job, QWidget* parent, const std::function<void()>& start) {
-    QProgressDialog dialog(job.title(), QStringLiteral("取消"), 0, 0, parent);
-    dialog.setWindowTitle(QStringLiteral("请稍候"));
+    QProgressDialog dialog(job.title(), QCoreApplication::translate("quenth::JobProgress", "取消"), 0, 0, parent);
+    dialog.setWindowTitle(QCoreApplication::translate("quenth::JobProgress", "请稍候"));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(kShowAfterMs);
     dialog.setAutoClose(false);

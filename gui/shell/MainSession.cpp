@@ -11,6 +11,7 @@
 #include "gui/waypoints/WaypointController.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPushButton>
 
 namespace quenth {
@@ -25,7 +26,7 @@ MainSession::MainSession(const Settings& settings)
     // With the module in already, extending cannot fail.
     if (InstalledGuiModule()) static_cast<void>(Extend());
     // "设置…" after the other items of the context menu.
-    auto* settingsItem = new QAction(QStringLiteral("设置…"), window_.get());
+    auto* settingsItem = new QAction(QCoreApplication::translate("quenth::MainSession", "设置…"), window_.get());
     settingsItem->setObjectName(QStringLiteral("openSettings"));
     QObject::connect(settingsItem, &QAction::triggered, window_.get(), [this] {
         if (GuiModuleSession* extension = RequireExtension()) extension->OpenSettings(window_.get());

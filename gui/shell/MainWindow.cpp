@@ -205,59 +205,56 @@ void MainWindow::UpdateItems() {
 void MainWindow::CreateMenus() {
     QMenuBar* bar = menuBar();
 
-    QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
-    QAction* read = ButtonItem(int(ReadButton), QStringLiteral("读取采集仪数据(&R)"), QStringLiteral("menuRead"),
-                               QStringLiteral("从采集仪读取全部记录"));
+    QMenu* file = bar->addMenu(tr("文件(&F)"));
+    QAction* read =
+        ButtonItem(int(ReadButton), tr("读取采集仪数据(&R)"), QStringLiteral("menuRead"), tr("从采集仪读取全部记录"));
     read->setShortcut(QKeySequence(Qt::Key_F5));
     read->setIcon(ToolIcon("document-import", "read"));
-    read->setIconText(QStringLiteral("读取"));
+    read->setIconText(tr("读取"));
     file->addAction(read);
-    QAction* open = file->addAction(QStringLiteral("打开记录文件夹(&O)…"), this, &MainWindow::AskRecordFolder);
+    QAction* open = file->addAction(tr("打开记录文件夹(&O)…"), this, &MainWindow::AskRecordFolder);
     open->setObjectName(QStringLiteral("menuOpenFolder"));
     open->setShortcut(QKeySequence::Open);
-    open->setStatusTip(QStringLiteral("浏览以前读取的记录文件（A*.tmp、L*.tmp、P*.tmp）"));
+    open->setStatusTip(tr("浏览以前读取的记录文件（A*.tmp、L*.tmp、P*.tmp）"));
     file->addSeparator();
     const struct {
         ControlId id;
         const char *text, *name, *tip;
     } exports[] = {
-        {ExportTextButton, "导出到TXT…", "menuExportText", "把选中的记录文件另存为文本"},
-        {ExportBitmapButton, "导出到BMP…", "menuExportBitmap", "把窗口的对话区保存为 BMP 截图"},
-        {ExportGpxButton, "导出到GPX…", "menuExportGpx", "把选中的记录转换为 GPX 文件"},
-        {ExportDxfButton, "导出到DXF…", "menuExportDxf", "把选中的面记录导出为 CAD 图形"},
+        {ExportTextButton, QT_TR_NOOP("导出到TXT…"), "menuExportText", QT_TR_NOOP("把选中的记录文件另存为文本")},
+        {ExportBitmapButton, QT_TR_NOOP("导出到BMP…"), "menuExportBitmap", QT_TR_NOOP("把窗口的对话区保存为 BMP 截图")},
+        {ExportGpxButton, QT_TR_NOOP("导出到GPX…"), "menuExportGpx", QT_TR_NOOP("把选中的记录转换为 GPX 文件")},
+        {ExportDxfButton, QT_TR_NOOP("导出到DXF…"), "menuExportDxf", QT_TR_NOOP("把选中的面记录导出为 CAD 图形")},
     };
     for (const auto& e : exports)
-        file->addAction(
-            ButtonItem(int(e.id), QString::fromUtf8(e.text), QString::fromLatin1(e.name), QString::fromUtf8(e.tip)));
+        file->addAction(ButtonItem(int(e.id), tr(e.text), QString::fromLatin1(e.name), tr(e.tip)));
     // The context menu's GIS items and its submenu for the whole list, then
     // the report's items, come with the module (AddModuleItems).
     gisItemsAt_ = file->addSeparator();
     reportItemsAt_ = file->addSeparator();
-    QAction* quit =
-        ButtonItem(int(ExitButton), QStringLiteral("退出(&X)"), QStringLiteral("menuQuit"), QStringLiteral("退出程序"));
+    QAction* quit = ButtonItem(int(ExitButton), tr("退出(&X)"), QStringLiteral("menuQuit"), tr("退出程序"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     file->addAction(quit);
 
-    QMenu* records = bar->addMenu(QStringLiteral("记录(&R)"));
+    QMenu* records = bar->addMenu(tr("记录(&R)"));
     const struct {
         ControlId id;
         const char *text, *name, *tip;
     } recordItems[] = {
-        {AreaListButton, "面记录(&A)", "menuAreas", "列出读取的面记录"},
-        {LineListButton, "线记录(&L)", "menuLines", "列出读取的线记录"},
-        {PointListButton, "点记录(&P)", "menuPoints", "列出读取的点记录"},
-        {NewWaypointButton, "新建航点(&N)…", "menuNewWaypoint", "在采集仪上新建一个航点"},
-        {DeleteWaypointButton, "删除航点(&D)", "menuDeleteWaypoint", "从采集仪删除选中的航点"},
-        {DetailsButton, "记录详情(&I)…", "menuDetails", "查看选中记录的全部数据"},
+        {AreaListButton, QT_TR_NOOP("面记录(&A)"), "menuAreas", QT_TR_NOOP("列出读取的面记录")},
+        {LineListButton, QT_TR_NOOP("线记录(&L)"), "menuLines", QT_TR_NOOP("列出读取的线记录")},
+        {PointListButton, QT_TR_NOOP("点记录(&P)"), "menuPoints", QT_TR_NOOP("列出读取的点记录")},
+        {NewWaypointButton, QT_TR_NOOP("新建航点(&N)…"), "menuNewWaypoint", QT_TR_NOOP("在采集仪上新建一个航点")},
+        {DeleteWaypointButton, QT_TR_NOOP("删除航点(&D)"), "menuDeleteWaypoint", QT_TR_NOOP("从采集仪删除选中的航点")},
+        {DetailsButton, QT_TR_NOOP("记录详情(&I)…"), "menuDetails", QT_TR_NOOP("查看选中记录的全部数据")},
     };
     for (const auto& r : recordItems) {
         if (r.id == NewWaypointButton || r.id == DetailsButton) records->addSeparator();
-        records->addAction(
-            ButtonItem(int(r.id), QString::fromUtf8(r.text), QString::fromLatin1(r.name), QString::fromUtf8(r.tip)));
+        records->addAction(ButtonItem(int(r.id), tr(r.text), QString::fromLatin1(r.name), tr(r.tip)));
     }
 
     // Alt+A, Alt+L and Alt+P are the list buttons' own.
-    QMenu* ledger = bar->addMenu(QStringLiteral("台账(&B)"));
+    QMenu* ledger = bar->addMenu(tr("台账(&B)"));
     // The ledger's own item comes with the module.
     ledgerItemsAt_ = ledger->addSeparator();
     // The ledger's own views and its statement, reached from here as from its window.
@@ -267,58 +264,59 @@ void MainWindow::CreateMenus() {
         const char* tip;
         LedgerView view;
     } sums[] = {
-        {"按客户汇总(&C)", "menuSumByCustomer", "台账按客户汇总记录数、亩数、应收、已收和未收",
+        {QT_TR_NOOP("按客户汇总(&C)"), "menuSumByCustomer", QT_TR_NOOP("台账按客户汇总记录数、亩数、应收、已收和未收"),
          LedgerView::SumByCustomer},
-        {"按月份汇总(&M)", "menuSumByMonth", "台账按月份汇总", LedgerView::SumByMonth},
-        {"按作业类型汇总(&W)", "menuSumByWork", "台账按作业类型汇总", LedgerView::SumByWorkType},
+        {QT_TR_NOOP("按月份汇总(&M)"), "menuSumByMonth", QT_TR_NOOP("台账按月份汇总"), LedgerView::SumByMonth},
+        {QT_TR_NOOP("按作业类型汇总(&W)"), "menuSumByWork", QT_TR_NOOP("台账按作业类型汇总"),
+         LedgerView::SumByWorkType},
     };
     const auto openLedgerView = [this](LedgerView view) {
         if (GuiModuleSession* extension = session_.RequireExtension()) extension->OpenLedgerView(view);
     };
     for (const auto& sum : sums) {
-        QAction* item = ledger->addAction(QString::fromUtf8(sum.text), this,
-                                          [openLedgerView, view = sum.view] { openLedgerView(view); });
+        QAction* item =
+            ledger->addAction(tr(sum.text), this, [openLedgerView, view = sum.view] { openLedgerView(view); });
         item->setObjectName(QString::fromLatin1(sum.name));
-        item->setStatusTip(QString::fromUtf8(sum.tip));
+        item->setStatusTip(tr(sum.tip));
     }
-    QAction* statement = ledger->addAction(QStringLiteral("结算单(&S)…"), this,
-                                           [openLedgerView] { openLedgerView(LedgerView::Statement); });
+    QAction* statement =
+        ledger->addAction(tr("结算单(&S)…"), this, [openLedgerView] { openLedgerView(LedgerView::Statement); });
     statement->setObjectName(QStringLiteral("menuStatement"));
-    statement->setStatusTip(QStringLiteral("为台账中选中记录的客户（或筛选的客户）生成结算单 PDF"));
-    QAction* overview = ledger->addAction(QStringLiteral("总览地图(&O)…"), this,
-                                          [openLedgerView] { openLedgerView(LedgerView::OverviewMap); });
+    statement->setStatusTip(tr("为台账中选中记录的客户（或筛选的客户）生成结算单 PDF"));
+    QAction* overview =
+        ledger->addAction(tr("总览地图(&O)…"), this, [openLedgerView] { openLedgerView(LedgerView::OverviewMap); });
     overview->setObjectName(QStringLiteral("menuOverviewMap"));
-    overview->setStatusTip(QStringLiteral("在一张地图上显示台账当前筛选的全部地块，按客户、收款或作业类型着色"));
+    overview->setStatusTip(tr("在一张地图上显示台账当前筛选的全部地块，按客户、收款或作业类型着色"));
 
-    QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
-    tools->addAction(SharedItem(QStringLiteral("openSettings"), QStringLiteral("修改程序的设置")));
-    checkArea_ = tools->addAction(QStringLiteral("检查面积(&C)"), this, &MainWindow::CheckSelectedRecord);
+    QMenu* tools = bar->addMenu(tr("工具(&T)"));
+    tools->addAction(SharedItem(QStringLiteral("openSettings"), tr("修改程序的设置")));
+    checkArea_ = tools->addAction(tr("检查面积(&C)"), this, &MainWindow::CheckSelectedRecord);
     checkArea_->setObjectName(QStringLiteral("menuCheckArea"));
-    checkArea_->setStatusTip(QStringLiteral("在 WGS84 椭球面上重新量算选中记录的面积和周长"));
+    checkArea_->setStatusTip(tr("在 WGS84 椭球面上重新量算选中记录的面积和周长"));
     tools->addSeparator();
     // The toolbar's own item comes in CreateToolBar.
     tools->setObjectName(QStringLiteral("toolsMenu"));
 
-    QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
-    QAction* guide = help->addAction(QStringLiteral("使用说明(&U)"), this, &MainWindow::ShowHelp);
+    QMenu* help = bar->addMenu(tr("帮助(&H)"));
+    QAction* guide = help->addAction(tr("使用说明(&U)"), this, &MainWindow::ShowHelp);
     guide->setObjectName(QStringLiteral("menuHelp"));
     guide->setShortcut(QKeySequence::HelpContents);
-    guide->setStatusTip(QStringLiteral("显示程序的使用说明"));
+    guide->setStatusTip(tr("显示程序的使用说明"));
     // The program's own About box; the dialog area's context menu keeps its box.
-    QAction* about = help->addAction(QStringLiteral("关于(&A)…"), this, [this] {
+    QAction* about = help->addAction(tr("关于(&A)…"), this, [this] {
         const GuiModuleSession* extension = session_.RequireExtension();
         ProgramAbout box(windowTitle(), extension ? extension->AboutFacts() : GuiModuleSession::Facts{}, this);
         box.exec();
     });
     about->setObjectName(QStringLiteral("menuAbout"));
-    about->setStatusTip(QStringLiteral("程序的版本和版权"));
+    about->setStatusTip(tr("程序的版本和版权"));
 
     for (QMenu* menu : {file, records, ledger, tools, help})
         connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateItems);
 }
 
 void MainWindow::CreateToolBar() {
-    toolBar_ = addToolBar(QStringLiteral("工具栏"));
+    toolBar_ = addToolBar(tr("工具栏"));
     toolBar_->setObjectName(QStringLiteral("mainToolBar"));
     toolBar_->setMovable(false);
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -344,23 +342,23 @@ void MainWindow::CreateToolBar() {
     connect(exportMenu_, &QMenu::aboutToShow, this, &MainWindow::UpdateItems);
     auto* exportButton = new QToolButton(toolBar_);
     exportButton->setObjectName(QStringLiteral("tool_export"));
-    exportButton->setText(QStringLiteral("导出"));
+    exportButton->setText(tr("导出"));
     exportButton->setIcon(ToolIcon("document-export", "export"));
     exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     exportButton->setPopupMode(QToolButton::InstantPopup);
     exportButton->setMenu(exportMenu_);
-    exportButton->setStatusTip(QStringLiteral("导出选中的记录或整个列表"));
+    exportButton->setStatusTip(tr("导出选中的记录或整个列表"));
     toolBar_->addWidget(exportButton);
 
-    proxy(QStringLiteral("saveReport"), QStringLiteral("报告"), ToolIcon("x-office-document", "report"));
-    proxy(QStringLiteral("ledgerAction"), QStringLiteral("台账"), ToolIcon("x-office-spreadsheet", "ledger"));
-    proxy(QStringLiteral("openSettings"), QStringLiteral("设置"), ToolIcon("preferences-system", "settings"));
+    proxy(QStringLiteral("saveReport"), tr("报告"), ToolIcon("x-office-document", "report"));
+    proxy(QStringLiteral("ledgerAction"), tr("台账"), ToolIcon("x-office-spreadsheet", "ledger"));
+    proxy(QStringLiteral("openSettings"), tr("设置"), ToolIcon("preferences-system", "settings"));
     BindToolProxy(toolProxies_.take(QStringLiteral("openSettings")), Item(QStringLiteral("openSettings")));
 
     QAction* shown = toolBar_->toggleViewAction();
-    shown->setText(QStringLiteral("显示工具栏(&B)"));
+    shown->setText(tr("显示工具栏(&B)"));
     shown->setObjectName(QStringLiteral("menuShowToolBar"));
-    shown->setStatusTip(QStringLiteral("显示或隐藏工具栏"));
+    shown->setStatusTip(tr("显示或隐藏工具栏"));
     // Kept as the user sets it (the start's restoring writes nothing).
     connect(shown, &QAction::triggered, this, [this](bool on) {
         WindowStateSettings()->setValue(kToolBarKey, on);
@@ -376,7 +374,7 @@ void MainWindow::CreateStatusBar() {
     bar->setSizeGripEnabled(false);
     instrumentLabel_ = new QLabel(this);
     archiveLabel_ = new QLabel(this);
-    readOutLabel_ = new QLabel(QStringLiteral("尚未读取"), this);
+    readOutLabel_ = new QLabel(tr("尚未读取"), this);
     jobLabel_ = new QLabel(this);
     jobBar_ = new QProgressBar(this);
     jobBar_->setMaximumWidth(160);
@@ -389,12 +387,12 @@ void MainWindow::CreateStatusBar() {
     bar->addPermanentWidget(jobBar_);
     jobLabel_->hide();
     jobBar_->hide();
-    instrumentLabel_->setText(QStringLiteral("仪器：正在检查…"));
+    instrumentLabel_->setText(tr("仪器：正在检查…"));
     connect(&session_.browsing(), &BrowsingController::mapProblem, bar,
             [bar](const QString& text) { bar->showMessage(text, 15000); });
 
     // The archive's word comes with the module (GuiModuleSession::ConnectFrame).
-    archiveLabel_->setText(QStringLiteral("档案：正在打开…"));
+    archiveLabel_->setText(tr("档案：正在打开…"));
 
     connect(&probe_, &BackgroundJob::finished, this, [this] {
         SetInstrumentState(*probe_.result());
@@ -403,7 +401,7 @@ void MainWindow::CreateStatusBar() {
     ReadOutController& readOut = session_.readOut();
     connect(&readOut, &ReadOutController::readOutRunning, this, &MainWindow::SetReadOutRunning);
     connect(&readOut, &ReadOutController::recordsDecoded, this, [this](const RecordCounts& c) {
-        readOutLabel_->setText(QStringLiteral("上次读取 %1：面 %2、线 %3、点 %4")
+        readOutLabel_->setText(tr("上次读取 %1：面 %2、线 %3、点 %4")
                                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")))
                                    .arg(c.areas)
                                    .arg(c.lines)
@@ -483,20 +481,20 @@ void MainWindow::SetInstrumentState(InstrumentState state) {
     QString text, tip;
     switch (state) {
     case InstrumentState::Missing:
-        text = QStringLiteral("仪器：未连接");
-        tip = QStringLiteral("用 USB 线连接采集仪，在采集仪上进入数据导出模式，再读取。");
+        text = tr("仪器：未连接");
+        tip = tr("用 USB 线连接采集仪，在采集仪上进入数据导出模式，再读取。");
         break;
     case InstrumentState::Connected:
-        text = QStringLiteral("仪器：已连接");
-        tip = QStringLiteral("可以读取采集仪数据（F5）。");
+        text = tr("仪器：已连接");
+        tip = tr("可以读取采集仪数据（F5）。");
         break;
     case InstrumentState::Simulated:
-        text = QStringLiteral("仪器：模拟仪器");
-        tip = QStringLiteral("读取的是模拟仪器的记录，不是真实的采集仪。");
+        text = tr("仪器：模拟仪器");
+        tip = tr("读取的是模拟仪器的记录，不是真实的采集仪。");
         break;
     case InstrumentState::NoPermission:
-        text = QStringLiteral("仪器：无权限");
-        tip = QStringLiteral("采集仪已插上，但没有读写权限：安装程序的 udev 规则后重新插入采集仪（见使用说明）。");
+        text = tr("仪器：无权限");
+        tip = tr("采集仪已插上，但没有读写权限：安装程序的 udev 规则后重新插入采集仪（见使用说明）。");
         break;
     }
     instrumentLabel_->setText(text);
@@ -514,7 +512,7 @@ void MainWindow::SetReadOutRunning(bool running) {
     menuBar()->setEnabled(!running);
     toolBar_->setEnabled(!running);
     if (running) {
-        readOutLabel_->setText(QStringLiteral("正在读取…"));
+        readOutLabel_->setText(tr("正在读取…"));
     } else {
         ProbeInstrument();
         ScheduleUpdate();
@@ -523,8 +521,8 @@ void MainWindow::SetReadOutRunning(bool running) {
 
 void MainWindow::AskRecordFolder() {
     const std::unique_ptr<QSettings> state = WindowStateSettings();
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("打开记录文件夹"),
-                                                             state->value(kRecordFolderKey).toString());
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, tr("打开记录文件夹"), state->value(kRecordFolderKey).toString());
     if (folder.isEmpty()) return;
     state->setValue(kRecordFolderKey, folder);
     OpenRecordFolder(folder);
@@ -537,8 +535,7 @@ bool MainWindow::OpenRecordFolder(const QString& folder) {
     QString source = folder + QStringLiteral("/tmp");
     if (!hasRecords(source)) source = folder;
     if (!hasRecords(source)) {
-        ShowMessage(
-            QStringLiteral("%1 中没有记录文件（A*.tmp、L*.tmp、P*.tmp）。").arg(QDir::toNativeSeparators(folder)));
+        ShowMessage(tr("%1 中没有记录文件（A*.tmp、L*.tmp、P*.tmp）。").arg(QDir::toNativeSeparators(folder)));
         return false;
     }
     // The window deletes its working folder's record files when it ends and
@@ -546,7 +543,7 @@ bool MainWindow::OpenRecordFolder(const QString& folder) {
     auto copy = std::make_unique<QTemporaryDir>();
     const QString tmp = copy->path() + QStringLiteral("/tmp");
     if (!copy->isValid() || !QDir().mkpath(tmp)) {
-        ShowMessage(QStringLiteral("无法打开 %1。").arg(QDir::toNativeSeparators(folder)));
+        ShowMessage(tr("无法打开 %1。").arg(QDir::toNativeSeparators(folder)));
         return false;
     }
     const QStringList files =
@@ -565,7 +562,7 @@ bool MainWindow::OpenRecordFolder(const QString& folder) {
     SetReadOutStates(session_.window());
     const RecordKind kind = counts.areas > 0 ? kAreaRecord : counts.lines > 0 ? kLineRecord : kPointRecord;
     browsing.FillRecordList(kind);
-    readOutLabel_->setText(QStringLiteral("记录文件夹 %1：面 %2、线 %3、点 %4")
+    readOutLabel_->setText(tr("记录文件夹 %1：面 %2、线 %3、点 %4")
                                .arg(QDir::toNativeSeparators(folder))
                                .arg(counts.areas)
                                .arg(counts.lines)
@@ -626,20 +623,19 @@ void MainWindow::AddModuleItems() {
     // The context menu's GIS items and its submenu for the whole list.
     for (QAction* action : session_.window().menuActions()) {
         if (action->menu()) {
-            action->setStatusTip(QStringLiteral("把列表中的全部记录导出为一个 GIS 文件"));
+            action->setStatusTip(tr("把列表中的全部记录导出为一个 GIS 文件"));
             file->insertAction(gisItemsAt_, action);
             exportMenu_->addAction(action);
         } else if (action->objectName().startsWith(QStringLiteral("export"))) {
-            action->setStatusTip(QStringLiteral("把选中的记录导出为 GIS 文件"));
+            action->setStatusTip(tr("把选中的记录导出为 GIS 文件"));
             file->insertAction(gisItemsAt_, action);
             exportMenu_->addAction(action);
         }
     }
-    for (const auto& [name, tip] : {std::pair{"saveReport", "把选中记录的测量报告保存为 PDF"},
-                                    std::pair{"printReport", "预览并打印选中记录的测量报告"}})
-        if (QAction* item = SharedItem(QString::fromLatin1(name), QString::fromUtf8(tip)))
-            file->insertAction(reportItemsAt_, item);
-    if (QAction* item = SharedItem(QStringLiteral("ledgerAction"), QStringLiteral("打开作业档案的台账")))
+    for (const auto& [name, tip] : {std::pair{"saveReport", QT_TR_NOOP("把选中记录的测量报告保存为 PDF")},
+                                    std::pair{"printReport", QT_TR_NOOP("预览并打印选中记录的测量报告")}})
+        if (QAction* item = SharedItem(QString::fromLatin1(name), tr(tip))) file->insertAction(reportItemsAt_, item);
+    if (QAction* item = SharedItem(QStringLiteral("ledgerAction"), tr("打开作业档案的台账")))
         qobject_cast<QMenu*>(ledgerItemsAt_->parent())->insertAction(ledgerItemsAt_, item);
     for (auto it = toolProxies_.cbegin(); it != toolProxies_.cend(); ++it)
         if (QAction* shared = Item(it.key())) BindToolProxy(it.value(), shared);

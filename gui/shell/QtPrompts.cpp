@@ -43,7 +43,7 @@ void QtPrompts::Message(const QString& text, const QString& caption, PromptOwner
     // On the heap: an owner that goes while the box is open takes it along.
     const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton,
                                                       owner == PromptOwner::DialogArea ? Owner() : nullptr);
-    box->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box->addButton(QCoreApplication::translate("quenth::QtPrompts", "确定"), QMessageBox::AcceptRole);
     box->exec();
     delete box.data();
 }
@@ -88,9 +88,9 @@ std::optional<QString> QtPrompts::SaveFile(const SaveRequest& request) {
     const QString lastFolder = state->value(folderKey).toString();
     if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) dialog->setDirectory(lastFolder);
     dialog->selectFile(request.initialName);
-    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
-    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
-    dialog->setWindowTitle(QStringLiteral("另存为"));
+    dialog->setLabelText(QFileDialog::Accept, QCoreApplication::translate("quenth::QtPrompts", "保存"));
+    dialog->setLabelText(QFileDialog::Reject, QCoreApplication::translate("quenth::QtPrompts", "取消"));
+    dialog->setWindowTitle(QCoreApplication::translate("quenth::QtPrompts", "另存为"));
     const bool accepted = dialog->exec() == QDialog::Accepted;
     // Its window closed meanwhile: nothing chosen.
     if (!dialog) return std::nullopt;
@@ -111,8 +111,8 @@ std::optional<WaypointInput> QtPrompts::AskWaypoint() {
 bool QtPrompts::Confirm(const QString& text, const QString& caption) {
     const QPointer<QMessageBox> box =
         new QMessageBox(QMessageBox::Question, caption, text, QMessageBox::NoButton, Owner());
-    QPushButton* yes = box->addButton(QStringLiteral("是"), QMessageBox::YesRole);
-    QPushButton* no = box->addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    QPushButton* yes = box->addButton(QCoreApplication::translate("quenth::QtPrompts", "是"), QMessageBox::YesRole);
+    QPushButton* no = box->addButton(QCoreApplication::translate("quenth::QtPrompts", "否"), QMessageBox::NoRole);
     box->setDefaultButton(no);
     box->setEscapeButton(no);
     box->exec();

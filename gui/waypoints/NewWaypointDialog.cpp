@@ -29,7 +29,7 @@ QString ObjectName(NewWaypointControl id) {
 }  // namespace
 
 NewWaypointDialog::NewWaypointDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("新建航点"));
+    setWindowTitle(tr("新建航点"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(DialogFont());
     const DialogBaseUnits u = BaseUnitsOf(font());
@@ -63,17 +63,17 @@ NewWaypointDialog::NewWaypointDialog(QWidget* parent) : QDialog(parent) {
     };
 
     // Template order, which is also the tab order.
-    QPushButton* ok = button(NewWaypointControl::CreateButton, QStringLiteral("新建"), 98, 98);
+    QPushButton* ok = button(NewWaypointControl::CreateButton, tr("新建"), 98, 98);
     ok->setDefault(true);
-    QPushButton* cancel = button(NewWaypointControl::GiveUpButton, QStringLiteral("放弃"), 160, 98);
-    label(NewWaypointControl::LongitudeLabel, QStringLiteral("输入经度:"), 52, 29, 31);
-    label(NewWaypointControl::LatitudeLabel, QStringLiteral("输入纬度:"), 51, 60, 31);
-    label(NewWaypointControl::LongitudeUnit, QStringLiteral("度"), 146, 30, 8);
-    label(NewWaypointControl::LatitudeUnit, QStringLiteral("度"), 146, 59, 8);
+    QPushButton* cancel = button(NewWaypointControl::GiveUpButton, tr("放弃"), 160, 98);
+    label(NewWaypointControl::LongitudeLabel, tr("输入经度:"), 52, 29, 31);
+    label(NewWaypointControl::LatitudeLabel, tr("输入纬度:"), 51, 60, 31);
+    label(NewWaypointControl::LongitudeUnit, tr("度"), 146, 30, 8);
+    label(NewWaypointControl::LatitudeUnit, tr("度"), 146, 59, 8);
     longitudeEdit = edit(NewWaypointControl::LongitudeEdit, 88, 26);
     latitudeEdit = edit(NewWaypointControl::LatitudeEdit, 88, 56);
-    label(NewWaypointControl::LongitudeExample, QStringLiteral("例如:     113.980986"), 65, 41, 82);
-    label(NewWaypointControl::LatitudeExample, QStringLiteral("例如:     22.540691"), 65, 71, 90);
+    label(NewWaypointControl::LongitudeExample, tr("例如:     113.980986"), 65, 41, 82);
+    label(NewWaypointControl::LatitudeExample, tr("例如:     22.540691"), 65, 71, 90);
 
     setTabOrder(ok, cancel);
     setTabOrder(cancel, longitudeEdit);

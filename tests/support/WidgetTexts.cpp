@@ -35,7 +35,7 @@ QString NameOf(const QObject* object) {
 
 class Walk {
 public:
-    explicit Walk(const std::function<bool(const QWidget*)>& skip) : skip_(skip) {}
+    explicit Walk(const std::function<bool(const QObject*)>& skip) : skip_(skip) {}
 
     void Widget(const QWidget* widget) {
         if (skip_ && skip_(widget)) return;
@@ -99,7 +99,7 @@ private:
     }
 
     void Action(const QAction* action) {
-        if (seenActions_.contains(action)) return;
+        if (seenActions_.contains(action) || (skip_ && skip_(action))) return;
         seenActions_.insert(action);
         const QString name = NameOf(action);
         Add(name, QStringLiteral("text"), action->text());
@@ -110,19 +110,19 @@ private:
         if (const QMenu* menu = action->menu()) Widget(menu);
     }
 
-    const std::function<bool(const QWidget*)>& skip_;
+    const std::function<bool(const QObject*)>& skip_;
     QSet<const QAction*> seenActions_;
 };
 
 }  // namespace
 
-std::vector<ShownText> WidgetTexts(const QWidget* root, const std::function<bool(const QWidget*)>& skip) {
+std::vector<ShownText> WidgetTexts(const QWidget* root, const std::function<bool(const QObject*)>& skip) {
     Walk walk(skip);
     walk.Widget(root);
     return std::move(walk.texts);
 }
 
-QStringList ChineseTexts(const QWidget* root, const std::function<bool(const QWidget*)>& skip) {
+QStringList ChineseTexts(const QWidget* root, const std::function<bool(const QObject*)>& skip) {
     QStringList found;
     for (const ShownText& shown : WidgetTexts(root, skip))
         if (HasCjk(shown.text)) found << shown.where + QStringLiteral(": ") + shown.text;

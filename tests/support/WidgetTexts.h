@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class QObject;
 class QWidget;
 
 namespace quenth::test {
@@ -18,12 +19,13 @@ struct ShownText {
     QString text;
 };
 
-// root and every widget, action and menu below it; a widget skip says true
-// for (with all below it) is left out: one that shows record data.
-std::vector<ShownText> WidgetTexts(const QWidget* root, const std::function<bool(const QWidget*)>& skip = {});
+// root and every widget, action and menu below it; a widget or action skip
+// says true for (with all below it) is left out: one that shows record
+// data, or one another test walks.
+std::vector<ShownText> WidgetTexts(const QWidget* root, const std::function<bool(const QObject*)>& skip = {});
 
 // The texts of root that hold Chinese, one line each ("where: text"), for a
 // test to expect empty.
-QStringList ChineseTexts(const QWidget* root, const std::function<bool(const QWidget*)>& skip = {});
+QStringList ChineseTexts(const QWidget* root, const std::function<bool(const QObject*)>& skip = {});
 
 }  // namespace quenth::test
