@@ -7,6 +7,7 @@
 #include "report/Receipt.h"
 #include "report/Sender.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -32,7 +33,7 @@ constexpr CustomerVerb kCustomerVerbs[] = {
     {"set-phone", AccountAction::CustomerSetPhone, 2, "NAME PHONE"},
 };
 
-QString Quoted(const QString& name) { return QStringLiteral("“%1”").arg(name); }
+QString Quoted(const QString& name) { return QCoreApplication::translate("quenth::cli", "“%1”").arg(name); }
 
 std::optional<AccountRequest> Fail(QString* usageError, const QString& text) {
     *usageError = text;
@@ -44,25 +45,32 @@ std::optional<AccountRequest> ReadCustomer(const CommandLine& line, QString* usa
     const CustomerVerb* found = nullptr;
     for (const CustomerVerb& v : kCustomerVerbs)
         if (verb == QLatin1String(v.word)) found = &v;
-    if (!found) return Fail(usageError, QStringLiteral("customer needs list, add, rename, merge or set-phone"));
+    if (!found)
+        return Fail(usageError,
+                    QCoreApplication::translate("quenth::cli", "customer 需要 list、add、rename、merge 或 set-phone"));
     const QString words = QStringLiteral("customer ") + verb;
     const QStringList arguments = line.plainArguments.mid(2);
     if (arguments.size() > found->arguments)
-        return Fail(usageError, QStringLiteral("unexpected argument '%1'").arg(arguments[found->arguments]));
+        return Fail(usageError,
+                    QCoreApplication::translate("quenth::cli", "多余的参数“%1”").arg(arguments[found->arguments]));
     if (arguments.size() < found->arguments)
-        return Fail(usageError, QStringLiteral("%1 needs %2").arg(words, QString::fromLatin1(found->named)));
+        return Fail(
+            usageError,
+            QCoreApplication::translate("quenth::cli", "%1 需要 %2").arg(words, QString::fromLatin1(found->named)));
     // --csv is list's, --phone and --place are add's.
     if (found->action != AccountAction::CustomerList && line.Has(QStringLiteral("--csv")))
-        return Fail(usageError, QStringLiteral("--csv is an option of customer list"));
+        return Fail(usageError, QCoreApplication::translate("quenth::cli", "--csv 是 customer list 的选项"));
     for (const QString& option : {QStringLiteral("--phone"), QStringLiteral("--place")})
         if (found->action != AccountAction::CustomerAdd && line.Has(option))
-            return Fail(usageError, QStringLiteral("%1 is an option of customer add").arg(option));
+            return Fail(usageError,
+                        QCoreApplication::translate("quenth::cli", "%1 是 customer add 的选项").arg(option));
     // A name is what the customer is found by: never blank.
     const QStringList names = found->action == AccountAction::CustomerSetPhone ? arguments.mid(0, 1) : arguments;
     for (const QString& name : names)
-        if (name.trimmed().isEmpty()) return Fail(usageError, QStringLiteral("a customer's name cannot be empty"));
+        if (name.trimmed().isEmpty())
+            return Fail(usageError, QCoreApplication::translate("quenth::cli", "客户名称不能为空"));
     if (found->action == AccountAction::CustomerMerge && arguments[0] == arguments[1])
-        return Fail(usageError, QStringLiteral("merge needs two different customers"));
+        return Fail(usageError, QCoreApplication::translate("quenth::cli", "merge 需要两个不同的客户"));
 
     AccountRequest request;
     request.action = found->action;
@@ -92,32 +100,35 @@ std::optional<AccountRequest> ReadPay(const CommandLine& line, QString* usageErr
     if (amount != QLatin1String("full")) {
         QString why;
         const std::optional<Fen> fen = ParseYuan(amount, &why, YuanSign::Allowed);
-        if (!fen) return Fail(usageError, QStringLiteral("AMOUNT 金额：%1").arg(why));
+        if (!fen) return Fail(usageError, QCoreApplication::translate("quenth::cli", "AMOUNT 金额：%1").arg(why));
         entry.amount = *fen;
     }
     const bool correction = entry.amount && *entry.amount < 0;
     entry.reason = line.Value(QStringLiteral("--reason"));
     if (correction && entry.reason.trimmed().isEmpty())
-        return Fail(usageError, QStringLiteral("a negative AMOUNT is a correction and needs --reason T"));
+        return Fail(usageError, QCoreApplication::translate("quenth::cli", "负的金额 AMOUNT 是更正，需要 --reason T"));
     if (!correction && (line.Has(QStringLiteral("--reason")) || line.Has(QStringLiteral("--corrects"))))
-        return Fail(usageError, QStringLiteral("--reason and --corrects are for a correction (a negative AMOUNT)"));
+        return Fail(usageError,
+                    QCoreApplication::translate("quenth::cli", "--reason 和 --corrects 只用于更正（负的金额 AMOUNT）"));
     if (line.Has(QStringLiteral("--corrects"))) {
         entry.corrects = ParsePaymentNumber(line.Value(QStringLiteral("--corrects")));
         if (!entry.corrects)
-            return Fail(usageError, QStringLiteral("--corrects takes a payment's number, not '%1'")
+            return Fail(usageError, QCoreApplication::translate("quenth::cli", "--corrects 应为收款编号，而不是“%1”")
                                         .arg(line.Value(QStringLiteral("--corrects"))));
     }
     entry.date = QDate::currentDate();
     if (line.Has(QStringLiteral("--date"))) {
         entry.date = QDate::fromString(line.Value(QStringLiteral("--date")), Qt::ISODate);
         if (!entry.date.isValid())
-            return Fail(usageError,
-                        QStringLiteral("'%1' is not a date (YYYY-MM-DD)").arg(line.Value(QStringLiteral("--date"))));
+            return Fail(usageError, QCoreApplication::translate("quenth::cli", "“%1”不是日期（YYYY-MM-DD）")
+                                        .arg(line.Value(QStringLiteral("--date"))));
     }
     if (line.Has(QStringLiteral("--method"))) {
         const QString method = line.Value(QStringLiteral("--method"));
         const std::optional<PaymentMethod> m = PaymentMethodNamed(method);
-        if (!m) return Fail(usageError, QStringLiteral("--method takes %1, not '%2'").arg(MethodChoices(), method));
+        if (!m)
+            return Fail(usageError, QCoreApplication::translate("quenth::cli", "--method 应为 %1，而不是“%2”")
+                                        .arg(MethodChoices(), method));
         entry.method = *m;
     }
     entry.payer = line.Value(QStringLiteral("--payer"));
@@ -125,9 +136,8 @@ std::optional<AccountRequest> ReadPay(const CommandLine& line, QString* usageErr
     if (line.Has(QStringLiteral("--fields"))) {
         for (const QString& key : line.Value(QStringLiteral("--fields")).split(QLatin1Char(','))) {
             if (key.trimmed().isEmpty())
-                return Fail(usageError,
-                            QStringLiteral("--fields takes record keys separated by commas (the first column of list "
-                                           "--csv)"));
+                return Fail(usageError, QCoreApplication::translate(
+                                            "quenth::cli", "--fields 应为以逗号分隔的记录键（list --csv 的第一列）"));
             request.fieldKeys << key.trimmed();
         }
         request.fieldKeys.removeDuplicates();
@@ -142,14 +152,15 @@ std::optional<FieldRef> FieldOf(ParcelArchive& archive, const QString& key, QStr
         if (!error->isEmpty()) return std::nullopt;
         if (billing) return FieldRef{kind, key};
     }
-    *error = QStringLiteral("档案中没有记录 %1").arg(key);
+    *error = QCoreApplication::translate("quenth::cli", "档案中没有记录 %1").arg(key);
     return std::nullopt;
 }
 
 std::optional<Customer> CustomerOf(ParcelArchive& archive, const QString& name) {
     QString error;
     std::optional<Customer> customer = archive.CustomerNamed(name, &error);
-    if (!customer) Err(error.isEmpty() ? QStringLiteral("档案中没有客户%1").arg(Quoted(name)) : error);
+    if (!customer)
+        Err(error.isEmpty() ? QCoreApplication::translate("quenth::cli", "档案中没有客户%1").arg(Quoted(name)) : error);
     return customer;
 }
 
@@ -158,7 +169,9 @@ int Told(const CustomerEditResult& result, const QString& done) {
         Err(result.message);
         return 1;
     }
-    Out(result.recordsChanged > 0 ? QStringLiteral("%1（改写 %2 条记录）").arg(done).arg(result.recordsChanged) : done);
+    Out(result.recordsChanged > 0
+            ? QCoreApplication::translate("quenth::cli", "%1（改写 %2 条记录）").arg(done).arg(result.recordsChanged)
+            : done);
     return 0;
 }
 
@@ -187,13 +200,14 @@ int RunCustomer(ParcelArchive& archive, const AccountRequest& request) {
         edit.changes.push_back({CustomerChange::Field::Name, QString(), a[0]});
         if (request.phone) edit.changes.push_back({CustomerChange::Field::Phone, QString(), *request.phone});
         if (request.place) edit.changes.push_back({CustomerChange::Field::Place, QString(), *request.place});
-        return Told(archive.EditCustomer(edit), QStringLiteral("已添加客户%1").arg(Quoted(a[0])));
+        return Told(archive.EditCustomer(edit),
+                    QCoreApplication::translate("quenth::cli", "已添加客户%1").arg(Quoted(a[0])));
     }
     case AccountAction::CustomerRename: {
         const std::optional<Customer> c = CustomerOf(archive, a[0]);
         if (!c) return 1;
         return Told(archive.EditCustomer({c->id, {{CustomerChange::Field::Name, c->name, a[1]}}}),
-                    QStringLiteral("客户%1已改名为%2").arg(Quoted(a[0]), Quoted(a[1])));
+                    QCoreApplication::translate("quenth::cli", "客户%1已改名为%2").arg(Quoted(a[0]), Quoted(a[1])));
     }
     case AccountAction::CustomerMerge: {
         const std::optional<Customer> from = CustomerOf(archive, a[0]);
@@ -201,13 +215,13 @@ int RunCustomer(ParcelArchive& archive, const AccountRequest& request) {
         const std::optional<Customer> into = CustomerOf(archive, a[1]);
         if (!into) return 1;
         return Told(archive.MergeCustomers(from->id, into->id),
-                    QStringLiteral("客户%1已并入%2").arg(Quoted(a[0]), Quoted(a[1])));
+                    QCoreApplication::translate("quenth::cli", "客户%1已并入%2").arg(Quoted(a[0]), Quoted(a[1])));
     }
     case AccountAction::CustomerSetPhone: {
         const std::optional<Customer> c = CustomerOf(archive, a[0]);
         if (!c) return 1;
         return Told(archive.EditCustomer({c->id, {{CustomerChange::Field::Phone, c->phone, a[1]}}}),
-                    QStringLiteral("客户%1的电话已改为 %2").arg(Quoted(a[0]), a[1]));
+                    QCoreApplication::translate("quenth::cli", "客户%1的电话已改为 %2").arg(Quoted(a[0]), a[1]));
     }
     default: return 1;
     }
@@ -240,14 +254,16 @@ int RunPay(ParcelArchive& archive, const AccountRequest& request) {
         return 1;
     }
     const Payment& p = result.payment;
-    Out(QStringLiteral("%1 %2：%3 元（%4，%5，交款人 %6）")
-            .arg(p.amount < 0 ? QStringLiteral("收款更正") : QStringLiteral("收款"), PaymentNumberText(p.number),
-                 YuanText(p.amount), PaymentMethodTitle(p.method), p.date.toString(Qt::ISODate), PayerOf(p)));
+    Out(QCoreApplication::translate("quenth::cli", "%1 %2：%3 元（%4，%5，交款人 %6）")
+            .arg(p.amount < 0 ? QCoreApplication::translate("quenth::cli", "收款更正")
+                              : QCoreApplication::translate("quenth::cli", "收款"),
+                 PaymentNumberText(p.number), YuanText(p.amount), PaymentMethodTitle(p.method),
+                 p.date.toString(Qt::ISODate), PayerOf(p)));
     for (const PaymentAllocation& a : p.allocations)
-        Out(QStringLiteral("  地块 %1（%2%3）：%4 元")
+        Out(QCoreApplication::translate("quenth::cli", "  地块 %1（%2%3）：%4 元")
                 .arg(a.key, a.time, a.fieldName.isEmpty() ? QString() : QStringLiteral(" ") + a.fieldName,
                      YuanText(a.amount)));
-    if (p.credit != 0) Out(QStringLiteral("  预收：%1 元").arg(YuanText(p.credit)));
+    if (p.credit != 0) Out(QCoreApplication::translate("quenth::cli", "  预收：%1 元").arg(YuanText(p.credit)));
     return 0;
 }
 
@@ -277,7 +293,9 @@ int RunReceipt(ParcelArchive& archive, const AccountRequest& request) {
     QString error;
     const std::optional<Payment> payment = archive.PaymentNumbered(request.number, &error);
     if (!payment) {
-        Err(error.isEmpty() ? QStringLiteral("档案中没有收款 No. %1").arg(PaymentNumberText(request.number)) : error);
+        Err(error.isEmpty() ? QCoreApplication::translate("quenth::cli", "档案中没有收款 No. %1")
+                                  .arg(PaymentNumberText(request.number))
+                            : error);
         return 1;
     }
     ReceiptPaper paper;
@@ -322,13 +340,14 @@ std::optional<AccountRequest> ReadAccountRequest(const CommandLine& line, std::o
         request.action = AccountAction::Receipt;
         const std::optional<std::int64_t> number = ParsePaymentNumber(line.plainArguments.value(1));
         if (!number)
-            return Fail(usageError, QStringLiteral("'%1' is not a payment's number (its receipt's No., e.g. 000123)")
-                                        .arg(line.plainArguments.value(1)));
+            return Fail(usageError,
+                        QCoreApplication::translate("quenth::cli", "“%1”不是收款编号（即收据的 No.，如 000123）")
+                            .arg(line.plainArguments.value(1)));
         request.number = *number;
         request.arguments = line.plainArguments.mid(2);
         return request;
     }
-    return Fail(usageError, QStringLiteral("unknown action '%1'").arg(word));
+    return Fail(usageError, QCoreApplication::translate("quenth::cli", "未知的动作“%1”").arg(word));
 }
 
 bool AccountRequestWrites(const AccountRequest& request) {

@@ -14,6 +14,7 @@
 #include "report/Sender.h"
 #include "report/StatementRows.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 
@@ -89,13 +90,19 @@ constexpr EditOption kEditOptions[] = {
 
 QString Option(const char* name) { return QString::fromLatin1(name); }
 
-// The words of a table, "a, b or c".
+// Words to choose from, "a、b 或 c".
+QString OneOf(QStringList words) {
+    const QString last = words.takeLast();
+    return QCoreApplication::translate("quenth::cli", "%1 或 %2")
+        .arg(words.join(QCoreApplication::translate("quenth::cli", "、")), last);
+}
+
+// The words of a table, "a、b 或 c".
 template <typename Table>
 QString Alternatives(const Table& table) {
     QStringList words;
     for (const auto& entry : table) words << QString::fromLatin1(entry.word);
-    const QString last = words.takeLast();
-    return words.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    return OneOf(words);
 }
 
 template <typename T>
@@ -120,7 +127,8 @@ enum class Action { Import, List, Totals, Export, Edit, Statement, Overlaps, Gra
 // The actions, the first plain argument: the second one each takes (with
 // what is told when it is missing or an extra one is given), the option
 // it cannot do without, and how many plain arguments it takes after its
-// word when that is not one (a second argument) or none.
+// word when that is not one (a second argument) or none.  The texts are
+// translated where they are told.
 constexpr int kArgumentsOfItsOwn = -1;  // customer's: as its verb says
 struct ActionSpec {
     const char* word;
@@ -134,15 +142,18 @@ constexpr ActionSpec kActions[] = {
     {"import", Action::Import},
     {"list", Action::List},
     {"totals", Action::Totals},
-    {"export", Action::Export, "export needs one output file"},
-    {"edit", Action::Edit, "edit needs the record's key (the first column of list --csv)"},
-    {"statement", Action::Statement, "statement needs one output file", "--customer", "statement needs --customer T"},
+    {"export", Action::Export, QT_TRANSLATE_NOOP("quenth::cli", "export 需要一个输出文件")},
+    {"edit", Action::Edit, QT_TRANSLATE_NOOP("quenth::cli", "edit 需要记录的键（list --csv 的第一列）")},
+    {"statement", Action::Statement, QT_TRANSLATE_NOOP("quenth::cli", "statement 需要一个输出文件"), "--customer",
+     QT_TRANSLATE_NOOP("quenth::cli", "statement 需要 --customer T")},
     {"overlaps", Action::Overlaps},
-    {"grant", Action::Grant, "grant needs the database role's name"},
+    {"grant", Action::Grant, QT_TRANSLATE_NOOP("quenth::cli", "grant 需要数据库角色的名称")},
     {"customer", Action::Customer, nullptr, nullptr, nullptr, kArgumentsOfItsOwn},
-    {"pay", Action::Pay, "pay needs one AMOUNT (or full)", "--customer", "pay needs --customer T"},
+    {"pay", Action::Pay, QT_TRANSLATE_NOOP("quenth::cli", "pay 需要一个金额 AMOUNT（或 full）"), "--customer",
+     QT_TRANSLATE_NOOP("quenth::cli", "pay 需要 --customer T")},
     {"payments", Action::Payments},
-    {"receipt", Action::Receipt, "receipt needs the payment's number and one output file", nullptr, nullptr, 2},
+    {"receipt", Action::Receipt, QT_TRANSLATE_NOOP("quenth::cli", "receipt 需要收款编号和一个输出文件"), nullptr,
+     nullptr, 2},
 };
 
 const ActionSpec* FindAction(const QString& word) {
@@ -226,7 +237,7 @@ int Edit(ParcelArchive& archive, const QString& key, const CommandLine& line) {
         }
     }
     if (!seen) {
-        Err(QStringLiteral("档案中没有记录 %1").arg(key));
+        Err(QCoreApplication::translate("quenth::cli", "档案中没有记录 %1").arg(key));
         return 1;
     }
     BillingEdit edit{kind, key, {}};
@@ -256,7 +267,8 @@ int Edit(ParcelArchive& archive, const QString& key, const CommandLine& line) {
         edit.changes.push_back({o.field, seen->Value(o.field), after});
     }
     if (edit.changes.empty() && !paidInFull)
-        return UsageError(QStringLiteral("archive"), kUsage, QStringLiteral("edit needs a field to change"));
+        return UsageError(QStringLiteral("archive"), kUsage,
+                          QCoreApplication::translate("quenth::cli", "edit 需要至少一个要修改的字段"));
     const auto report = [&](const BillingEditResult& result) {
         if (result.outcome == BillingEditResult::Outcome::Saved) return true;
         Err(result.message);
@@ -282,7 +294,7 @@ int Edit(ParcelArchive& archive, const QString& key, const CommandLine& line) {
         if (!report(result)) return 1;
     }
     const Billing& b = result.current;
-    Out(QStringLiteral("%1 saved: due %2, paid %3, outstanding %4")
+    Out(QCoreApplication::translate("quenth::cli", "%1 已保存：应收 %2，已收 %3，未收 %4")
             .arg(key, YuanText(b.due), YuanText(b.paid), YuanText(b.Outstanding())));
     return 0;
 }
@@ -323,7 +335,9 @@ bool ArchiveReadOutRecords(const std::vector<Record>& records, const CommandLine
     }
     if (const auto archived = ArchiveReadOut(records, location, &error, CurrentSettings())) {
         for (const QString& note : archived->notes) Err(note);
-        Err(QStringLiteral("archived %1 new, %2 already archived").arg(archived->added).arg(archived->known));
+        Err(QCoreApplication::translate("quenth::cli", "已存入档案：新增 %1 条，%2 条原已在档案中")
+                .arg(archived->added)
+                .arg(archived->known));
         return true;
     }
     // As the window would say it in a box: "<caption>: <text>".
@@ -335,9 +349,9 @@ QString CommandArchiveLocation(const CommandLine& line, QString* whyOff) {
     if (!line.Has(QStringLiteral("--archive"))) return ParcelArchive::ConfiguredLocation(CurrentSettings(), whyOff);
     const QString given = line.Value(QStringLiteral("--archive"));
     if (LocationHasPassword(given))
-        Err(
-            QStringLiteral("警告：--archive 中的密码可被本机其他用户在进程列表中看到；请改用 ~/.pgpass 或 "
-                           "pg_service.conf（见 README“你的数据和密码”）。"));
+        Err(QCoreApplication::translate("quenth::cli",
+                                        "警告：--archive 中的密码可被本机其他用户在进程列表中看到；请改用 ~/.pgpass 或 "
+                                        "pg_service.conf（见 README“你的数据和密码”）。"));
     return ArchiveLocationArgument(given);
 }
 
@@ -364,40 +378,40 @@ int RunArchive(const QStringList& args) {
     if (!line) return kUsageExitCode;
     const auto usage = [](const QString& text) { return UsageError(QStringLiteral("archive"), kUsage, text); };
     const ActionSpec* spec = FindAction(line->plainArguments.value(0));
-    if (!spec) return usage(QStringLiteral("%1 is needed").arg(Alternatives(kActions)));
+    if (!spec) return usage(QCoreApplication::translate("quenth::cli", "需要 %1").arg(Alternatives(kActions)));
     const Action action = spec->action;
     const QString actionWord = QString::fromLatin1(spec->word);
     const qsizetype arguments = spec->arguments ? spec->arguments : spec->secondArgument ? 1 : 0;
     if (spec->arguments != kArgumentsOfItsOwn && line->plainArguments.size() != arguments + 1)
-        return usage(line->plainArguments.size() > arguments + 1
-                         ? QStringLiteral("unexpected argument '%1'").arg(line->plainArguments[arguments + 1])
-                         : QString::fromLatin1(spec->secondArgument));
-    if (spec->needs && !line->Has(Option(spec->needs))) return usage(QString::fromUtf8(spec->withoutIt));
+        return usage(
+            line->plainArguments.size() > arguments + 1
+                ? QCoreApplication::translate("quenth::cli", "多余的参数“%1”").arg(line->plainArguments[arguments + 1])
+                : QCoreApplication::translate("quenth::cli", spec->secondArgument));
+    if (spec->needs && !line->Has(Option(spec->needs)))
+        return usage(QCoreApplication::translate("quenth::cli", spec->withoutIt));
     std::optional<ParcelArchive::ExportFormat> format;
     bool kmz = false;
     if (action == Action::Export) {
         for (const ParcelArchive::ExportFormat f : ExportFormats()) {
             if (!line->Has(OutputCliFlag(f))) continue;
-            if (format) return usage(QStringLiteral("one format only"));
+            if (format) return usage(QCoreApplication::translate("quenth::cli", "只能给出一种格式"));
             format = f;
         }
         if (line->Has(kKmzFlag)) {
-            if (format) return usage(QStringLiteral("one format only"));
+            if (format) return usage(QCoreApplication::translate("quenth::cli", "只能给出一种格式"));
             kmz = true;
             format = OutputFormat::Kml;
         }
-        if (!format) {
-            QStringList flags = ExportFlags();
-            const QString last = flags.takeLast();
-            return usage(QStringLiteral("%1 or %2 is needed").arg(flags.join(QStringLiteral(", ")), last));
-        }
+        if (!format) return usage(QCoreApplication::translate("quenth::cli", "需要 %1").arg(OneOf(ExportFlags())));
     }
     // Options of some actions only.
     for (const ActionOption& o : ActionOptions()) {
         const QString option = Option(o.option);
         if (!line->Has(option) || Takes(o.takenBy, action)) continue;
-        return usage(o.namesTaker ? QStringLiteral("%1 is an option of %2").arg(option, TakerWord(o.takenBy))
-                                  : QStringLiteral("%1 is not an option of %2").arg(option, actionWord));
+        return usage(
+            o.namesTaker
+                ? QCoreApplication::translate("quenth::cli", "%1 是 %2 的选项").arg(option, TakerWord(o.takenBy))
+                : QCoreApplication::translate("quenth::cli", "%1 不是 %2 的选项").arg(option, actionWord));
     }
     // A threshold given is a number of 0 or more; the settings give the rest.
     QString settingsProblem;
@@ -408,16 +422,19 @@ int RunArchive(const QStringList& args) {
         bool ok = false;
         const double value = line->Value(option).trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(value) || value < 0)
-            return usage(QStringLiteral("%1 takes a number of 0 or more, not '%2'").arg(option, line->Value(option)));
+            return usage(QCoreApplication::translate("quenth::cli", "%1 应为不小于 0 的数，而不是“%2”")
+                             .arg(option, line->Value(option)));
         *target = value;
     }
     if (action == Action::Grant && line->Has(QStringLiteral("--member")) == line->Has(QStringLiteral("--viewer")))
-        return usage(QStringLiteral("grant needs --member or --viewer"));
+        return usage(QCoreApplication::translate("quenth::cli", "grant 需要 --member 或 --viewer"));
     std::optional<LedgerGrouping> grouping;
     if (line->Has(QStringLiteral("--by"))) {
         const QString by = line->Value(QStringLiteral("--by"));
         grouping = WordOf(kGroupings, by);
-        if (!grouping) return usage(QStringLiteral("--by takes %1, not '%2'").arg(Alternatives(kGroupings), by));
+        if (!grouping)
+            return usage(QCoreApplication::translate("quenth::cli", "--by 应为 %1，而不是“%2”")
+                             .arg(Alternatives(kGroupings), by));
     }
 
     LedgerFilter filter;
@@ -425,13 +442,15 @@ int RunArchive(const QStringList& args) {
          {std::pair{QStringLiteral("--from"), &filter.from}, std::pair{QStringLiteral("--to"), &filter.to}}) {
         if (!line->Has(option)) continue;
         const QDate date = QDate::fromString(line->Value(option), Qt::ISODate);
-        if (!date.isValid()) return usage(QStringLiteral("'%1' is not a date (YYYY-MM-DD)").arg(line->Value(option)));
+        if (!date.isValid())
+            return usage(
+                QCoreApplication::translate("quenth::cli", "“%1”不是日期（YYYY-MM-DD）").arg(line->Value(option)));
         *target = date;
     }
     if (line->Has(QStringLiteral("--kind"))) {
         const QString kind = line->Value(QStringLiteral("--kind"));
         filter.kind = WordOf(kKinds, kind);
-        if (!filter.kind) return usage(QStringLiteral("unknown kind '%1'").arg(kind));
+        if (!filter.kind) return usage(QCoreApplication::translate("quenth::cli", "未知的记录种类“%1”").arg(kind));
     }
     if (action != Action::Edit) {
         if (line->Has(QStringLiteral("--customer"))) filter.customer = line->Value(QStringLiteral("--customer"));
@@ -454,7 +473,8 @@ int RunArchive(const QStringList& args) {
     }
     // A GeoPackage has no roles: told before anything is opened or made.
     if (action == Action::Grant && !IsDatabaseLocation(location)) {
-        Err(QStringLiteral("无法授予权限（%1）：GeoPackage 档案没有角色；角色只在团队数据库（PostgreSQL）中授予")
+        Err(QCoreApplication::translate(
+                "quenth::cli", "无法授予权限（%1）：GeoPackage 档案没有角色；角色只在团队数据库（PostgreSQL）中授予")
                 .arg(ArchiveDisplayName(location)));
         return 1;
     }
@@ -471,7 +491,7 @@ int RunArchive(const QStringList& args) {
 
     if (action == Action::Import) {
         const QString workdir = line->Value(QStringLiteral("--workdir"));
-        if (workdir.isEmpty()) return usage(QStringLiteral("--workdir DIR is needed"));
+        if (workdir.isEmpty()) return usage(QCoreApplication::translate("quenth::cli", "需要 --workdir DIR"));
         QStringList problems;
         const std::vector<Record> records = ReadWorkingFolderRecords(QDir(workdir).absolutePath(), &problems);
         for (const QString& p : problems) Err(p);
@@ -481,7 +501,9 @@ int RunArchive(const QStringList& args) {
             return 1;
         }
         for (const QString& note : result->notes) Err(note);
-        Out(QStringLiteral("%1 added, %2 already archived").arg(result->added).arg(result->known));
+        Out(QCoreApplication::translate("quenth::cli", "新增 %1 条，%2 条原已在档案中")
+                .arg(result->added)
+                .arg(result->known));
         // A record kept without its geometry is archived all the same.
         return problems.isEmpty() ? 0 : 1;
     }
@@ -495,8 +517,9 @@ int RunArchive(const QStringList& args) {
             Err(error);
             return 1;
         }
-        Out(member ? QStringLiteral("已授予角色“%1”成员的权限：存档、修改和删除记录").arg(role)
-                   : QStringLiteral("已授予角色“%1”查看的权限：只能读取档案").arg(role));
+        Out(member
+                ? QCoreApplication::translate("quenth::cli", "已授予角色“%1”成员的权限：存档、修改和删除记录").arg(role)
+                : QCoreApplication::translate("quenth::cli", "已授予角色“%1”查看的权限：只能读取档案").arg(role));
         return 0;
     }
     if (action == Action::Overlaps) {
@@ -579,7 +602,9 @@ int RunArchive(const QStringList& args) {
                 Err(error);
                 return 1;
             }
-            Out(QStringLiteral("%1 records exported to %2").arg(records.size()).arg(files.join(QStringLiteral(", "))));
+            Out(QCoreApplication::translate("quenth::cli", "已导出 %1 条记录到 %2")
+                    .arg(records.size())
+                    .arg(files.join(QStringLiteral(", "))));
             return 0;
         }
         if (!archive.Export(rows, *format, line->plainArguments[1], &error, &written, &note)) {
@@ -587,7 +612,7 @@ int RunArchive(const QStringList& args) {
             return 1;
         }
         if (!note.isEmpty()) Err(note);
-        Out(QStringLiteral("%1 records exported to %2").arg(rows.size()).arg(written));
+        Out(QCoreApplication::translate("quenth::cli", "已导出 %1 条记录到 %2").arg(rows.size()).arg(written));
         return 0;
     }
     Out(QStringList{QStringLiteral("key"), QStringLiteral("time"), QStringLiteral("kind"), QStringLiteral("area_m2"),

@@ -5,6 +5,7 @@
 #include "export/GisFile.h"
 #include "records/Record.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -36,7 +37,8 @@ int RunCheck(const QStringList& args) {
     const std::optional<CommandLine> line = ParseCommandArguments(QStringLiteral("check"), kUsage, args, CheckSpec());
     if (!line) return kUsageExitCode;
     if (line->plainArguments.size() != 1)
-        return UsageError(QStringLiteral("check"), kUsage, QStringLiteral("one record file is needed"));
+        return UsageError(QStringLiteral("check"), kUsage,
+                          QCoreApplication::translate("quenth::cli", "需要一个记录文件"));
     const QString path = line->plainArguments[0];
     const QString name = QFileInfo(path).fileName();
     const std::optional<RecordKind> kind = KindOfRecordFile(path);
@@ -45,9 +47,10 @@ int RunCheck(const QStringList& args) {
         r = ReadRecordFile(path, *kind);
     if (!r) {
         std::fprintf(stderr, "quenth-cli check: %s\n",
-                     (QFile::exists(path)
-                          ? QStringLiteral("'%1' is not a record file (A<n>.tmp, L<n>.tmp or P<n>.tmp)").arg(path)
-                          : messages::OpenFailed(path))
+                     (QFile::exists(path) ? QCoreApplication::translate(
+                                                "quenth::cli", "“%1”不是记录文件（A<n>.tmp、L<n>.tmp 或 P<n>.tmp）")
+                                                .arg(path)
+                                          : messages::OpenFailed(path))
                          .toLocal8Bit()
                          .constData());
         return 1;
@@ -58,12 +61,12 @@ int RunCheck(const QStringList& args) {
         return 1;
     }
     if (*kind == kPointRecord) {
-        Out(QStringLiteral("a point has no area or length to check"));
+        Out(QCoreApplication::translate("quenth::cli", "点记录没有可核对的面积或长度"));
         return 0;
     }
     const std::optional<GeodesicFigures> geodesic = RecordGeodesic(*r);
     if (!geodesic) {
-        Out(QStringLiteral("too few points to check"));
+        Out(QCoreApplication::translate("quenth::cli", "点数太少，无法核对"));
         return 0;
     }
     if (*kind == kLineRecord) {
@@ -74,8 +77,9 @@ int RunCheck(const QStringList& args) {
         return 0;
     }
     if (geodesic->selfCrossing) {
-        Out(QStringLiteral("area_m2 instrument %1 geodesic - (the outline crosses itself)")
-                .arg(r->AreaSquareMetres(), 0, 'f', 1));
+        Out(QStringLiteral("area_m2 instrument %1 geodesic - %2")
+                .arg(r->AreaSquareMetres(), 0, 'f', 1)
+                .arg(QCoreApplication::translate("quenth::cli", "（轮廓自相交）")));
     } else {
         Out(QStringLiteral("area_m2 instrument %1 geodesic %2 difference %3")
                 .arg(r->AreaSquareMetres(), 0, 'f', 1)

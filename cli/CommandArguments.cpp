@@ -1,12 +1,15 @@
 #include "cli/CommandArguments.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 namespace quenth::cli {
 
 int UsageError(const QString& command, const QString& usage, const QString& text) {
-    std::fprintf(stderr, "quenth-cli %s: %s\nusage: quenth-cli %s\n", command.toLocal8Bit().constData(),
-                 text.toLocal8Bit().constData(), usage.toLocal8Bit().constData());
+    const QString told = QStringLiteral("quenth-cli %1: %2\n").arg(command, text) +
+                         QCoreApplication::translate("quenth::cli", "用法：quenth-cli %1").arg(usage);
+    std::fprintf(stderr, "%s\n", told.toLocal8Bit().constData());
     return kUsageExitCode;
 }
 

@@ -5,6 +5,7 @@
 #include "core/WorkingFolder.h"
 #include "records/StoreImage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -43,20 +44,24 @@ int RunDecode(const QStringList& args) {
     const QString imagePath = line->plainArguments.value(0);
     QString folder = line->Value(QStringLiteral("--workdir"));
     if (imagePath.isEmpty() || folder.isEmpty())
-        return UsageError(QStringLiteral("decode"), usage, QStringLiteral("IMAGE and --workdir DIR are needed"));
-    if (!FolderExists(folder)) return Fail(QStringLiteral("%1 is not a folder").arg(folder));
+        return UsageError(QStringLiteral("decode"), usage,
+                          QCoreApplication::translate("quenth::cli", "需要 IMAGE 和 --workdir DIR"));
+    if (!FolderExists(folder)) return Fail(QCoreApplication::translate("quenth::cli", "%1 不是文件夹").arg(folder));
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
 
     QFile file(imagePath);
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("cannot read %1: %2").arg(imagePath, file.errorString()));
+        return Fail(QCoreApplication::translate("quenth::cli", "无法读取 %1：%2").arg(imagePath, file.errorString()));
     auto data = std::make_unique<StoreImage>();
     // One byte more than fits tells a too long file from one that fills the buffer.
     const qint64 n = file.read(reinterpret_cast<char*>(data->Image()), qint64(kImageBufferSize));
-    if (n < 0) return Fail(QStringLiteral("cannot read %1: %2").arg(imagePath, file.errorString()));
+    if (n < 0)
+        return Fail(QCoreApplication::translate("quenth::cli", "无法读取 %1：%2").arg(imagePath, file.errorString()));
     char extra;
     if (n == qint64(kImageBufferSize) && file.read(&extra, 1) == 1)
-        return Fail(QStringLiteral("%1 is longer than the data image (%2 bytes)").arg(imagePath).arg(kImageBufferSize));
+        return Fail(QCoreApplication::translate("quenth::cli", "%1 比数据镜像（%2 字节）长")
+                        .arg(imagePath)
+                        .arg(kImageBufferSize));
 
     // Prepare the folder as the read button does.
     if (!FolderExists(folder + QStringLiteral("/tmp"))) QDir().mkdir(folder + QStringLiteral("/tmp"));

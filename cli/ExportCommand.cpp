@@ -12,6 +12,7 @@
 #include "records/Record.h"
 #include "records/RecordPaths.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -89,46 +90,55 @@ int RunExportCommand(const QStringList& arguments) {
     if (all) {
         const std::optional<GisFormat> gis = chosen.size() == 1 ? GisFormatOf(chosen[0]) : std::nullopt;
         if (!gis || line->plainArguments.size() != 1 || line->Value(QStringLiteral("--workdir")).isEmpty())
-            return cli::UsageError(QStringLiteral("export"), usage,
-                                   QStringLiteral("--all needs --workdir DIR, one of %1 and one output file")
-                                       .arg(CliFlags(&OutputFormatSpec::records).join(QStringLiteral(", "))));
+            return cli::UsageError(
+                QStringLiteral("export"), usage,
+                QCoreApplication::translate("quenth::cli", "--all 需要 --workdir DIR、%1 之一和一个输出文件")
+                    .arg(CliFlags(&OutputFormatSpec::records).join(QStringLiteral(", "))));
         const QString folder = QFileInfo(line->Value(QStringLiteral("--workdir"))).absoluteFilePath();
         const auto files = WorkingFolderRecordFiles(folder);
-        if (files.empty()) return Fail(QStringLiteral("no record files in '%1/tmp'").arg(folder));
+        if (files.empty())
+            return Fail(QCoreApplication::translate("quenth::cli", "“%1/tmp”中没有记录文件").arg(folder));
         return WriteGis(files, *gis, QFileInfo(line->plainArguments[0]).absoluteFilePath());
     }
     if (chosen.size() != 1 || line->plainArguments.size() != 2 || line->Has(QStringLiteral("--workdir")))
         return cli::UsageError(QStringLiteral("export"), usage,
-                               QStringLiteral("one record file, one format and one output file are needed"));
+                               QCoreApplication::translate("quenth::cli", "需要一个记录文件、一种格式和一个输出文件"));
     const QStringList args = {line->plainArguments[0], chosen[0], line->plainArguments[1]};
     const QString record = QFileInfo(args[0]).absoluteFilePath();
     const QString format = args[1];
     // Absolute, so an OUT that starts with '-' reaches the converter as a file name.
     const QString out = QFileInfo(args[2]).absoluteFilePath();
     const std::optional<RecordKind> kind = KindOfRecordFile(record);
-    if (!kind) return Fail(QStringLiteral("'%1' is not a record file (A<n>.tmp, L<n>.tmp or P<n>.tmp)").arg(args[0]));
-    if (!QFileInfo(record).isFile()) return Fail(QStringLiteral("cannot read '%1'").arg(args[0]));
+    if (!kind)
+        return Fail(QCoreApplication::translate("quenth::cli", "“%1”不是记录文件（A<n>.tmp、L<n>.tmp 或 P<n>.tmp）")
+                        .arg(args[0]));
+    if (!QFileInfo(record).isFile())
+        return Fail(QCoreApplication::translate("quenth::cli", "无法读取“%1”").arg(args[0]));
     if (const std::optional<GisFormat> gis = GisFormatOf(format)) return WriteGis({{*kind, record}}, *gis, out);
 
     if (const std::optional<QString> refused = OutputRefusal(out, {record})) return Fail(*refused);
     if (format == QLatin1String("--txt")) {
-        if (!CopyFileReplacing(record, out)) return Fail(QStringLiteral("cannot write '%1'").arg(args[2]));
+        if (!CopyFileReplacing(record, out))
+            return Fail(QCoreApplication::translate("quenth::cli", "无法写入“%1”").arg(args[2]));
         return 0;
     }
     if (format == QLatin1String("--gpx")) {
         const QString pointFile = PointFileOf(record);
-        if (!QFileInfo(pointFile).isFile()) return Fail(QStringLiteral("point file '%1' is missing").arg(pointFile));
+        if (!QFileInfo(pointFile).isFile())
+            return Fail(QCoreApplication::translate("quenth::cli", "缺少点文件“%1”").arg(pointFile));
         const QString program = ConverterProgram(ProgramFolder(), CurrentSettings());
         // The converter writes beside the target; the file replaces it once whole.
         StagingFolder staging(QFileInfo(out).absolutePath());
         if (!staging.isValid())
-            return Fail(QStringLiteral("cannot write '%1': %2").arg(args[2], staging.errorString()));
+            return Fail(
+                QCoreApplication::translate("quenth::cli", "无法写入“%1”：%2").arg(args[2], staging.errorString()));
         const QString made = staging.FilePath(QFileInfo(out).fileName());
         const int status = RunConverter(program, ConverterArguments(*kind, pointFile, made));
         QString error;
         if (status != 0 || !QFileInfo(made).isFile())
-            return Fail(
-                QStringLiteral("the converter '%1' did not write '%2' (status %3)").arg(program, args[2]).arg(status));
+            return Fail(QCoreApplication::translate("quenth::cli", "转换程序“%1”未写出“%2”（退出状态 %3）")
+                            .arg(program, args[2])
+                            .arg(status));
         if (!staging.Publish(nullptr, &error)) return Fail(error);
         return 0;
     }
@@ -136,7 +146,7 @@ int RunExportCommand(const QStringList& arguments) {
     const std::optional<Record> read = ReadRecordFile(record, *kind, &error);
     if (!read) return Fail(error);
     if (!WriteDxfFile(out, read->vertices.data(), int(read->vertices.size())))
-        return Fail(QStringLiteral("cannot write '%1'").arg(args[2]));
+        return Fail(QCoreApplication::translate("quenth::cli", "无法写入“%1”").arg(args[2]));
     return 0;
 }
 

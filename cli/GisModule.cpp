@@ -22,7 +22,7 @@ namespace {
 void ProtectTheArchive() {
     if (const QString archive = quenth::ConfiguredArchiveLocation(quenth::CurrentSettings());
         !archive.isEmpty() && !quenth::IsDatabaseLocation(archive))
-        quenth::ProtectFromOutput(archive, QStringLiteral("作业档案"));
+        quenth::ProtectFromOutput(archive, QCoreApplication::translate("quenth::cli", "作业档案"));
 }
 
 }  // namespace
@@ -44,7 +44,9 @@ extern "C" Q_DECL_EXPORT int QuenthCliGisMain(int argc, char** argv) {
     if (args.isEmpty()) return 1;
     if (const quenth::cli::Command* command = quenth::cli::FindCommand(quenth::cli::GisCommands(), args[0]))
         return command->run(args.mid(1));
-    std::fprintf(stderr, "quenth-cli: '%s' is not a command of the GIS module\n", args[0].toLocal8Bit().constData());
+    std::fprintf(
+        stderr, "quenth-cli: %s\n",
+        QCoreApplication::translate("quenth::cli", "“%1”不是 GIS 模块的命令").arg(args[0]).toLocal8Bit().constData());
     return 1;
 }
 

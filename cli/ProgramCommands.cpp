@@ -6,6 +6,8 @@
 #include "cli/GisModule.h"
 #include "cli/ReadCommands.h"
 
+#include <QCoreApplication>
+
 namespace quenth::cli {
 namespace {
 
@@ -53,87 +55,94 @@ const Command* FindCommand(const std::vector<Command>& table, const QString& wor
 
 const std::vector<HelpForm>& HelpForms() {
     static const std::vector<HelpForm> forms = {
+        {QStringLiteral("read"), QT_TRANSLATE_NOOP("quenth::cli",
+                                                   "  read --workdir DIR [--simulator[=STORE]]\n"
+                                                   "             读取采集仪到 DIR（tmp/、nmea/）\n")},
+        {QStringLiteral("store"), QT_TRANSLATE_NOOP("quenth::cli",
+                                                    "  store --demo FILE\n"
+                                                    "             写出模拟采集仪的演示记录存储\n")},
+        {QStringLiteral("decode"), QT_TRANSLATE_NOOP("quenth::cli",
+                                                     "  decode IMAGE --workdir DIR\n"
+                                                     "             把原始数据镜像文件解码到 DIR/tmp 和 DIR/nmea\n")},
         {QStringLiteral("read"),
-         "  read --workdir DIR [--simulator[=STORE]]\n"
-         "             read the instrument into DIR (tmp/, nmea/)\n"},
-        {QStringLiteral("store"),
-         "  store --demo FILE\n"
-         "             write the simulator's demo record store\n"},
-        {QStringLiteral("decode"),
-         "  decode IMAGE --workdir DIR\n"
-         "             decode a raw data image file into DIR/tmp and DIR/nmea\n"},
-        {QStringLiteral("read"),
-         "  read --workdir DIR --simulator ... [--archive URL | --no-archive]\n"
-         "             (a read-out goes into the parcel archive unless --no-archive)\n"},
+         QT_TRANSLATE_NOOP("quenth::cli",
+                           "  read --workdir DIR --simulator ... [--archive URL | --no-archive]\n"
+                           "             （读取结果存入作业档案，除非给出 --no-archive）\n")},
         {QStringLiteral("export"),
-         "  export RECORD_FILE (--txt|--gpx|--dxf|--kml|--geojson|--shp|--gpkg) OUT\n"
-         "             export one record file as text, GPX, DXF or a GIS file\n"},
-        {QStringLiteral("export"),
-         "  export --all --workdir DIR (--kml|--geojson|--shp|--gpkg) OUT\n"
-         "             export every record of a read-out as one GIS file\n"},
-        {QStringLiteral("report"),
-         "  report (RECORD_FILE | --all --workdir DIR) OUT.pdf\n"
-         "             an A4 parcel report (every area with --all)\n"},
-        {QStringLiteral("check"),
-         "  check RECORD_FILE\n"
-         "             the instrument's area and perimeter beside the geodesic ones\n"},
+         QT_TRANSLATE_NOOP("quenth::cli",
+                           "  export RECORD_FILE (--txt|--gpx|--dxf|--kml|--geojson|--shp|--gpkg) OUT\n"
+                           "             把一个记录文件导出为文本、GPX、DXF 或 GIS 文件\n")},
+        {QStringLiteral("export"), QT_TRANSLATE_NOOP("quenth::cli",
+                                                     "  export --all --workdir DIR (--kml|--geojson|--shp|--gpkg) OUT\n"
+                                                     "             把一次读取的全部记录导出为一个 GIS 文件\n")},
+        {QStringLiteral("report"), QT_TRANSLATE_NOOP("quenth::cli",
+                                                     "  report (RECORD_FILE | --all --workdir DIR) OUT.pdf\n"
+                                                     "             A4 地块报告（--all：全部面记录）\n")},
+        {QStringLiteral("check"), QT_TRANSLATE_NOOP("quenth::cli",
+                                                    "  check RECORD_FILE\n"
+                                                    "             对照采集仪的面积、周长与椭球面上算得的数值\n")},
+        {QStringLiteral("archive"), QT_TRANSLATE_NOOP("quenth::cli",
+                                                      "  archive import --workdir DIR [--archive URL]\n"
+                                                      "             把一次读取的记录文件存入作业档案\n")},
         {QStringLiteral("archive"),
-         "  archive import --workdir DIR [--archive URL]\n"
-         "             keep the record files of a read-out in the parcel archive\n"},
+         QT_TRANSLATE_NOOP(
+             "quenth::cli",
+             "  archive (list [--csv] | totals [--by customer|work|month] [--csv]) [筛选] [--archive URL]\n"
+             "             列出或汇总档案中的记录；筛选：--from DATE --to DATE --kind K\n"
+             "             --customer T --work T --unpaid\n")},
         {QStringLiteral("archive"),
-         "  archive (list [--csv] | totals [--by customer|work|month] [--csv]) [filters] [--archive URL]\n"
-         "             list or sum the archived records; filters: --from DATE --to DATE --kind K\n"
-         "             --customer T --work T --unpaid\n"},
+         QT_TRANSLATE_NOOP("quenth::cli",
+                           "  archive edit KEY [--customer T] [--phone T] [--field T] [--place T] [--work T]\n"
+                           "               [--price-per-mu N] [--paid N|full] [--note T] [--archive URL]\n"
+                           "             设置一条记录的收费信息（KEY：list --csv 的第一列）\n")},
         {QStringLiteral("archive"),
-         "  archive edit KEY [--customer T] [--phone T] [--field T] [--place T] [--work T]\n"
-         "               [--price-per-mu N] [--paid N|full] [--note T] [--archive URL]\n"
-         "             set a record's billing fields (KEY: the first column of list --csv)\n"},
+         QT_TRANSLATE_NOOP("quenth::cli",
+                           "  archive statement --customer T OUT.pdf [--from DATE] [--to DATE] [--archive URL]\n"
+                           "             客户的结算单，A4 PDF\n")},
         {QStringLiteral("archive"),
-         "  archive statement --customer T OUT.pdf [--from DATE] [--to DATE] [--archive URL]\n"
-         "             the customer's statement (结算单) as an A4 PDF\n"},
+         QT_TRANSLATE_NOOP("quenth::cli",
+                           "  archive customer (list [--csv] | add NAME [--phone P] [--place T] | rename OLD NEW\n"
+                           "               | merge FROM INTO | set-phone NAME PHONE) [--archive URL]\n"
+                           "             客户：列出、添加、改名、把两种写法合并为一个、设置电话\n")},
         {QStringLiteral("archive"),
-         "  archive customer (list [--csv] | add NAME [--phone P] [--place T] | rename OLD NEW\n"
-         "               | merge FROM INTO | set-phone NAME PHONE) [--archive URL]\n"
-         "             the customers (客户): list, add, rename, make two spellings one, set the phone\n"},
+         QT_TRANSLATE_NOOP("quenth::cli",
+                           "  archive pay --customer T (AMOUNT|full) [--date D] [--method M] [--payer T]\n"
+                           "               [--fields KEY,...] [--note T] [--reason T] [--corrects NO] [--archive URL]\n"
+                           "             登记收款，依次付给最早的未收地块或 --fields 所列地块；\n"
+                           "             负的金额 AMOUNT 是更正，需要 --reason\n")},
         {QStringLiteral("archive"),
-         "  archive pay --customer T (AMOUNT|full) [--date D] [--method M] [--payer T]\n"
-         "               [--fields KEY,...] [--note T] [--reason T] [--corrects NO] [--archive URL]\n"
-         "             enter a payment (收款), paid to the oldest unpaid fields or to --fields;\n"
-         "             a negative AMOUNT is a correction and needs --reason\n"},
+         QT_TRANSLATE_NOOP("quenth::cli",
+                           "  archive payments [--customer T] [--from DATE] [--to DATE] [--csv] [--archive URL]\n"
+                           "             已登记的收款，按编号\n")},
+        {QStringLiteral("archive"), QT_TRANSLATE_NOOP("quenth::cli",
+                                                      "  archive receipt NO OUT.pdf [--archive URL]\n"
+                                                      "             收款 NO 的收据，PDF\n")},
         {QStringLiteral("archive"),
-         "  archive payments [--customer T] [--from DATE] [--to DATE] [--csv] [--archive URL]\n"
-         "             the payments entered, by number\n"},
+         QT_TRANSLATE_NOOP(
+             "quenth::cli",
+             "  archive export (--gpkg|--csv|--xlsx|--geojson|--kml|--shp|--kmz) OUT [筛选] [--archive URL]\n"
+             "             把档案中的记录写成 GeoPackage、CSV、XLSX 或 GIS 文件\n")},
         {QStringLiteral("archive"),
-         "  archive receipt NO OUT.pdf [--archive URL]\n"
-         "             the receipt (收据) of payment NO as a PDF\n"},
+         QT_TRANSLATE_NOOP("quenth::cli",
+                           "  archive overlaps [--min-percent P] [--min-m2 A] [--csv] [--archive URL]\n"
+                           "             重叠超过较小者 P% 或 A 平方米的面记录对\n"
+                           "             （默认：[overlaps] min_percent、min_m2）\n")},
         {QStringLiteral("archive"),
-         "  archive export (--gpkg|--csv|--xlsx|--geojson|--kml|--shp|--kmz) OUT [filters] [--archive URL]\n"
-         "             write the archived records to a GeoPackage, CSV or XLSX file\n"},
-        {QStringLiteral("archive"),
-         "  archive overlaps [--min-percent P] [--min-m2 A] [--csv] [--archive URL]\n"
-         "             pairs of areas overlapping by more than P per cent of the smaller one\n"
-         "             or A m² (defaults: [overlaps] min_percent, min_m2)\n"},
-        {QStringLiteral("archive"),
-         "  archive grant ROLE (--member|--viewer) [--archive URL]\n"
-         "             on a team database (its owner): let ROLE archive, edit and remove\n"
-         "             records (--member), or only read them (--viewer)\n"},
-        {QStringLiteral("help"), "  help       show this text\n"},
-        {QStringLiteral("version"), "  version    show the version\n"},
+         QT_TRANSLATE_NOOP("quenth::cli",
+                           "  archive grant ROLE (--member|--viewer) [--archive URL]\n"
+                           "             在团队数据库上（由其所有者）：让 ROLE 存档、修改和删除记录\n"
+                           "             （--member），或只能读取（--viewer）\n")},
+        {QStringLiteral("help"), QT_TRANSLATE_NOOP("quenth::cli", "  help       显示本说明\n")},
+        {QStringLiteral("version"), QT_TRANSLATE_NOOP("quenth::cli", "  version    显示版本\n")},
     };
     return forms;
 }
 
 void PrintUsage(std::FILE* out) {
-    std::fputs(
-        "Usage: quenth-cli COMMAND [ARGS]\n"
-        "\n"
-        "Commands:\n",
-        out);
-    for (const HelpForm& form : HelpForms()) std::fputs(form.lines, out);
-    std::fputs(
-        "\n"
-        "Every command and option: man quenth-cli\n",
-        out);
+    QString text = QCoreApplication::translate("quenth::cli", "用法：quenth-cli 命令 [参数]\n\n命令：\n");
+    for (const HelpForm& form : HelpForms()) text += QCoreApplication::translate("quenth::cli", form.lines);
+    text += QCoreApplication::translate("quenth::cli", "\n全部命令和选项：man quenth-cli\n");
+    std::fputs(text.toLocal8Bit().constData(), out);
 }
 
 QStringList OptionNames(const CommandLineSpec& spec) { return spec.valueOptions + spec.flags + spec.optionalValues; }

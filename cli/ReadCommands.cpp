@@ -12,6 +12,7 @@
 #include "simulator/DemoStore.h"
 #include "simulator/InstrumentChoice.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -56,14 +57,15 @@ int RunRead(const QStringList& args, const ReadOutArchiver& archive) {
     const std::optional<QString> workdir =
         line->Has(QStringLiteral("--workdir")) ? std::optional(line->Value(QStringLiteral("--workdir"))) : std::nullopt;
     if (!workdir || workdir->isEmpty())
-        return UsageError(QStringLiteral("read"), kReadUsage, QStringLiteral("--workdir DIR is needed"));
+        return UsageError(QStringLiteral("read"), kReadUsage,
+                          QCoreApplication::translate("quenth::cli", "需要 --workdir DIR"));
     QString error;
     if (!UseInstrument(ParseInstrumentChoice(args), &error)) {
         Err(QStringLiteral("quenth-cli: ") + error);
         return 2;
     }
     if (!QDir().mkpath(*workdir)) {
-        Err(QStringLiteral("quenth-cli: cannot create %1").arg(*workdir));
+        Err(QCoreApplication::translate("quenth::cli", "quenth-cli: 无法建立 %1").arg(*workdir));
         return 2;
     }
     const QString folder = QDir(*workdir).absolutePath();
@@ -114,10 +116,11 @@ int RunStore(const QStringList& args) {
     if (!line) return kUsageExitCode;
     const QString file = line->Value(QStringLiteral("--demo"));
     if (file.isEmpty())
-        return UsageError(QStringLiteral("store"), kStoreUsage, QStringLiteral("--demo FILE is needed"));
+        return UsageError(QStringLiteral("store"), kStoreUsage,
+                          QCoreApplication::translate("quenth::cli", "需要 --demo FILE"));
     QString error;
     if (!WriteFileAtomically(file, DemoStore(), &error)) {
-        Err(QStringLiteral("quenth-cli: cannot write %1 (%2)").arg(file, error));
+        Err(QCoreApplication::translate("quenth::cli", "quenth-cli: 无法写入 %1（%2）").arg(file, error));
         return 2;
     }
     return 0;

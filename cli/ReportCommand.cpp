@@ -5,6 +5,7 @@
 #include "report/ParcelReport.h"
 #include "report/ReportJob.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,14 +39,16 @@ int RunReport(const QStringList& args) {
     if (!line) return kUsageExitCode;
     const bool all = line->Has(QStringLiteral("--all"));
     if (all != line->Has(QStringLiteral("--workdir")) || line->plainArguments.size() != (all ? 1 : 2))
-        return UsageError(QStringLiteral("report"), kUsage,
-                          QStringLiteral("one record file, or --all --workdir DIR, and one output file are needed"));
+        return UsageError(
+            QStringLiteral("report"), kUsage,
+            QCoreApplication::translate("quenth::cli", "需要一个记录文件（或 --all --workdir DIR）和一个输出文件"));
     QStringList files;
     if (all) {
         const QString folder = QFileInfo(line->Value(QStringLiteral("--workdir"))).absoluteFilePath();
         for (int n = 1; QFile::exists(RecordFilePath(folder, kAreaRecord, n)); ++n)
             files << RecordFilePath(folder, kAreaRecord, n);
-        if (files.isEmpty()) return Fail(QStringLiteral("no area records in '%1/tmp'").arg(folder));
+        if (files.isEmpty())
+            return Fail(QCoreApplication::translate("quenth::cli", "“%1/tmp”中没有面记录").arg(folder));
     } else {
         files << line->plainArguments[0];
     }

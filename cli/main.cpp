@@ -33,9 +33,10 @@ int main(int argc, char** argv) {
     // No output of any command may replace the archive.
     if (const QString archive = quenth::ConfiguredArchiveLocation(quenth::CurrentSettings());
         !archive.isEmpty() && !quenth::IsDatabaseLocation(archive))
-        quenth::ProtectFromOutput(archive, QStringLiteral("作业档案"));
+        quenth::ProtectFromOutput(archive, QCoreApplication::translate("quenth::cli", "作业档案"));
     if (command) return command->run(args.mid(1));
-    std::fprintf(stderr, "quenth-cli: unknown command '%s'\n\n", args[0].toLocal8Bit().constData());
+    std::fprintf(stderr, "quenth-cli: %s\n\n",
+                 QCoreApplication::translate("quenth::cli", "未知的命令“%1”").arg(args[0]).toLocal8Bit().constData());
     PrintUsage(stderr);
     return 1;
 }

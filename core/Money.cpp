@@ -1,5 +1,6 @@
 #include "core/Money.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -12,7 +13,9 @@ std::optional<Fen> ParseYuan(const QString& text, QString* error, YuanSign sign)
         if (error) *error = why;
         return std::nullopt;
     };
-    auto malformed = [&] { return refuse(QStringLiteral("金额格式不对（%1）").arg(shown)); };
+    auto malformed = [&] {
+        return refuse(QCoreApplication::translate("quenth::Money", "金额格式不对（%1）").arg(shown));
+    };
     // Full-width digits, point, comma and signs as their ASCII selves; any blank as ' '.
     QString s;
     s.reserve(shown.size());
@@ -33,11 +36,11 @@ std::optional<Fen> ParseYuan(const QString& text, QString* error, YuanSign sign)
         else
             s += c;
     }
-    if (s.isEmpty()) return refuse(QStringLiteral("请输入金额。"));
+    if (s.isEmpty()) return refuse(QCoreApplication::translate("quenth::Money", "请输入金额。"));
     const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
     for (QChar c : s)
         if (!isDigit(c) && !QStringLiteral(".,+- ").contains(c))
-            return refuse(QStringLiteral("不是金额：%1").arg(shown));
+            return refuse(QCoreApplication::translate("quenth::Money", "不是金额：%1").arg(shown));
     const QChar signChar = s.front();
     const bool signed_ = signChar == QLatin1Char('+') || signChar == QLatin1Char('-');
     if (signed_) s.remove(0, 1);
@@ -59,17 +62,22 @@ std::optional<Fen> ParseYuan(const QString& text, QString* error, YuanSign sign)
         return malformed();
     }
     if (signed_ && sign == YuanSign::None)
-        return signChar == QLatin1Char('-') ? refuse(QStringLiteral("金额不能为负数：%1").arg(shown)) : malformed();
-    if (fraction.size() > 2) return refuse(QStringLiteral("金额最多两位小数：%1").arg(shown));
+        return signChar == QLatin1Char('-')
+                   ? refuse(QCoreApplication::translate("quenth::Money", "金额不能为负数：%1").arg(shown))
+                   : malformed();
+    if (fraction.size() > 2)
+        return refuse(QCoreApplication::translate("quenth::Money", "金额最多两位小数：%1").arg(shown));
     Fen yuan = 0;
     for (QChar c : whole) {
         if (!isDigit(c)) continue;
         yuan = yuan * 10 + (c.unicode() - u'0');
-        if (yuan > kMaxFen / 100) return refuse(QStringLiteral("金额过大：%1").arg(shown));
+        if (yuan > kMaxFen / 100)
+            return refuse(QCoreApplication::translate("quenth::Money", "金额过大：%1").arg(shown));
     }
     Fen fen = 0;
     for (int i = 0; i < 2; ++i) fen = fen * 10 + (i < fraction.size() ? fraction.at(i).unicode() - u'0' : 0);
-    if (yuan * 100 + fen > kMaxFen) return refuse(QStringLiteral("金额过大：%1").arg(shown));
+    if (yuan * 100 + fen > kMaxFen)
+        return refuse(QCoreApplication::translate("quenth::Money", "金额过大：%1").arg(shown));
     return signChar == QLatin1Char('-') ? -(yuan * 100 + fen) : yuan * 100 + fen;
 }
 

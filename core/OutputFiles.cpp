@@ -1,5 +1,6 @@
 #include "core/OutputFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,12 +84,16 @@ std::optional<QString> OutputRefusal(const QString& target, const QStringList& i
     for (const auto& [path, what] : guarded) {
         // A file not made yet is guarded by its name.
         if (SameFile(target, path) || QDir::cleanPath(absoluteTarget) == QDir::cleanPath(path))
-            return QStringLiteral("不能写入 %1：这是%2 %3 本身，它保持原样。请另选文件名。").arg(target, what, path);
+            return QCoreApplication::translate("quenth::OutputFiles",
+                                               "不能写入 %1：这是%2 %3 本身，它保持原样。请另选文件名。")
+                .arg(target, what, path);
     }
     for (const QString& input : inputs) {
         if (SameFile(target, input) ||
             QDir::cleanPath(absoluteTarget) == QDir::cleanPath(QFileInfo(input).absoluteFilePath()))
-            return QStringLiteral("不能写入 %1：这是要导出的记录文件本身，它保持原样。请另选文件名。").arg(target);
+            return QCoreApplication::translate("quenth::OutputFiles",
+                                               "不能写入 %1：这是要导出的记录文件本身，它保持原样。请另选文件名。")
+                .arg(target);
     }
     return std::nullopt;
 }
@@ -103,7 +108,7 @@ QString WithExtension(const QString& path, const QString& extension) {
 bool WriteFileAtomically(const QString& path, const std::function<bool(QFile&)>& write, QString* error,
                          FileAccess access) {
     const auto fail = [&](const QString& what) {
-        if (error) *error = QStringLiteral("无法写入 %1：%2").arg(path, what);
+        if (error) *error = QCoreApplication::translate("quenth::OutputFiles", "无法写入 %1：%2").arg(path, what);
         return false;
     };
     if (const std::optional<QString> refused = OutputRefusal(path)) {
@@ -112,8 +117,8 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QFile&)>&
     }
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
-    if (!QFileInfo(folder).isDir()) return fail(QStringLiteral("文件夹不存在"));
-    if (target.isDir()) return fail(QStringLiteral("这是一个文件夹"));
+    if (!QFileInfo(folder).isDir()) return fail(QCoreApplication::translate("quenth::OutputFiles", "文件夹不存在"));
+    if (target.isDir()) return fail(QCoreApplication::translate("quenth::OutputFiles", "这是一个文件夹"));
     const QByteArray finalPath = QFile::encodeName(target.absoluteFilePath());
     QByteArray temporary =
         QFile::encodeName(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
@@ -135,7 +140,9 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QFile&)>&
         file.close();
         if (!written) {
             ::close(fd);
-            return abandon(what.isEmpty() || file.error() == QFileDevice::NoError ? QStringLiteral("写入失败") : what);
+            return abandon(what.isEmpty() || file.error() == QFileDevice::NoError
+                               ? QCoreApplication::translate("quenth::OutputFiles", "写入失败")
+                               : what);
         }
     }
     if (::fchmod(fd, ModeFor(finalPath, access)) != 0 || ::fsync(fd) != 0) {
@@ -156,7 +163,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 
 StagingFolder::StagingFolder(const QString& targetFolder) : targetFolder_(QFileInfo(targetFolder).absoluteFilePath()) {
     if (!QFileInfo(targetFolder_).isDir()) {
-        error_ = QStringLiteral("文件夹不存在");
+        error_ = QCoreApplication::translate("quenth::OutputFiles", "文件夹不存在");
         return;
     }
     // mkdtemp: a new folder, 0700, that no one else can have prepared.
@@ -187,7 +194,8 @@ bool StagingFolder::Publish(QStringList* written, QString* error, const QStringL
             return false;
         }
         if (QFileInfo(target).isDir()) {
-            if (error) *error = QStringLiteral("无法写入 %1：这是一个文件夹").arg(target);
+            if (error)
+                *error = QCoreApplication::translate("quenth::OutputFiles", "无法写入 %1：这是一个文件夹").arg(target);
             return false;
         }
     }
@@ -199,7 +207,9 @@ bool StagingFolder::Publish(QStringList* written, QString* error, const QStringL
             ::close(fd);
         }
         if (::rename(QFile::encodeName(FilePath(name)).constData(), QFile::encodeName(target).constData()) != 0) {
-            if (error) *error = QStringLiteral("无法写入 %1：%2").arg(target, SystemError(errno));
+            if (error)
+                *error = QCoreApplication::translate("quenth::OutputFiles", "无法写入 %1：%2")
+                             .arg(target, SystemError(errno));
             return false;
         }
         if (written) *written << target;

@@ -2,6 +2,8 @@
 // The one way the program talks to the user in a modal way: message boxes,
 // save dialogs and the new-waypoint input.  The GUI installs Qt dialogs; tests
 // and the headless tool install a recorder (tests/support/RecordingPrompts.h).
+#include "core/Messages.h"
+
 #include <QString>
 #include <optional>
 
@@ -47,7 +49,7 @@ IPrompts& Prompts();
 IPrompts* SetPrompts(IPrompts* p);
 
 // Message with the usual caption "提示" owned by the main window.
-void ShowMessage(const QString& text, const QString& caption = QStringLiteral("提示"),
+void ShowMessage(const QString& text, const QString& caption = messages::Caption(),
                  PromptOwner owner = PromptOwner::DialogArea);
 
 // Parses "描述|*.ext||" into its description and pattern; false when malformed.

@@ -4,6 +4,7 @@
 #include "core/SettingsTable.h"
 #include "core/WorkingFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,7 +83,7 @@ Settings Settings::Parse(const QByteArray& text, const QString& origin, QStringL
         const QString currentGroup = inBrokenGroup ? brokenGroup : group;
         if (notText) {
             const QString key = KeyOfLine(line);
-            problem(lineNo, QStringLiteral("不是 UTF-8 文本"),
+            problem(lineNo, QCoreApplication::translate("quenth::Settings", "不是 UTF-8 文本"),
                     currentGroup.isEmpty() || key.isEmpty() ? QString() : currentGroup + QLatin1Char('/') + key);
             continue;
         }
@@ -92,7 +93,8 @@ Settings Settings::Parse(const QByteArray& text, const QString& origin, QStringL
                 line.mid(1, line.size() - 2).trimmed().isEmpty() || line.contains(QLatin1Char('/'))) {
                 inBrokenGroup = true;
                 brokenGroup = line.mid(1).remove(QLatin1Char(']')).trimmed();
-                problem(lineNo, QStringLiteral("组名行不完整（应为 [组名]）"), QString());
+                problem(lineNo, QCoreApplication::translate("quenth::Settings", "组名行不完整（应为 [组名]）"),
+                        QString());
                 continue;
             }
             inBrokenGroup = false;
@@ -103,16 +105,16 @@ Settings Settings::Parse(const QByteArray& text, const QString& origin, QStringL
         const QString groupKey =
             currentGroup.isEmpty() || key.isEmpty() ? QString() : currentGroup + QLatin1Char('/') + key;
         if (inBrokenGroup) {
-            problem(lineNo, QStringLiteral("所在的组名行无法读取"), groupKey);
+            problem(lineNo, QCoreApplication::translate("quenth::Settings", "所在的组名行无法读取"), groupKey);
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0) {
-            problem(lineNo, QStringLiteral("应为“键=值”"), groupKey);
+            problem(lineNo, QCoreApplication::translate("quenth::Settings", "应为“键=值”"), groupKey);
             continue;
         }
         if (group.isEmpty()) {
-            problem(lineNo, QStringLiteral("不在任何 [组] 之内"), QString());
+            problem(lineNo, QCoreApplication::translate("quenth::Settings", "不在任何 [组] 之内"), QString());
             continue;
         }
         const QString value = line.mid(eq + 1).trimmed();
@@ -136,7 +138,8 @@ Settings Settings::Load(const QString& path, QString* error) {
     };
     if (!file.open(QIODevice::ReadOnly)) return unusable(file.errorString());
     constexpr qint64 kLargestSettingsFile = 1 << 20;
-    if (file.size() > kLargestSettingsFile) return unusable(QStringLiteral("大于设置文件可有的大小"));
+    if (file.size() > kLargestSettingsFile)
+        return unusable(QCoreApplication::translate("quenth::Settings", "大于设置文件可有的大小"));
     QStringList problems;
     Settings s = Parse(file.read(kLargestSettingsFile + 1), path, &problems);
     if (error) *error = problems.join(QLatin1Char('\n'));
@@ -174,24 +177,26 @@ QString ExpandUserPath(const QString& path, const QString& base) {
 
 std::optional<std::uint32_t> ParseGuardWord(const QString& text, QString* error) {
     const auto fail = [&](const QString& what) -> std::optional<std::uint32_t> {
-        if (error) *error = QStringLiteral("校验字“%1”%2").arg(text, what);
+        if (error) *error = QCoreApplication::translate("quenth::Settings", "校验字“%1”%2").arg(text, what);
         return std::nullopt;
     };
     const QString t = text.trimmed();
-    if (t.isEmpty()) return fail(QStringLiteral("为空"));
+    if (t.isEmpty()) return fail(QCoreApplication::translate("quenth::Settings", "为空"));
     const bool hex = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
     const QString digits = hex ? t.mid(2) : t;
-    if (digits.isEmpty() || digits.size() > 20) return fail(QStringLiteral("不是数"));
+    if (digits.isEmpty() || digits.size() > 20) return fail(QCoreApplication::translate("quenth::Settings", "不是数"));
     for (QChar c : digits) {
         const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
         const bool hexLetter =
             (c >= QLatin1Char('a') && c <= QLatin1Char('f')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
         if (!digit && !(hex && hexLetter))
-            return fail(hex ? QStringLiteral("不是十六进制数") : QStringLiteral("应为 0x 开头的十六进制数或十进制数"));
+            return fail(hex ? QCoreApplication::translate("quenth::Settings", "不是十六进制数")
+                            : QCoreApplication::translate("quenth::Settings", "应为 0x 开头的十六进制数或十进制数"));
     }
     bool ok = false;
     const qulonglong v = digits.toULongLong(&ok, hex ? 16 : 10);
-    if (!ok || v > 0xFFFFFFFFull) return fail(QStringLiteral("超出 0 到 4294967295（0xFFFFFFFF）"));
+    if (!ok || v > 0xFFFFFFFFull)
+        return fail(QCoreApplication::translate("quenth::Settings", "超出 0 到 4294967295（0xFFFFFFFF）"));
     return static_cast<std::uint32_t>(v);
 }
 
@@ -222,7 +227,7 @@ void Settings::Merge(const Settings& other) {
 
 bool Settings::Save(const QString& path, QString* error) const {
     const auto fail = [&](const QString& what) {
-        if (error) *error = QStringLiteral("无法保存设置到 %1：%2").arg(path, what);
+        if (error) *error = QCoreApplication::translate("quenth::Settings", "无法保存设置到 %1：%2").arg(path, what);
         return false;
     };
     // Groups in order, keys in order within each.
@@ -241,7 +246,8 @@ bool Settings::Save(const QString& path, QString* error) const {
             text += k.key().toUtf8() + '=' + k.value().toUtf8() + '\n';
     }
 
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return fail(QStringLiteral("无法建立文件夹"));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return fail(QCoreApplication::translate("quenth::Settings", "无法建立文件夹"));
     return WriteFileAtomically(path, text, error, FileAccess::OwnerOnly);
 }
 
@@ -251,7 +257,9 @@ bool Settings::SaveChanges(const QString& path, const QHash<QString, std::option
     QFile file(path);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
-            if (error) *error = QStringLiteral("无法保存设置到 %1：%2").arg(path, file.errorString());
+            if (error)
+                *error = QCoreApplication::translate("quenth::Settings", "无法保存设置到 %1：%2")
+                             .arg(path, file.errorString());
             return false;
         }
         old = file.readAll();
@@ -316,7 +324,8 @@ bool Settings::SaveChanges(const QString& path, const QHash<QString, std::option
     QByteArray text = lines.join('\n');
     if (!text.isEmpty()) text += '\n';
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        if (error) *error = QStringLiteral("无法保存设置到 %1：无法建立文件夹").arg(path);
+        if (error)
+            *error = QCoreApplication::translate("quenth::Settings", "无法保存设置到 %1：无法建立文件夹").arg(path);
         return false;
     }
     return WriteFileAtomically(path, text, error, FileAccess::OwnerOnly);
@@ -351,7 +360,10 @@ void LoadProgramSettings() {
     QStringList errors;
     g_current = LoadLayeredSettings(ProgramSettingsPaths(), &errors);
     g_problems = errors;
-    for (const QString& e : errors) std::fprintf(stderr, "%s（此行未使用）\n", e.toLocal8Bit().constData());
+    for (const QString& e : errors)
+        std::fprintf(
+            stderr, "%s\n",
+            QCoreApplication::translate("quenth::Settings", "%1（此行未使用）").arg(e).toLocal8Bit().constData());
 }
 
 }  // namespace quenth

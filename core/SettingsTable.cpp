@@ -42,6 +42,8 @@ QString SettingEntry::Default() const {
     return QString::fromUtf8(defaultText);
 }
 
+QString SettingEntry::Message() const { return QCoreApplication::translate("quenth::Settings", message); }
+
 QString SettingEntry::Value(const Settings& settings) const { return settings.Value(Key(), Default()); }
 
 std::optional<double> SettingEntry::Number(const QString& value) const {

@@ -5,6 +5,7 @@
 // archive, map, plane coordinates, overlaps) and the settings dialog take
 // keys, defaults and checks from here, so that a value reads one way
 // wherever it is read.
+#include <QCoreApplication>
 #include <QString>
 #include <QStringView>
 
@@ -66,7 +67,7 @@ struct SettingEntry {
     QString Name() const { return Key().section(QLatin1Char('/'), 1); }
     // The default as text ("" for none).
     QString Default() const;
-    QString Message() const { return QString::fromUtf8(message); }
+    QString Message() const;  // translated
     bool IsSecret() const { return secrecy != Secrecy::Plain; }
     bool IsNumeric() const { return type == SettingType::Integer || type == SettingType::Number; }
 
@@ -99,57 +100,67 @@ inline constexpr SettingEntry kDeviceGuard2{
 
 // The default location is the user's data folder (DefaultArchiveLocation),
 // known only when read.
-inline constexpr SettingEntry kArchiveUrl{.key = "archive/url",
-                                          .type = SettingType::Location,
-                                          .message = "设置中的档案位置无法读取（%1），本次运行不写入档案。"};
+inline constexpr SettingEntry kArchiveUrl{
+    .key = "archive/url",
+    .type = SettingType::Location,
+    .message = QT_TRANSLATE_NOOP("quenth::Settings", "设置中的档案位置无法读取（%1），本次运行不写入档案。")};
 inline constexpr SettingEntry kArchivePassword{.key = "archive/password", .secrecy = Secrecy::Hidden};
-inline constexpr SettingEntry kArchiveConnectTimeout{.key = "archive/connect_timeout",
-                                                     .type = SettingType::Integer,
-                                                     .defaultNumber = 10,
-                                                     .minimum = 1,
-                                                     .maximum = 3600,
-                                                     .checkedOnRead = true,
-                                                     .message = "连接超时应为 1 到 3600 之间的秒数"};
+inline constexpr SettingEntry kArchiveConnectTimeout{
+    .key = "archive/connect_timeout",
+    .type = SettingType::Integer,
+    .defaultNumber = 10,
+    .minimum = 1,
+    .maximum = 3600,
+    .checkedOnRead = true,
+    .message = QT_TRANSLATE_NOOP("quenth::Settings", "连接超时应为 1 到 3600 之间的秒数")};
 
-inline constexpr SettingEntry kPlaneCentralMeridian{.key = "plane/central_meridian",
-                                                    .type = SettingType::Number,
-                                                    .minimum = -180,
-                                                    .maximum = 180,
-                                                    .message = "中央子午线应为 -180 到 180 之间的度数"};
-inline constexpr SettingEntry kPlaneBeijing54ToWgs84{.key = "plane/beijing54_towgs84",
-                                                     .type = SettingType::DatumShift,
-                                                     .message = "七参数应为以逗号分隔的 3 个或 7 个数"};
+inline constexpr SettingEntry kPlaneCentralMeridian{
+    .key = "plane/central_meridian",
+    .type = SettingType::Number,
+    .minimum = -180,
+    .maximum = 180,
+    .message = QT_TRANSLATE_NOOP("quenth::Settings", "中央子午线应为 -180 到 180 之间的度数")};
+inline constexpr SettingEntry kPlaneBeijing54ToWgs84{
+    .key = "plane/beijing54_towgs84",
+    .type = SettingType::DatumShift,
+    .message = QT_TRANSLATE_NOOP("quenth::Settings", "七参数应为以逗号分隔的 3 个或 7 个数")};
 inline constexpr SettingEntry kPlaneXian80ToWgs84{
-    .key = "plane/xian80_towgs84", .type = SettingType::DatumShift, .message = "七参数应为以逗号分隔的 3 个或 7 个数"};
+    .key = "plane/xian80_towgs84",
+    .type = SettingType::DatumShift,
+    .message = QT_TRANSLATE_NOOP("quenth::Settings", "七参数应为以逗号分隔的 3 个或 7 个数")};
 
 inline constexpr SettingEntry kBaseMapMbTiles{.key = "basemap/mbtiles", .type = SettingType::Path};
 inline constexpr SettingEntry kBaseMapUrl{.key = "basemap/url", .type = SettingType::UrlTemplate};
 inline constexpr SettingEntry kBaseMapKey{.key = "basemap/key", .secrecy = Secrecy::Hidden};
 inline constexpr SettingEntry kBaseMapAttribution{.key = "basemap/attribution"};
-inline constexpr SettingEntry kBaseMapCacheMb{.key = "basemap/cache_mb",
-                                              .type = SettingType::Integer,
-                                              .defaultNumber = 200,
-                                              .minimum = 1,
-                                              .maximum = 100000,
-                                              .message = "瓦片缓存上限应为 1 到 100000 之间的 MB 数"};
-inline constexpr SettingEntry kBaseMapCacheDays{.key = "basemap/cache_days",
-                                                .type = SettingType::Integer,
-                                                .defaultNumber = 30,
-                                                .minimum = 1,
-                                                .maximum = 3650,
-                                                .message = "瓦片缓存的保存期应为 1 到 3650 之间的天数"};
+inline constexpr SettingEntry kBaseMapCacheMb{
+    .key = "basemap/cache_mb",
+    .type = SettingType::Integer,
+    .defaultNumber = 200,
+    .minimum = 1,
+    .maximum = 100000,
+    .message = QT_TRANSLATE_NOOP("quenth::Settings", "瓦片缓存上限应为 1 到 100000 之间的 MB 数")};
+inline constexpr SettingEntry kBaseMapCacheDays{
+    .key = "basemap/cache_days",
+    .type = SettingType::Integer,
+    .defaultNumber = 30,
+    .minimum = 1,
+    .maximum = 3650,
+    .message = QT_TRANSLATE_NOOP("quenth::Settings", "瓦片缓存的保存期应为 1 到 3650 之间的天数")};
 
-inline constexpr SettingEntry kOverlapsMinPercent{.key = "overlaps/min_percent",
-                                                  .type = SettingType::Number,
-                                                  .defaultNumber = 1,
-                                                  .minimum = 0,
-                                                  .maximum = 100,
-                                                  .message = "最小重叠比例应为 0 到 100 之间的数"};
-inline constexpr SettingEntry kOverlapsMinM2{.key = "overlaps/min_m2",
-                                             .type = SettingType::Number,
-                                             .defaultNumber = 10,
-                                             .minimum = 0,
-                                             .message = "最小重叠面积应为不小于 0 的平方米数"};
+inline constexpr SettingEntry kOverlapsMinPercent{
+    .key = "overlaps/min_percent",
+    .type = SettingType::Number,
+    .defaultNumber = 1,
+    .minimum = 0,
+    .maximum = 100,
+    .message = QT_TRANSLATE_NOOP("quenth::Settings", "最小重叠比例应为 0 到 100 之间的数")};
+inline constexpr SettingEntry kOverlapsMinM2{
+    .key = "overlaps/min_m2",
+    .type = SettingType::Number,
+    .defaultNumber = 10,
+    .minimum = 0,
+    .message = QT_TRANSLATE_NOOP("quenth::Settings", "最小重叠面积应为不小于 0 的平方米数")};
 
 // Who bills: the business named on statements and receipts (结算单位).
 inline constexpr SettingEntry kSenderName{.key = "sender/name"};

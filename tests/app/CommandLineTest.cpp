@@ -4,6 +4,10 @@
 #include "app/Application.h"
 #include "cli/CommandTable.h"
 
+#include <QList>  // before support/CjkText.h, which needs it whole
+
+#include "support/CjkText.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -25,6 +29,22 @@ struct ProgramRun {
     QString out;
     QString err;
 };
+
+// The manual pages' languages: Chinese (docs/man) and English (docs/man/en),
+// each with the heading of its commands' section; the help's language is the
+// one LANGUAGE asks for.
+struct ManualLanguage {
+    QString folder;    // "" or "en/"
+    QString language;  // LANGUAGE of the help
+    QString commands;  // the commands' section
+};
+const ManualLanguage kManualLanguages[] = {{"", "", ".SH 命令"}, {"en/", "en", ".SH COMMANDS"}};
+
+QProcessEnvironment InLanguage(const QString& language) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LANGUAGE", language);
+    return env;
+}
 
 ProgramRun Program(const QString& name, const QStringList& args, const QProcessEnvironment& env = {}) {
     QProcess p;
@@ -57,7 +77,6 @@ TEST(QuenthCommandLine, EveryOptionIsInTheHelpOneLineEachAndInTheManualPage) {
     const QStringList optionLines = help.out.split('\n').filter(QRegularExpression("^  -"));
     const QList<QCommandLineOption> options = StartCommandLineOptions();
     EXPECT_EQ(optionLines.size(), options.size()) << help.out.toStdString();
-    const QString page = ManualPage("quenth.1");
     for (const QCommandLineOption& o : options)
         for (const QString& name : o.names()) {
             SCOPED_TRACE(name.toStdString());
@@ -66,7 +85,8 @@ TEST(QuenthCommandLine, EveryOptionIsInTheHelpOneLineEachAndInTheManualPage) {
                     .filter(QRegularExpression("(^|\\s)" + QRegularExpression::escape(Dashed(name)) + "(?![-\\w])"))
                     .size(),
                 1);
-            EXPECT_TRUE(HasOption(page, Dashed(name)));
+            for (const ManualLanguage& l : kManualLanguages)
+                EXPECT_TRUE(HasOption(ManualPage(l.folder + "quenth.1"), Dashed(name))) << l.folder.toStdString();
         }
 
     const ProgramRun version = Program("quenth", {"--version"}, env);
@@ -125,19 +145,27 @@ TEST(QuenthCommandLine, StartsWithTheWorkingFolderAndArchiveGiven) {
     EXPECT_TRUE(QFileInfo(work).isDir());
 }
 
+// In either language: the help in Chinese by default and in English under
+// LANGUAGE=en, each manual page in its own.
 TEST(CliCommandLine, EveryCommandAndOptionIsInTheHelpAndTheManualPage) {
-    const ProgramRun help = Program("quenth-cli", {"help"});
-    EXPECT_EQ(help.exitCode, 0);
-    const QString page = ManualPage("quenth-cli.1");
-    for (const cli::Command& c : cli::CommandTable()) {
-        SCOPED_TRACE(c.word.toStdString());
-        const QRegularExpression word("(^|\\s|\\.B )" + c.word + "\\b", QRegularExpression::MultilineOption);
-        EXPECT_TRUE(help.out.contains(word));
-        EXPECT_TRUE(page.contains(word));
-        for (const QString& option : cli::OptionNames(c.spec)) {
-            SCOPED_TRACE(option.toStdString());
-            EXPECT_TRUE(HasOption(help.out, option));
-            EXPECT_TRUE(HasOption(page, option));
+    for (const ManualLanguage& l : kManualLanguages) {
+        SCOPED_TRACE(l.folder.toStdString());
+        const ProgramRun help = Program("quenth-cli", {"help"}, InLanguage(l.language));
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(help.out.contains(QStringLiteral("用法：quenth-cli 命令")), l.language.isEmpty())
+            << help.out.toStdString();
+        if (!l.language.isEmpty()) EXPECT_FALSE(test::HasCjk(help.out)) << help.out.toStdString();
+        const QString page = ManualPage(l.folder + "quenth-cli.1");
+        for (const cli::Command& c : cli::CommandTable()) {
+            SCOPED_TRACE(c.word.toStdString());
+            const QRegularExpression word("(^|\\s|\\.B )" + c.word + "\\b", QRegularExpression::MultilineOption);
+            EXPECT_TRUE(help.out.contains(word));
+            EXPECT_TRUE(page.contains(word));
+            for (const QString& option : cli::OptionNames(c.spec)) {
+                SCOPED_TRACE(option.toStdString());
+                EXPECT_TRUE(HasOption(help.out, option));
+                EXPECT_TRUE(HasOption(page, option));
+            }
         }
     }
 }
@@ -155,11 +183,12 @@ QSet<QString> OptionsOf(const cli::Command& c) {
     return {names.begin(), names.end()};
 }
 
-// The commands of the manual page: the items of its 命令 section, not those nested in one.
-QSet<QString> ManualPageCommands(const QString& page) {
+// The commands of the manual page: the items of its commands' section
+// (heading), not those nested in one.
+QSet<QString> ManualPageCommands(const QString& page, const QString& heading) {
     QSet<QString> words;
     const QStringList lines = page.split('\n');
-    const qsizetype start = lines.indexOf(".SH 命令");
+    const qsizetype start = lines.indexOf(heading);
     EXPECT_GE(start, 0);
     int depth = 0;
     for (qsizetype i = start + 1; i + 1 < lines.size() && !lines[i].startsWith(".S"); ++i) {
@@ -194,11 +223,14 @@ TEST(CliCommandLine, TheHelpTheUsageLinesAndTheManualPageNameOnlyTheTable) {
     }
     for (const cli::HelpForm& f : cli::HelpForms()) EXPECT_TRUE(words.contains(f.command)) << f.lines;
 
-    const ProgramRun help = Program("quenth-cli", {"help"});
-    EXPECT_EQ(OptionsIn(help.out) - options, QSet<QString>{});
-    const QString page = ManualPage("quenth-cli.1");
-    EXPECT_EQ(OptionsIn(page) - options, QSet<QString>{});
-    EXPECT_EQ(ManualPageCommands(page), words);
+    for (const ManualLanguage& l : kManualLanguages) {
+        SCOPED_TRACE(l.folder.toStdString());
+        const ProgramRun help = Program("quenth-cli", {"help"}, InLanguage(l.language));
+        EXPECT_EQ(OptionsIn(help.out) - options, QSet<QString>{});
+        const QString page = ManualPage(l.folder + "quenth-cli.1");
+        EXPECT_EQ(OptionsIn(page) - options, QSet<QString>{});
+        EXPECT_EQ(ManualPageCommands(page, l.commands), words);
+    }
 }
 
 }  // namespace

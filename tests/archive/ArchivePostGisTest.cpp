@@ -400,7 +400,7 @@ TEST_P(ArchivePostGisConcurrentTest, TwoImportsAtOnceLeaveEveryRecordOnce) {
     int added = 0;
     for (const CliRun& r : runs) {
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        const QRegularExpressionMatch m = QRegularExpression("^(\\d+) added, (\\d+) already archived").match(r.out);
+        const QRegularExpressionMatch m = QRegularExpression("^新增 (\\d+) 条，(\\d+) 条原已在档案中").match(r.out);
         if (m.hasMatch()) added += m.captured(1).toInt();
     }
     EXPECT_EQ(added, expected.size());

@@ -1,6 +1,10 @@
 // quenth-cli archive customer, pay, payments and receipt, run as a user
 // runs them, on a GeoPackage and (under tests/archive/with_postgis.sh, which
 // sets QUENTH_TEST_PG) on a team's PostgreSQL archive.
+#include <QList>  // before support/CjkText.h, which needs it whole
+
+#include "support/CjkText.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,8 +24,13 @@ struct ProgramRun {
     QString out, err;
 };
 
-QProcess* Start(const QStringList& args) {
+QProcess* Start(const QStringList& args, const QString& language = {}) {
     auto* p = new QProcess;
+    if (!language.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LANGUAGE", language);
+        p->setProcessEnvironment(env);
+    }
     p->start(QCoreApplication::applicationDirPath() + "/quenth-cli", args);
     return p;
 }
@@ -37,6 +46,7 @@ ProgramRun Finish(QProcess* p) {
     return run;
 }
 ProgramRun Cli(const QStringList& args) { return Finish(Start(args)); }
+ProgramRun CliInEnglish(const QStringList& args) { return Finish(Start(args, "en")); }
 
 QString PdfText(const QString& pdf) {
     QProcess p;
@@ -263,57 +273,83 @@ INSTANTIATE_TEST_SUITE_P(Backends, CliAccountsTest, ::testing::Values(Backend::G
                          [](const auto& info) { return info.param == Backend::GeoPackage ? "GeoPackage" : "PostGis"; });
 
 // Lines that are mistyped: exit status 2, one line that names the fault and
-// the usage; nothing is opened, so no archive is made.
+// the usage; nothing is opened, so no archive is made.  Under an English
+// locale the same, in English: no Chinese but what the line itself holds.
 TEST(CliAccountsUsage, MistypedLinesAreRefusedBeforeTheArchiveIsOpened) {
     QTemporaryDir dir;
     const QString archive = dir.path() + "/never.gpkg";
     struct Case {
         QStringList args;
         QString fault;
+        QString english;
     };
     for (const Case& c : {
-             Case{{"customer"}, "customer needs list, add, rename, merge or set-phone"},
-             Case{{"customer", "drop"}, "customer needs list"},
-             Case{{"customer", "add"}, "customer add needs NAME"},
-             Case{{"customer", "add", "a", "b"}, "unexpected argument 'b'"},
-             Case{{"customer", "rename", "a"}, "customer rename needs OLD NEW"},
-             Case{{"customer", "merge", "a"}, "customer merge needs FROM INTO"},
-             Case{{"customer", "merge", "a", "a"}, "two different"},
-             Case{{"customer", "set-phone", "a"}, "NAME PHONE"},
-             Case{{"customer", "add", " "}, "empty"},
-             Case{{"customer", "list", "--phone", "1"}, "--phone is an option of customer add"},
-             Case{{"customer", "add", "a", "--csv"}, "--csv is an option of customer list"},
-             Case{{"customer", "list", "--customer", "a"}, "--customer is not an option of customer"},
-             Case{{"pay", "12"}, "pay needs --customer T"},
-             Case{{"pay", "--customer", "a"}, "pay needs one AMOUNT"},
-             Case{{"pay", "--customer", "a", "1,23"}, "AMOUNT 金额：金额格式不对（1,23）"},
-             Case{{"pay", "--customer", "a", "0.001"}, "AMOUNT 金额："},
-             Case{{"pay", "--customer", "a", "十元"}, "AMOUNT 金额："},
-             Case{{"pay", "--customer", "a", "-5"}, "needs --reason T"},
-             Case{{"pay", "--customer", "a", "-5", "--reason", " "}, "needs --reason T"},
-             Case{{"pay", "--customer", "a", "5", "--reason", "x"}, "for a correction"},
-             Case{{"pay", "--customer", "a", "5", "--corrects", "1"}, "for a correction"},
-             Case{{"pay", "--customer", "a", "-5", "--reason", "x", "--corrects", "x1"}, "--corrects"},
-             Case{{"pay", "--customer", "a", "5", "--method", "card"}, "not 'card'"},
-             Case{{"pay", "--customer", "a", "5", "--date", "2024-02-30"}, "'2024-02-30' is not a date"},
-             Case{{"pay", "--customer", "a", "5", "--fields", "k1,,k2"}, "--fields"},
-             Case{{"pay", "--customer", "a", "5", "6"}, "unexpected argument '6'"},
-             Case{{"pay", "--customer", "a", "5", "--csv"}, "--csv is not an option of pay"},
-             Case{{"pay", "--customer", "a", "5", "--work", "x"}, "--work"},
-             Case{{"payments", "--kind", "area"}, "--kind"},
-             Case{{"payments", "x"}, "unexpected argument 'x'"},
-             Case{{"receipt", "abc", "r.pdf"}, "'abc' is not a payment's number"},
-             Case{{"receipt", "1"}, "receipt needs the payment's number and one output file"},
-             Case{{"receipt", "1", "r.pdf", "--customer", "a"}, "--customer"},
-             Case{{"list", "--date", "2024-01-01"}, "--date is an option of pay"},
+             Case{{"customer"},
+                  "customer 需要 list、add、rename、merge 或 set-phone",
+                  "customer needs list, add, rename, merge or set-phone"},
+             Case{{"customer", "drop"}, "customer 需要 list", "customer needs list"},
+             Case{{"customer", "add"}, "customer add 需要 NAME", "customer add needs NAME"},
+             Case{{"customer", "add", "a", "b"}, "多余的参数“b”", "unexpected argument 'b'"},
+             Case{{"customer", "rename", "a"}, "customer rename 需要 OLD NEW", "customer rename needs OLD NEW"},
+             Case{{"customer", "merge", "a"}, "customer merge 需要 FROM INTO", "customer merge needs FROM INTO"},
+             Case{{"customer", "merge", "a", "a"}, "两个不同的客户", "two different"},
+             Case{{"customer", "set-phone", "a"}, "NAME PHONE", "NAME PHONE"},
+             Case{{"customer", "add", " "}, "不能为空", "empty"},
+             Case{{"customer", "list", "--phone", "1"},
+                  "--phone 是 customer add 的选项",
+                  "--phone is an option of customer add"},
+             Case{{"customer", "add", "a", "--csv"},
+                  "--csv 是 customer list 的选项",
+                  "--csv is an option of customer list"},
+             Case{{"customer", "list", "--customer", "a"},
+                  "--customer 不是 customer 的选项",
+                  "--customer is not an option of customer"},
+             Case{{"pay", "12"}, "pay 需要 --customer T", "pay needs --customer T"},
+             Case{{"pay", "--customer", "a"}, "pay 需要一个金额 AMOUNT", "pay needs one AMOUNT"},
+             Case{{"pay", "--customer", "a", "1,23"},
+                  "AMOUNT 金额：金额格式不对（1,23）",
+                  "AMOUNT: The amount is not written right (1,23)"},
+             Case{{"pay", "--customer", "a", "0.001"}, "AMOUNT 金额：", "AMOUNT: "},
+             Case{{"pay", "--customer", "a", "十元"}, "AMOUNT 金额：", "AMOUNT: Not an amount: 十元"},
+             Case{{"pay", "--customer", "a", "-5"}, "需要 --reason T", "needs --reason T"},
+             Case{{"pay", "--customer", "a", "-5", "--reason", " "}, "需要 --reason T", "needs --reason T"},
+             Case{{"pay", "--customer", "a", "5", "--reason", "x"}, "只用于更正", "for a correction"},
+             Case{{"pay", "--customer", "a", "5", "--corrects", "1"}, "只用于更正", "for a correction"},
+             Case{{"pay", "--customer", "a", "-5", "--reason", "x", "--corrects", "x1"}, "--corrects", "--corrects"},
+             Case{{"pay", "--customer", "a", "5", "--method", "card"}, "而不是“card”", "not 'card'"},
+             Case{{"pay", "--customer", "a", "5", "--date", "2024-02-30"},
+                  "“2024-02-30”不是日期",
+                  "'2024-02-30' is not a date"},
+             Case{{"pay", "--customer", "a", "5", "--fields", "k1,,k2"}, "--fields", "--fields"},
+             Case{{"pay", "--customer", "a", "5", "6"}, "多余的参数“6”", "unexpected argument '6'"},
+             Case{{"pay", "--customer", "a", "5", "--csv"}, "--csv 不是 pay 的选项", "--csv is not an option of pay"},
+             Case{{"pay", "--customer", "a", "5", "--work", "x"}, "--work", "--work"},
+             Case{{"payments", "--kind", "area"}, "--kind", "--kind"},
+             Case{{"payments", "x"}, "多余的参数“x”", "unexpected argument 'x'"},
+             Case{{"receipt", "abc", "r.pdf"}, "“abc”不是收款编号", "'abc' is not a payment's number"},
+             Case{{"receipt", "1"},
+                  "receipt 需要收款编号和一个输出文件",
+                  "receipt needs the payment's number and one output file"},
+             Case{{"receipt", "1", "r.pdf", "--customer", "a"}, "--customer", "--customer"},
+             Case{{"list", "--date", "2024-01-01"}, "--date 是 pay 的选项", "--date is an option of pay"},
          }) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const ProgramRun r = Cli(QStringList{"archive"} + c.args + QStringList{"--archive", archive});
-        EXPECT_EQ(r.status, 2);
-        EXPECT_TRUE(r.err.startsWith("quenth-cli archive: ")) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(c.fault)) << r.err.toStdString();
-        EXPECT_EQ(r.err.count('\n'), 2) << r.err.toStdString();  // the fault and the usage
-        EXPECT_EQ(r.out, "");
+        const QStringList line = QStringList{"archive"} + c.args + QStringList{"--archive", archive};
+        for (const bool english : {false, true}) {
+            SCOPED_TRACE(english ? "LANGUAGE=en" : "default");
+            const ProgramRun r = english ? CliInEnglish(line) : Cli(line);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_TRUE(r.err.startsWith("quenth-cli archive: ")) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(english ? c.english : c.fault)) << r.err.toStdString();
+            EXPECT_EQ(r.err.count('\n'), 2) << r.err.toStdString();  // the fault and the usage
+            EXPECT_EQ(r.out, "");
+            // Besides the line's own words, the payment methods' titles are
+            // the archive's texts, translated with it.
+            QString told = r.err;
+            for (const QString& a : c.args) told.remove(a);
+            if (c.args.contains("--method")) told = told.section(" (", 1);
+            EXPECT_EQ(test::HasCjk(told), !english) << r.err.toStdString();
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(archive));
 }

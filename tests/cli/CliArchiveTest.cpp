@@ -76,10 +76,10 @@ TEST_F(CliArchiveTest, EditsAreListedFilteredAndExported) {
     ProgramRun r =
         Archive({"edit", keys_[0], "--customer", "%", "--work", "收割", "--price-per-mu", "12.5", "--paid", "0.10"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("paid 0.10")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("已收 0.10")) << r.out.toStdString();
     r = Archive({"edit", keys_[1], "--customer", "a%", "--paid", "full"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("outstanding 0.00")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("未收 0.00")) << r.out.toStdString();
     ASSERT_EQ(Archive({"edit", keys_[2], "--customer", "x", "--note", "a,\"b\"\nc"}).status, 0);
 
     // A customer named % is that customer only; unpaid leaves out the record paid in full.
@@ -92,7 +92,7 @@ TEST_F(CliArchiveTest, EditsAreListedFilteredAndExported) {
 
     r = Archive({"export", "--csv", dir_.path() + "/mine.csv", "--customer", "a%"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith("1 records exported")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith("已导出 1 条记录")) << r.out.toStdString();
 }
 
 // list --csv, totals --csv and export --csv: text a spreadsheet would run as
@@ -163,7 +163,7 @@ TEST_F(CliArchiveTest, GisExportsCarryTheBilling) {
         QDir().mkpath(QFileInfo(out).absolutePath());
         const ProgramRun r = Archive({"export", c.flag, out});
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.out.startsWith(QString("%1 records exported").arg(records_))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QString("已导出 %1 条记录").arg(records_))) << r.out.toStdString();
         QString read = QString::fromUtf8(c.read).replace("{dir}", QFileInfo(out).absolutePath());
         if (!read.startsWith("/vsizip/")) read = QFileInfo(out).absolutePath() + "/" + read;
         const bool kml = QString(c.flag).startsWith("--km");
@@ -267,7 +267,7 @@ TEST_F(CliArchiveTest, TotalsAndTheStatementAddTheLinesAsShown) {
         if (!line.contains("10:15:30")) continue;
         r = Archive({"edit", line.section(',', 0, 0), "--customer", "王五", "--price-per-mu", "35"});
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains(line.contains(",341514,") ? "due 17920.70" : "due 5.25")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(line.contains(",341514,") ? "应收 17920.70" : "应收 5.25")) << r.out.toStdString();
         ++edited;
     }
     ASSERT_EQ(edited, 4);
@@ -324,9 +324,9 @@ TEST_F(CliArchiveTest, WrongEditsAreRefusedAndSayWhy) {
              Case{{"edit", keys_[0], "--paid", "1 2"}, 2, "--paid 已收：金额格式不对（1 2）"},
              Case{{"edit", keys_[0], "--customer", QString(201, QChar(u'甲'))}, 1, "客户最多 200 个字"},
              Case{{"edit", keys_[0], "--note", QString(10'001, QChar(u'注'))}, 1, "备注最多 10000 个字"},
-             Case{{"edit", keys_[0]}, 2, "a field to change"},
+             Case{{"edit", keys_[0]}, 2, "要修改的字段"},
              Case{{"edit", "0123abc", "--note", "x"}, 1, "没有记录 0123abc"},
-             Case{{"edit", "--note", "x"}, 2, "key"},
+             Case{{"edit", "--note", "x"}, 2, "记录的键"},
              Case{{"edit", keys_[0], "--unpaid", "--note", "x"}, 2, "--unpaid"},
              Case{{"list", "--phone", "1"}, 2, "--phone"},
              Case{{"totals", "--by", "year"}, 2, "year"},

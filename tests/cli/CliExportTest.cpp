@@ -113,13 +113,13 @@ TEST_F(CliExportTest, FailuresExitWithAMessage) {
         int status;
         const char* message;
     } rows[] = {
-        {"no format", {area_, dir_.path() + "/x"}, 2, "usage"},
-        {"unknown format", {area_, "--bmp", dir_.path() + "/x"}, 2, "usage"},
-        {"not a record file", {dir_.path() + "/tmp/Z1.tmp", "--txt", dir_.path() + "/x"}, 1, "not a record file"},
-        {"missing record file", {dir_.path() + "/tmp/A9.tmp", "--txt", dir_.path() + "/x"}, 1, "cannot read"},
-        {"unwritable text", {area_, "--txt", dir_.path() + "/none/x.txt"}, 1, "cannot write"},
-        {"unwritable GPX", {area_, "--gpx", dir_.path() + "/none/x.gpx"}, 1, "cannot write"},
-        {"unwritable drawing", {area_, "--dxf", dir_.path() + "/none/x.dxf"}, 1, "cannot write"},
+        {"no format", {area_, dir_.path() + "/x"}, 2, "用法"},
+        {"unknown format", {area_, "--bmp", dir_.path() + "/x"}, 2, "用法"},
+        {"not a record file", {dir_.path() + "/tmp/Z1.tmp", "--txt", dir_.path() + "/x"}, 1, "不是记录文件"},
+        {"missing record file", {dir_.path() + "/tmp/A9.tmp", "--txt", dir_.path() + "/x"}, 1, "无法读取"},
+        {"unwritable text", {area_, "--txt", dir_.path() + "/none/x.txt"}, 1, "无法写入"},
+        {"unwritable GPX", {area_, "--gpx", dir_.path() + "/none/x.gpx"}, 1, "无法写入"},
+        {"unwritable drawing", {area_, "--dxf", dir_.path() + "/none/x.dxf"}, 1, "无法写入"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);

@@ -188,7 +188,7 @@ TEST_F(CliGisTest, TheCheckSetsGeodesicFiguresBesideTheInstruments) {
                                                  {{30.0, 110.0}, {30.001, 110.001}, {30.001, 110.0}, {30.0, 110.001}});
     const ProgramRun crossing = Cli({"check", bowTie});
     EXPECT_EQ(crossing.status, 0);
-    EXPECT_TRUE(crossing.out.contains("crosses itself")) << crossing.out.toStdString();
+    EXPECT_TRUE(crossing.out.contains("（轮廓自相交）")) << crossing.out.toStdString();
     const QString gpkg = dir_.path() + "/bow.gpkg";
     ASSERT_EQ(Cli({"export", bowTie, "--gpkg", gpkg}).status, 0);
     const QJsonObject properties = Features(gpkg).at(0).toObject().value("properties").toObject();
@@ -244,7 +244,7 @@ TEST_F(CliGisTest, AnUnmeasurableVertexRefusesItsRecordEverywhere) {
     const QString archive = dir_.path() + "/archive/a.gpkg";
     const ProgramRun imported = Cli({"archive", "import", "--workdir", bad, "--archive", archive});
     EXPECT_EQ(imported.status, 0);
-    EXPECT_TRUE(imported.out.contains("2 added")) << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.contains("新增 2 条")) << imported.out.toStdString();
     EXPECT_TRUE(imported.err.contains(areaMessage + QStringLiteral("该记录的数值已存档，但没有几何图形。")))
         << imported.err.toStdString();
     EXPECT_TRUE(imported.err.contains(lineMessage)) << imported.err.toStdString();

@@ -120,17 +120,17 @@ TEST(CliArguments, EveryCommandRefusesWhatItDoesNotKnow) {
         QStringList args;
         const char* named;
     } rows[] = {
-        {{"read", "--workdir", work, "--simulator", "STORE"}, "'STORE'"},
-        {{"read", "--workdir", work, "--simulatr"}, "'--simulatr'"},
-        {{"read", "--workdir", work, "--workdir", work}, "'--workdir'"},
-        {{"read", "--workdir"}, "'--workdir'"},
-        {{"store", "--demo", out, "extra"}, "'extra'"},
-        {{"store", "--demo", out, "-x"}, "'-x'"},
-        {{"decode", out, "--workdir", work, "--fast"}, "'--fast'"},
-        {{"decode", out, out, "--workdir", work}, "unexpected argument"},
-        {{"export", out, "--txt", out, "more"}, "'more'"},
-        {{"export", out, "--txt", "--dxf", out}, "one record file"},
-        {{"export", out, "--bmp", out}, "'--bmp'"},
+        {{"read", "--workdir", work, "--simulator", "STORE"}, "“STORE”"},
+        {{"read", "--workdir", work, "--simulatr"}, "“--simulatr”"},
+        {{"read", "--workdir", work, "--workdir", work}, "“--workdir”"},
+        {{"read", "--workdir"}, "“--workdir”"},
+        {{"store", "--demo", out, "extra"}, "“extra”"},
+        {{"store", "--demo", out, "-x"}, "“-x”"},
+        {{"decode", out, "--workdir", work, "--fast"}, "“--fast”"},
+        {{"decode", out, out, "--workdir", work}, "多余的参数"},
+        {{"export", out, "--txt", out, "more"}, "“more”"},
+        {{"export", out, "--txt", "--dxf", out}, "需要一个记录文件"},
+        {{"export", out, "--bmp", out}, "“--bmp”"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args.join(' ').toStdString());
@@ -139,7 +139,7 @@ TEST(CliArguments, EveryCommandRefusesWhatItDoesNotKnow) {
         const QStringList lines = run.err.trimmed().split('\n');
         ASSERT_EQ(lines.size(), 2) << run.err.toStdString();
         EXPECT_THAT(lines[0].toStdString(), HasSubstr(r.named));
-        EXPECT_TRUE(lines[1].startsWith("usage: quenth-cli " + r.args[0])) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].startsWith("用法：quenth-cli " + r.args[0])) << lines[1].toStdString();
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(work));
         EXPECT_FALSE(QFileInfo::exists(out));

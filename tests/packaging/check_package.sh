@@ -24,10 +24,10 @@ trap cleanup EXIT
 (cd "$build" && cpack -G DEB -B "$work/dist" >/dev/null)
 deb="$(ls "$work"/dist/quenth_*.deb)"
 lintian --fail-on error "$deb"
-# Both programs' manual pages are in the package, and man renders them.
+# Both programs' manual pages are in the package, Chinese and English, and man renders them.
 dpkg-deb -x "$deb" "$work/contents"
-for page in quenth quenth-cli; do
-  gz="$work/contents/usr/share/man/man1/$page.1.gz"
+for page in man1/quenth man1/quenth-cli en/man1/quenth en/man1/quenth-cli; do
+  gz="$work/contents/usr/share/man/$page.1.gz"
   [ -s "$gz" ] || { echo "no manual page $page.1 in the package"; exit 1; }
   rendered="$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$gz" 2>&1)"
   grep -q -- '--help' <<<"$rendered" || { echo "man $page.1 renders wrong: $rendered"; exit 1; }
