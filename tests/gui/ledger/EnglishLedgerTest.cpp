@@ -157,6 +157,14 @@ TEST_F(EnglishLedgerTest, WhatTheLedgerTellsAndAsksIsEnglish) {
               QStringLiteral("Delete the 1 selected records from the archive? This cannot be undone."));
     Settle();
     EXPECT_EQ(ledger_->model()->rowCount(), 4);
+    // The report's and the statement's save dialogs (cancelled).
+    ledger_->ReportSelected(false);
+    Settle();
+    ledger_->StatementsOfSelected(false);
+    Settle();
+    ASSERT_EQ(prompts_.saveRequests.size(), 2) << prompts_.MessageTexts().join('\n').toStdString();
+    for (const SaveRequest& request : prompts_.saveRequests)
+        EXPECT_EQ(request.filter, QStringLiteral("PDF file (*.pdf)|*.pdf||"));
 }
 
 }  // namespace
