@@ -89,6 +89,7 @@ QString OfflineMapPage(const BaseMapSource& base, RecordKind kind, const QList<P
         {QStringLiteral("maxZoom"), base.maxZoom},
         {QStringLiteral("record"), QJsonDocument::fromJson(RecordGeoJson(kind, points)).object()},
         {QStringLiteral("note"), note},
+        {QStringLiteral("mark"), QCoreApplication::translate("quenth::OfflineMapPage", "离线地图")},
     };
     if (base.bounds) {
         const QRectF& b = *base.bounds;

@@ -3,6 +3,7 @@
 #include "map/Leaflet.h"
 #include "map/PageFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QJsonArray>
@@ -56,6 +57,27 @@ QJsonObject BaseJson(const OverviewBase& base) {
             {QStringLiteral("bounds"), bounds}};
 }
 
+// The page's own words (its title, the legend's and the labels'), in the
+// user's language; the page's script holds none.
+QJsonObject PageTexts() {
+    return {
+        {QStringLiteral("title"), QCoreApplication::translate("quenth::OverviewPage", "总览地图")},
+        {QStringLiteral("byCustomer"), QCoreApplication::translate("quenth::OverviewPage", "按客户")},
+        {QStringLiteral("byPayment"), QCoreApplication::translate("quenth::OverviewPage", "按收款")},
+        {QStringLiteral("byWork"), QCoreApplication::translate("quenth::OverviewPage", "按作业类型")},
+        {QStringLiteral("paid"), QCoreApplication::translate("quenth::OverviewPage", "已收清")},
+        {QStringLiteral("partlyPaid"), QCoreApplication::translate("quenth::OverviewPage", "部分收款")},
+        {QStringLiteral("unpaid"), QCoreApplication::translate("quenth::OverviewPage", "未收款")},
+        {QStringLiteral("noDue"), QCoreApplication::translate("quenth::OverviewPage", "无应收")},
+        {QStringLiteral("noWork"), QCoreApplication::translate("quenth::OverviewPage", "（无作业类型）")},
+        {QStringLiteral("noCustomer"), QCoreApplication::translate("quenth::OverviewPage", "（无客户）")},
+        {QStringLiteral("more"), QCoreApplication::translate("quenth::OverviewPage", "…另 %1 项")},
+        {QStringLiteral("overlaps"), QCoreApplication::translate("quenth::OverviewPage", "与其他地块重叠")},
+        {QStringLiteral("boxed"), QCoreApplication::translate("quenth::OverviewPage", "框选中")},
+        {QStringLiteral("mu"), QCoreApplication::translate("quenth::OverviewPage", "%1 亩")},
+    };
+}
+
 }  // namespace
 
 QUrl OverviewBaseUrl() { return QUrl::fromLocalFile(QDir(LeafletFolder()).absolutePath() + QLatin1Char('/')); }
@@ -64,7 +86,8 @@ QString OverviewPageHtml(const OverviewBase& base) {
     return PageWithData(QStringLiteral("overview.html"),
                         {{QStringLiteral("base"), BaseJson(base)},
                          {QStringLiteral("messagePrefix"), QString::fromLatin1(kOverviewMessagePrefix)},
-                         {QStringLiteral("labelZoom"), kOverviewLabelZoom}});
+                         {QStringLiteral("labelZoom"), kOverviewLabelZoom},
+                         {QStringLiteral("texts"), PageTexts()}});
 }
 
 QString OverviewAddScript(std::span<const OverviewFeature> features, int firstIndex) {

@@ -821,14 +821,6 @@
         <translation>The base map file %1 is damaged or incomplete: its metadata table cannot be read.</translation>
     </message>
     <message>
-        <source>连不上在线地图服务（可能没有网络），这里显示的是本机保存的底图。</source>
-        <translation>Cannot reach the online map service (perhaps no network); this is the base map saved on this computer.</translation>
-    </message>
-    <message>
-        <source>在线地图服务没有给出地图（密钥或服务出了问题），这里显示的是本机保存的底图。</source>
-        <translation>The online map service gave no map (a problem with the key or the service); this is the base map saved on this computer.</translation>
-    </message>
-    <message>
         <source>无法创建瓦片缓存 %1 所在的文件夹。</source>
         <translation>Cannot create the folder of the tile cache %1.</translation>
     </message>
@@ -847,17 +839,6 @@
     <message>
         <source>瓦片缓存 %1 已损坏。</source>
         <translation>The tile cache %1 is damaged.</translation>
-    </message>
-</context>
-<context>
-    <name>quenth::MapPage</name>
-    <message>
-        <source>选中记录可在线浏览</source>
-        <translation>Select a record to see it on the online map</translation>
-    </message>
-    <message>
-        <source>当前轨迹点无效</source>
-        <translation>The current track points are not valid</translation>
     </message>
 </context>
 <context>

@@ -27,7 +27,7 @@ ArchiveController::ArchiveController(DialogArea& window, BrowsingController& bro
       settings_(settings),
       location_(ParcelArchive::ConfiguredLocation(settings, &whyOff_)),
       plane_(PlaneSettings::FromSettings(settings)) {
-    auto* ledger = new QAction(QStringLiteral("作业台账(&L)..."), &window);
+    auto* ledger = new QAction(tr("作业台账(&L)..."), &window);
     ledger->setObjectName(QStringLiteral("ledgerAction"));
     ledger->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(ledger, &QAction::triggered, this, &ArchiveController::OpenLedger);

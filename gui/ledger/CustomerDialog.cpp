@@ -2,6 +2,7 @@
 
 #include "core/Prompts.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -33,17 +34,19 @@ QString ValueOf(const Customer& c, Field field) {
 
 QString FieldTitle(Field field) {
     switch (field) {
-    case Field::Name: return QStringLiteral("姓名");
-    case Field::Phone: return QStringLiteral("电话");
-    case Field::Place: return QStringLiteral("村/地址");
-    case Field::Note: return QStringLiteral("备注");
+    case Field::Name: return QCoreApplication::translate("quenth::CustomerDialog", "姓名");
+    case Field::Phone: return QCoreApplication::translate("quenth::CustomerDialog", "电话");
+    case Field::Place: return QCoreApplication::translate("quenth::CustomerDialog", "村/地址");
+    case Field::Note: return QCoreApplication::translate("quenth::CustomerDialog", "备注");
     }
     return {};
 }
 
 constexpr std::array<Field, 4> kFields{Field::Name, Field::Phone, Field::Place, Field::Note};
 
-QString Shown(const QString& value) { return value.isEmpty() ? QStringLiteral("（空）") : value; }
+QString Shown(const QString& value) {
+    return value.isEmpty() ? QCoreApplication::translate("quenth::CustomerDialog", "（空）") : value;
+}
 
 // A customer's fields in a small form (the name only when withName); nothing when cancelled.
 std::optional<std::array<QString, 4>> AskFields(QWidget* parent, const QString& title, const Customer& initial,
@@ -52,8 +55,10 @@ std::optional<std::array<QString, 4>> AskFields(QWidget* parent, const QString& 
     form.setWindowTitle(title);
     std::array<QLineEdit*, 4> edits{};
     auto* layout = new QFormLayout;
-    const QString labels[] = {QStringLiteral("姓名(&N)"), QStringLiteral("电话(&P)"), QStringLiteral("村/地址(&V)"),
-                              QStringLiteral("备注(&R)")};
+    const QString labels[] = {QCoreApplication::translate("quenth::CustomerDialog", "姓名(&N)"),
+                              QCoreApplication::translate("quenth::CustomerDialog", "电话(&P)"),
+                              QCoreApplication::translate("quenth::CustomerDialog", "村/地址(&V)"),
+                              QCoreApplication::translate("quenth::CustomerDialog", "备注(&R)")};
     for (size_t i = 0; i < kFields.size(); ++i) {
         edits[i] = new QLineEdit(ValueOf(initial, kFields[i]), &form);
         edits[i]->setMinimumWidth(260);
@@ -63,8 +68,8 @@ std::optional<std::array<QString, 4>> AskFields(QWidget* parent, const QString& 
             edits[i]->hide();
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QCoreApplication::translate("quenth::CustomerDialog", "确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("quenth::CustomerDialog", "取消"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
     auto* box = new QVBoxLayout(&form);
@@ -79,17 +84,16 @@ std::optional<std::array<QString, 4>> AskFields(QWidget* parent, const QString& 
 }  // namespace
 
 CustomerDialog::CustomerDialog(ArchiveJobs& jobs, QWidget* parent) : QDialog(parent), jobs_(jobs) {
-    setWindowTitle(QStringLiteral("客户"));
+    setWindowTitle(tr("客户"));
     setObjectName(QStringLiteral("customerDialog"));
     resize(820, 520);
     filter_ = new QLineEdit(this);
-    filter_->setPlaceholderText(QStringLiteral("按姓名、电话或村/地址筛选"));
+    filter_->setPlaceholderText(tr("按姓名、电话或村/地址筛选"));
     filter_->setClearButtonEnabled(true);
-    auto* filterLabel = new QLabel(QStringLiteral("筛选(&F)"), this);
+    auto* filterLabel = new QLabel(tr("筛选(&F)"), this);
     filterLabel->setBuddy(filter_);
     table_ = new QTableWidget(0, 5, this);
-    table_->setHorizontalHeaderLabels({QStringLiteral("姓名"), QStringLiteral("电话"), QStringLiteral("村/地址"),
-                                       QStringLiteral("备注"), QStringLiteral("记录数")});
+    table_->setHorizontalHeaderLabels({tr("姓名"), tr("电话"), tr("村/地址"), tr("备注"), tr("记录数")});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setAlternatingRowColors(true);
@@ -97,12 +101,12 @@ CustomerDialog::CustomerDialog(ArchiveJobs& jobs, QWidget* parent) : QDialog(par
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->horizontalHeader()->setSectionResizeMode(4, QHeaderView::ResizeToContents);
 
-    auto* add = new QPushButton(QStringLiteral("新增(&A)…"), this);
-    rename_ = new QPushButton(QStringLiteral("改名(&E)…"), this);
-    details_ = new QPushButton(QStringLiteral("电话与地址(&P)…"), this);
-    merge_ = new QPushButton(QStringLiteral("合并(&M)…"), this);
-    merge_->setToolTip(QStringLiteral("选择同一位客户的两种写法，合并为一位"));
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    auto* add = new QPushButton(tr("新增(&A)…"), this);
+    rename_ = new QPushButton(tr("改名(&E)…"), this);
+    details_ = new QPushButton(tr("电话与地址(&P)…"), this);
+    merge_ = new QPushButton(tr("合并(&M)…"), this);
+    merge_->setToolTip(tr("选择同一位客户的两种写法，合并为一位"));
+    auto* close = new QPushButton(tr("关闭"), this);
     connect(add, &QPushButton::clicked, this, &CustomerDialog::AskAdd);
     connect(rename_, &QPushButton::clicked, this, &CustomerDialog::AskRename);
     connect(details_, &QPushButton::clicked, this, &CustomerDialog::AskDetails);
@@ -215,12 +219,11 @@ void CustomerDialog::SetDetails(const Customer& customer, const QString& phone, 
 }
 
 void CustomerDialog::Merge(const Customer& from, const Customer& into) {
-    const QString question = QStringLiteral(
-                                 "把“%1”合并到“%2”：“%1”的 %3 条记录和全部收款将归入“%2”，“%1”将被删除；"
-                                 "“%2”的电话、村/地址和备注未填的，取“%1”的。确定合并吗？")
+    const QString question = tr("把“%1”合并到“%2”：“%1”的 %3 条记录和全部收款将归入“%2”，“%1”将被删除；"
+                                "“%2”的电话、村/地址和备注未填的，取“%1”的。确定合并吗？")
                                  .arg(from.name, into.name)
                                  .arg(from.records);
-    if (!Prompts().Confirm(question, QStringLiteral("合并客户"))) return;
+    if (!Prompts().Confirm(question, tr("合并客户"))) return;
     ++pending_;
     jobs_.Run(
         this, [from = from.id, into = into.id](ParcelArchive& archive) { return archive.MergeCustomers(from, into); },
@@ -253,12 +256,12 @@ void CustomerDialog::Answer(const CustomerEditResult& result, const CustomerEdit
         QStringList now;
         CustomerEdit again{result.current.id, {}};
         for (const CustomerChange& change : edit.changes) {
-            now << QStringLiteral("%1：%2").arg(FieldTitle(change.field), Shown(ValueOf(result.current, change.field)));
+            now << tr("%1：%2").arg(FieldTitle(change.field), Shown(ValueOf(result.current, change.field)));
             again.changes.push_back({change.field, ValueOf(result.current, change.field), change.after});
         }
-        const QString question = QStringLiteral("客户“%1”已被他人修改，现在是：\n%2\n\n仍按您的修改保存吗？")
+        const QString question = tr("客户“%1”已被他人修改，现在是：\n%2\n\n仍按您的修改保存吗？")
                                      .arg(result.current.name, now.join(QLatin1Char('\n')));
-        if (Prompts().Confirm(question, QStringLiteral("客户"))) {
+        if (Prompts().Confirm(question, tr("客户"))) {
             Run(again);
             return;
         }
@@ -288,10 +291,10 @@ void CustomerDialog::Answer(const CustomerEditResult& result, const CustomerEdit
 }
 
 void CustomerDialog::AskAdd() {
-    const std::optional<std::array<QString, 4>> values = AskFields(this, QStringLiteral("新增客户"), {}, true);
+    const std::optional<std::array<QString, 4>> values = AskFields(this, tr("新增客户"), {}, true);
     if (!values) return;
     if ((*values)[0].isEmpty()) {
-        ShowMessage(QStringLiteral("请填写客户的姓名。"));
+        ShowMessage(tr("请填写客户的姓名。"));
         return;
     }
     Add((*values)[0], (*values)[1], (*values)[2], (*values)[3]);
@@ -302,8 +305,7 @@ void CustomerDialog::AskRename() {
     if (chosen.size() != 1) return;
     bool ok = false;
     const QString name = QInputDialog::getText(
-        this, QStringLiteral("客户改名"),
-        QStringLiteral("“%1”的新名字（其 %2 条记录随之改名）：").arg(chosen[0].name).arg(chosen[0].records),
+        this, tr("客户改名"), tr("“%1”的新名字（其 %2 条记录随之改名）：").arg(chosen[0].name).arg(chosen[0].records),
         QLineEdit::Normal, chosen[0].name, &ok);
     if (ok && !name.trimmed().isEmpty()) Rename(chosen[0], name);
 }
@@ -312,7 +314,7 @@ void CustomerDialog::AskDetails() {
     const std::vector<Customer> chosen = Selected();
     if (chosen.size() != 1) return;
     const std::optional<std::array<QString, 4>> values =
-        AskFields(this, QStringLiteral("客户“%1”").arg(chosen[0].name), chosen[0], false);
+        AskFields(this, tr("客户“%1”").arg(chosen[0].name), chosen[0], false);
     if (values) SetDetails(chosen[0], (*values)[1], (*values)[2], (*values)[3]);
 }
 
@@ -320,7 +322,7 @@ void CustomerDialog::AskMerge() {
     const std::vector<Customer> chosen = Selected();
     if (chosen.size() != 2) return;
     bool ok = false;
-    const QString kept = QInputDialog::getItem(this, QStringLiteral("合并客户"), QStringLiteral("合并后保留的名字："),
+    const QString kept = QInputDialog::getItem(this, tr("合并客户"), tr("合并后保留的名字："),
                                                {chosen[0].name, chosen[1].name}, 0, false, &ok);
     if (!ok) return;
     const bool firstStays = kept == chosen[0].name;

@@ -14,11 +14,11 @@
 namespace quenth {
 
 void LedgerWindow::AddAccountButtons(QBoxLayout* buttons) {
-    auto* customers = new QPushButton(QStringLiteral("客户(&H)…"), this);
+    auto* customers = new QPushButton(tr("客户(&H)…"), this);
     customers->setObjectName(QStringLiteral("customersButton"));
-    customers->setToolTip(QStringLiteral("客户的新增、改名、合并与电话、地址"));
+    customers->setToolTip(tr("客户的新增、改名、合并与电话、地址"));
     connect(customers, &QPushButton::clicked, this, [this] { OpenCustomers(); });
-    auto* payments = new QPushButton(QStringLiteral("收款记录(&J)…"), this);
+    auto* payments = new QPushButton(tr("收款记录(&J)…"), this);
     payments->setObjectName(QStringLiteral("paymentsButton"));
     connect(payments, &QPushButton::clicked, this, [this] { OpenPayments(); });
     buttons->addWidget(customers);

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -19,7 +20,7 @@ namespace quenth {
 
 std::optional<LedgerBatch> AskLedgerBatch(QWidget* parent, const LedgerModel& model, int rows) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("批量设置"));
+    dialog.setWindowTitle(QCoreApplication::translate("quenth::LedgerBatchDialog", "批量设置"));
     // A customer from the list, or a new name (the archive makes the
     // customer); the rows take the customer's phone, so none is asked here.
     auto* customer = new QComboBox(&dialog);
@@ -29,21 +30,25 @@ std::optional<LedgerBatch> AskLedgerBatch(QWidget* parent, const LedgerModel& mo
     customer->setCurrentIndex(-1);
     customer->setEditText(QString());
     customer->completer()->setCaseSensitivity(Qt::CaseSensitive);
-    customer->lineEdit()->setPlaceholderText(QStringLiteral("不修改"));
+    customer->lineEdit()->setPlaceholderText(QCoreApplication::translate("quenth::LedgerBatchDialog", "不修改"));
     auto* workType = new QLineEdit(&dialog);
     auto* price = new QLineEdit(&dialog);
     auto* paid = new QLineEdit(&dialog);
     workType->setCompleter(new QCompleter(OfferedWorkTypes(model.UsedValues(BillingField::WorkType)), workType));
-    for (QLineEdit* edit : {workType, price, paid}) edit->setPlaceholderText(QStringLiteral("不修改"));
+    for (QLineEdit* edit : {workType, price, paid})
+        edit->setPlaceholderText(QCoreApplication::translate("quenth::LedgerBatchDialog", "不修改"));
     auto* form = new QFormLayout;
-    form->addRow(new QLabel(QStringLiteral("所选 %1 条记录中，只修改填写的项目。").arg(rows), &dialog));
-    form->addRow(QStringLiteral("客户(&C)"), customer);
-    form->addRow(QStringLiteral("作业类型(&W)"), workType);
-    form->addRow(QStringLiteral("单价(元/亩)(&P)"), price);
-    form->addRow(QStringLiteral("已收(元)(&A)"), paid);
+    form->addRow(new QLabel(
+        QCoreApplication::translate("quenth::LedgerBatchDialog", "所选 %1 条记录中，只修改填写的项目。").arg(rows),
+        &dialog));
+    form->addRow(QCoreApplication::translate("quenth::LedgerBatchDialog", "客户(&C)"), customer);
+    form->addRow(QCoreApplication::translate("quenth::LedgerBatchDialog", "作业类型(&W)"), workType);
+    form->addRow(QCoreApplication::translate("quenth::LedgerBatchDialog", "单价(元/亩)(&P)"), price);
+    form->addRow(QCoreApplication::translate("quenth::LedgerBatchDialog", "已收(元)(&A)"), paid);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QCoreApplication::translate("quenth::LedgerBatchDialog", "确定"));
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QCoreApplication::translate("quenth::LedgerBatchDialog", "取消"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto* layout = new QVBoxLayout(&dialog);
@@ -61,7 +66,8 @@ std::optional<LedgerBatch> AskLedgerBatch(QWidget* parent, const LedgerModel& mo
             if (!ok || edit->text().trimmed().isEmpty()) continue;
             const std::optional<Fen> fen = ParseYuan(edit->text(), &error);
             if (!fen) {
-                ShowMessage(QStringLiteral("%1：%2").arg(BillingFieldTitle(field), error));
+                ShowMessage(QCoreApplication::translate("quenth::LedgerBatchDialog", "%1：%2")
+                                .arg(BillingFieldTitle(field), error));
                 edit->setFocus();
                 ok = false;
             }

@@ -19,9 +19,9 @@ LedgerFilterBar::LedgerFilterBar(QWidget* window) {
         for (QWidget* w : widgets) row->addWidget(w);
         layout_->addLayout(row);
     };
-    fromCheck_ = new QCheckBox(QStringLiteral("从(&F)"), window);
+    fromCheck_ = new QCheckBox(tr("从(&F)"), window);
     fromEdit_ = new QDateEdit(QDate::currentDate().addMonths(-1), window);
-    toCheck_ = new QCheckBox(QStringLiteral("到(&T)"), window);
+    toCheck_ = new QCheckBox(tr("到(&T)"), window);
     toEdit_ = new QDateEdit(QDate::currentDate(), window);
     for (QDateEdit* edit : {fromEdit_, toEdit_}) {
         edit->setCalendarPopup(true);
@@ -29,15 +29,15 @@ LedgerFilterBar::LedgerFilterBar(QWidget* window) {
         edit->setEnabled(false);
     }
     kindCombo_ = new QComboBox(window);
-    kindCombo_->addItem(QStringLiteral("全部记录"), 0);
+    kindCombo_->addItem(tr("全部记录"), 0);
     for (RecordKind kind : {kAreaRecord, kLineRecord, kPointRecord}) kindCombo_->addItem(LedgerKindText(kind), kind);
-    auto* kindLabel = new QLabel(QStringLiteral("类型(&K)"), window);
+    auto* kindLabel = new QLabel(tr("类型(&K)"), window);
     kindLabel->setBuddy(kindCombo_);
     group({fromCheck_, fromEdit_, toCheck_, toEdit_});
     group({kindLabel, kindCombo_});
     const auto addCombo = [&](const QString& label) {
         auto* combo = new QComboBox(window);
-        combo->addItem(QStringLiteral("全部"));
+        combo->addItem(tr("全部"));
         combo->setMinimumContentsLength(6);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         auto* title = new QLabel(label, window);
@@ -45,14 +45,14 @@ LedgerFilterBar::LedgerFilterBar(QWidget* window) {
         group({title, combo});
         return combo;
     };
-    customerCombo_ = addCombo(QStringLiteral("客户(&U)"));
-    workCombo_ = addCombo(QStringLiteral("作业(&W)"));
-    placeCombo_ = addCombo(QStringLiteral("地点(&P)"));
-    unpaid_ = new QCheckBox(QStringLiteral("未收清(&N)"), window);
-    overlapping_ = new QCheckBox(QStringLiteral("有重叠(&V)"), window);
-    overlapping_->setToolTip(QStringLiteral("只列出与其他面记录重叠的地块（门槛见设置）"));
+    customerCombo_ = addCombo(tr("客户(&U)"));
+    workCombo_ = addCombo(tr("作业(&W)"));
+    placeCombo_ = addCombo(tr("地点(&P)"));
+    unpaid_ = new QCheckBox(tr("未收清(&N)"), window);
+    overlapping_ = new QCheckBox(tr("有重叠(&V)"), window);
+    overlapping_->setToolTip(tr("只列出与其他面记录重叠的地块（门槛见设置）"));
     search_ = new QLineEdit(window);
-    search_->setPlaceholderText(QStringLiteral("搜索客户、地块、地点、备注"));
+    search_->setPlaceholderText(tr("搜索客户、地块、地点、备注"));
     search_->setClearButtonEnabled(true);
     search_->setMinimumWidth(180);
     group({unpaid_, overlapping_});
@@ -146,7 +146,7 @@ void LedgerFilterBar::SetUsedValues(BillingField field, const QStringList& value
 }
 
 void LedgerFilterBar::SetCheckingOverlaps(bool checking) {
-    overlapping_->setText(checking ? QStringLiteral("有重叠(检查中…)(&V)") : QStringLiteral("有重叠(&V)"));
+    overlapping_->setText(checking ? tr("有重叠(检查中…)(&V)") : tr("有重叠(&V)"));
 }
 
 void LedgerFilterBar::FocusSearch() {

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -21,7 +22,7 @@ constexpr char kMoneyField[] = "quenthMoneyField";
 QString MoneyRefusal(BillingField field, const QString& text) {
     QString error;
     if (text.trimmed().isEmpty() || ParseYuan(text, &error)) return {};
-    return QStringLiteral("%1：%2").arg(BillingFieldTitle(field), error);
+    return QCoreApplication::translate("quenth::LedgerModel", "%1：%2").arg(BillingFieldTitle(field), error);
 }
 
 }  // namespace
@@ -139,8 +140,7 @@ bool LedgerModel::setData(const QModelIndex& index, const QVariant& value, int r
     }
     const QVariant before = row.billing.Value(*field);
     if (before == after && before.isNull() == after.isNull()) return false;
-    Edit({BillingEdit{row.kind, row.key, {{*field, before, after}}}},
-         QStringLiteral("修改%1").arg(BillingFieldTitle(*field)));
+    Edit({BillingEdit{row.kind, row.key, {{*field, before, after}}}}, tr("修改%1").arg(BillingFieldTitle(*field)));
     return true;
 }
 
@@ -194,8 +194,8 @@ QStringList LedgerModel::Apply(const std::vector<BillingEditResult>& results, co
         const int row = RowOf(edit.kind, edit.key);
         const QString name = row >= 0 && !rows_[size_t(row)].billing.fieldName.isEmpty()
                                  ? QStringLiteral("“%1”").arg(rows_[size_t(row)].billing.fieldName)
-                             : row >= 0 ? QStringLiteral("%1 的记录").arg(rows_[size_t(row)].time)
-                                        : QStringLiteral("这条记录");
+                             : row >= 0 ? tr("%1 的记录").arg(rows_[size_t(row)].time)
+                                        : tr("这条记录");
         if (result.outcome == Outcome::Saved)
             for (const BillingChange& change : edit.changes)
                 offered |= change.field == BillingField::Customer || change.field == BillingField::WorkType ||
@@ -209,13 +209,13 @@ QStringList LedgerModel::Apply(const std::vector<BillingEditResult>& results, co
             }
             if (result.outcome == Outcome::ChangedMeanwhile) {
                 for (BillingField field : result.conflicts)
-                    problems << QStringLiteral("%1的“%2”已被他人修改为 %3，您的修改未保存。")
+                    problems << tr("%1的“%2”已被他人修改为 %3，您的修改未保存。")
                                     .arg(name, BillingFieldTitle(field),
                                          BillingValueText(field, result.current.Value(field)));
             }
             break;
         case Outcome::RecordGone:
-            problems << QStringLiteral("%1已被他人从档案中删除。").arg(name);
+            problems << tr("%1已被他人从档案中删除。").arg(name);
             if (row >= 0) {
                 beginRemoveRows({}, row, row);
                 rows_.erase(rows_.begin() + row);
@@ -322,9 +322,12 @@ QStringList OfferedWorkTypes(const QStringList& used) {
 }
 
 QString BillingValueText(BillingField field, const QVariant& value) {
-    if (IsMoneyField(field)) return value.isNull() ? QStringLiteral("（空）") : YuanText(value.toLongLong());
+    if (IsMoneyField(field))
+        return value.isNull() ? QCoreApplication::translate("quenth::LedgerModel", "（空）")
+                              : YuanText(value.toLongLong());
     const QString text = value.toString();
-    return text.isEmpty() ? QStringLiteral("（空）") : QStringLiteral("“%1”").arg(text);
+    return text.isEmpty() ? QCoreApplication::translate("quenth::LedgerModel", "（空）")
+                          : QStringLiteral("“%1”").arg(text);
 }
 
 }  // namespace quenth

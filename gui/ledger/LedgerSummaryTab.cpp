@@ -3,6 +3,7 @@
 #include "records/AreaUnits.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,8 +29,10 @@ QString OutstandingCell(Fen outstanding, Fen credit) {
         outstanding = 0;
     }
     if (credit <= 0) return YuanText(outstanding);
-    const QString prepaid = QStringLiteral("预收 %1").arg(YuanText(credit));
-    return outstanding == 0 ? prepaid : QStringLiteral("%1（%2）").arg(YuanText(outstanding), prepaid);
+    const QString prepaid = QCoreApplication::translate("quenth::LedgerSummaryTab", "预收 %1").arg(YuanText(credit));
+    return outstanding == 0 ? prepaid
+                            : QCoreApplication::translate("quenth::LedgerSummaryTab", "%1（%2）")
+                                  .arg(YuanText(outstanding), prepaid);
 }
 
 LedgerSummaryTab::LedgerSummaryTab(QWidget* window) {
@@ -41,17 +44,20 @@ LedgerSummaryTab::LedgerSummaryTab(QWidget* window) {
     table_->verticalHeader()->setDefaultSectionSize(window->fontMetrics().height() + 6);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grouping_ = new QComboBox(window);
-    grouping_->addItem(QStringLiteral("按客户"), int(LedgerGrouping::Customer));
-    grouping_->addItem(QStringLiteral("按月份"), int(LedgerGrouping::Month));
-    grouping_->addItem(QStringLiteral("按作业类型"), int(LedgerGrouping::WorkType));
+    grouping_->addItem(QCoreApplication::translate("quenth::LedgerSummaryTab", "按客户"),
+                       int(LedgerGrouping::Customer));
+    grouping_->addItem(QCoreApplication::translate("quenth::LedgerSummaryTab", "按月份"), int(LedgerGrouping::Month));
+    grouping_->addItem(QCoreApplication::translate("quenth::LedgerSummaryTab", "按作业类型"),
+                       int(LedgerGrouping::WorkType));
     page_ = new QWidget(window);
     auto* summaryLayout = new QVBoxLayout(page_);
     auto* groupingRow = new QHBoxLayout;
-    auto* groupingLabel = new QLabel(QStringLiteral("汇总方式(&M)"), page_);
+    auto* groupingLabel = new QLabel(QCoreApplication::translate("quenth::LedgerSummaryTab", "汇总方式(&M)"), page_);
     groupingLabel->setBuddy(grouping_);
     groupingRow->addWidget(groupingLabel);
     groupingRow->addWidget(grouping_);
-    groupingRow->addWidget(new QLabel(QStringLiteral("（按上方的筛选条件）"), page_));
+    groupingRow->addWidget(
+        new QLabel(QCoreApplication::translate("quenth::LedgerSummaryTab", "（按上方的筛选条件）"), page_));
     groupingRow->addStretch();
     summaryLayout->addLayout(groupingRow);
     summaryLayout->addWidget(table_, 1);
@@ -68,11 +74,15 @@ void LedgerSummaryTab::SetGrouping(LedgerGrouping grouping) {
 
 void LedgerSummaryTab::Show(LedgerGrouping grouping, const std::optional<std::vector<LedgerGroup>>& groups,
                             const CustomerCreditMap& credits) {
-    const QString head = grouping == LedgerGrouping::Customer ? QStringLiteral("客户")
-                         : grouping == LedgerGrouping::Month  ? QStringLiteral("月份")
-                                                              : QStringLiteral("作业类型");
-    table_->setHorizontalHeaderLabels({head, QStringLiteral("记录数"), QStringLiteral("面积(亩)"),
-                                       QStringLiteral("应收"), QStringLiteral("已收"), QStringLiteral("未收")});
+    const QString head =
+        grouping == LedgerGrouping::Customer ? QCoreApplication::translate("quenth::LedgerSummaryTab", "客户")
+        : grouping == LedgerGrouping::Month  ? QCoreApplication::translate("quenth::LedgerSummaryTab", "月份")
+                                             : QCoreApplication::translate("quenth::LedgerSummaryTab", "作业类型");
+    table_->setHorizontalHeaderLabels({head, QCoreApplication::translate("quenth::LedgerSummaryTab", "记录数"),
+                                       QCoreApplication::translate("quenth::LedgerSummaryTab", "面积(亩)"),
+                                       QCoreApplication::translate("quenth::LedgerSummaryTab", "应收"),
+                                       QCoreApplication::translate("quenth::LedgerSummaryTab", "已收"),
+                                       QCoreApplication::translate("quenth::LedgerSummaryTab", "未收")});
     table_->setRowCount(0);
     if (!groups) return;
     table_->setRowCount(int(groups->size()));
@@ -80,7 +90,7 @@ void LedgerSummaryTab::Show(LedgerGrouping grouping, const std::optional<std::ve
     for (const LedgerGroup& group : *groups) {
         const LedgerTotals& t = group.totals;
         const QStringList cells{
-            group.name.isEmpty() ? QStringLiteral("（未填）") : group.name,
+            group.name.isEmpty() ? QCoreApplication::translate("quenth::LedgerSummaryTab", "（未填）") : group.name,
             QString::number(t.records),
             MuText(t.muCents),
             YuanText(t.due),

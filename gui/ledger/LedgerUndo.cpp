@@ -4,6 +4,7 @@
 #include "gui/ledger/LedgerModel.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QWidget>
 
@@ -14,7 +15,7 @@ namespace {
 
 // "批量设置（3 条记录）" for a step of several rows.
 QString StepText(const QString& text, size_t rows) {
-    return rows > 1 ? QStringLiteral("%1（%2 条记录）").arg(text).arg(rows) : text;
+    return rows > 1 ? QCoreApplication::translate("quenth::LedgerUndo", "%1（%2 条记录）").arg(text).arg(rows) : text;
 }
 
 // An action's or a button's text shows & as itself.
@@ -61,7 +62,10 @@ void BillingStep::Run(bool undo, Done done) {
 }
 
 CustomerStep::CustomerStep(ArchiveJobs& jobs, QObject* receiver, const CustomerEdit& edit, const Customer& stored)
-    : LedgerStep(QStringLiteral("修改客户（%1）").arg(stored.name)), jobs_(jobs), receiver_(receiver), id_(stored.id) {
+    : LedgerStep(QCoreApplication::translate("quenth::LedgerUndo", "修改客户（%1）").arg(stored.name)),
+      jobs_(jobs),
+      receiver_(receiver),
+      id_(stored.id) {
     for (const CustomerChange& change : edit.changes)
         written_.push_back({change.field, change.before, CustomerValue(stored, change.field)});
 }
@@ -80,7 +84,8 @@ void CustomerStep::Run(bool undo, Done done) {
 }
 
 PaymentStep::PaymentStep(ArchiveJobs& jobs, QObject* receiver, const Payment& payment)
-    : LedgerStep(QStringLiteral("收款 %1（%2）").arg(YuanText(payment.amount), payment.customer)),
+    : LedgerStep(QCoreApplication::translate("quenth::LedgerUndo", "收款 %1（%2）")
+                     .arg(YuanText(payment.amount), payment.customer)),
       jobs_(jobs),
       receiver_(receiver),
       payment_(payment) {}
@@ -171,7 +176,7 @@ void LedgerUndo::RecordCustomerEdit(const CustomerEdit& edit, const CustomerEdit
 
 void LedgerUndo::RecordCustomerMerge(const CustomerEditResult& result) {
     if (result.outcome != CustomerEditResult::Outcome::Saved) return;
-    Clear(QStringLiteral("撤销（已合并客户，之前的修改不能撤销）"));
+    Clear(tr("撤销（已合并客户，之前的修改不能撤销）"));
 }
 
 void LedgerUndo::RecordPayment(const Payment& payment) {
@@ -202,15 +207,15 @@ void LedgerUndo::Run(bool undo) {
     const bool accounts = dynamic_cast<BillingStep*>(step) == nullptr;
     step->Run(undo, [this, undo, accounts, text = step->text()](bool written, const QString& message) {
         running_ = false;
-        const QString verb = undo ? QStringLiteral("撤销") : QStringLiteral("重做");
+        const QString verb = undo ? tr("撤销") : tr("重做");
         if (written) {
             if (undo)
                 stack_.undo();
             else
                 stack_.redo();
-            if (!message.isEmpty()) ShowMessage(QStringLiteral("已%1“%2”；%3").arg(verb, text, message));
+            if (!message.isEmpty()) ShowMessage(tr("已%1“%2”；%3").arg(verb, text, message));
         } else {
-            ShowMessage(QStringLiteral("无法%1“%2”：%3").arg(verb, text, message));
+            ShowMessage(tr("无法%1“%2”：%3").arg(verb, text, message));
         }
         if (clearWaiting_) {
             const QString note = *clearWaiting_;
@@ -227,12 +232,10 @@ void LedgerUndo::UpdateActions() {
     const bool free = !running_ && model_.editsRunning() == 0;
     undo_->setEnabled(free && stack_.canUndo());
     redo_->setEnabled(free && stack_.canRedo());
-    undo_->setText(stack_.canUndo()   ? Shown(QStringLiteral("撤销 ") + stack_.undoText())
-                   : !note_.isEmpty() ? note_
-                                      : QStringLiteral("撤销"));
-    redo_->setText(stack_.canRedo() ? Shown(QStringLiteral("重做 ") + stack_.redoText()) : QStringLiteral("重做"));
-    undo_->setToolTip(QStringLiteral("撤销上一步修改 (Ctrl+Z)"));
-    redo_->setToolTip(QStringLiteral("重做撤销的修改 (Ctrl+Y, Ctrl+Shift+Z)"));
+    undo_->setText(stack_.canUndo() ? Shown(tr("撤销 ") + stack_.undoText()) : !note_.isEmpty() ? note_ : tr("撤销"));
+    redo_->setText(stack_.canRedo() ? Shown(tr("重做 ") + stack_.redoText()) : tr("重做"));
+    undo_->setToolTip(tr("撤销上一步修改 (Ctrl+Z)"));
+    redo_->setToolTip(tr("重做撤销的修改 (Ctrl+Y, Ctrl+Shift+Z)"));
 }
 
 }  // namespace quenth

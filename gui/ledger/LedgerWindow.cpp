@@ -17,6 +17,7 @@
 #include "report/StatementRows.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -43,24 +44,26 @@ QString Fixed(double value, int decimals) { return QString::number(value, 'f', d
 
 // "未收 12.00", or "预收 5.00" when more was paid than is due.
 QString OutstandingText(Fen outstanding) {
-    return outstanding < 0 ? QStringLiteral("预收 %1").arg(YuanText(-outstanding))
-                           : QStringLiteral("未收 %1").arg(YuanText(outstanding));
+    return outstanding < 0 ? QCoreApplication::translate("quenth::LedgerWindow", "预收 %1").arg(YuanText(-outstanding))
+                           : QCoreApplication::translate("quenth::LedgerWindow", "未收 %1").arg(YuanText(outstanding));
 }
 
 }  // namespace
 
 QString LedgerTotalsText(const LedgerTotals& t, Fen credit) {
-    const QString text = QStringLiteral("共 %1 条　面积 %2 平方米 = %3 亩　应收 %4　已收 %5　%6")
-                             .arg(t.records)
-                             .arg(Fixed(t.areaSquareMetres, kLedgerAreaDecimals.squareMetres), MuText(t.muCents),
-                                  YuanText(t.due), YuanText(t.paid), OutstandingText(t.Outstanding()));
-    return credit > 0 ? text + QStringLiteral("　预收 %1").arg(YuanText(credit)) : text;
+    const QString text =
+        QCoreApplication::translate("quenth::LedgerWindow", "共 %1 条　面积 %2 平方米 = %3 亩　应收 %4　已收 %5　%6")
+            .arg(t.records)
+            .arg(Fixed(t.areaSquareMetres, kLedgerAreaDecimals.squareMetres), MuText(t.muCents), YuanText(t.due),
+                 YuanText(t.paid), OutstandingText(t.Outstanding()));
+    return credit > 0 ? text + QCoreApplication::translate("quenth::LedgerWindow", "　预收 %1").arg(YuanText(credit))
+                      : text;
 }
 
 LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, const PlaneSettings& plane,
                            QWidget* parent)
     : QDialog(parent), plane_(plane), location_(location), settings_(settings) {
-    setWindowTitle(QStringLiteral("作业台账"));
+    setWindowTitle(tr("作业台账"));
     setObjectName(QStringLiteral("ledger"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
 
@@ -83,53 +86,51 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     columns_->Restore();
     summary_ = std::make_unique<LedgerSummaryTab>(this);
     tabs_ = new QTabWidget(this);
-    tabs_->addTab(table_, QStringLiteral("明细"));
-    tabs_->addTab(summary_->page(), QStringLiteral("汇总"));
+    tabs_->addTab(table_, tr("明细"));
+    tabs_->addTab(summary_->page(), tr("汇总"));
 
     totals_ = new QLabel(this);
     totals_->setObjectName(QStringLiteral("ledgerTotals"));
     totals_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    openButton_ = new QPushButton(QStringLiteral("打开(&O)"), this);
-    removeButton_ = new QPushButton(QStringLiteral("删除(&D)..."), this);
-    batchButton_ = new QPushButton(QStringLiteral("批量设置(&B)..."), this);
-    payButton_ = new QPushButton(QStringLiteral("收款(&Y)…"), this);
-    payButton_->setToolTip(QStringLiteral("为所选记录的客户录入一笔收款"));
-    auto* statementButton = new QPushButton(QStringLiteral("结算单(&S)"), this);
+    openButton_ = new QPushButton(tr("打开(&O)"), this);
+    removeButton_ = new QPushButton(tr("删除(&D)..."), this);
+    batchButton_ = new QPushButton(tr("批量设置(&B)..."), this);
+    payButton_ = new QPushButton(tr("收款(&Y)…"), this);
+    payButton_->setToolTip(tr("为所选记录的客户录入一笔收款"));
+    auto* statementButton = new QPushButton(tr("结算单(&S)"), this);
     auto* statementMenu = new QMenu(statementButton);
-    connect(statementMenu->addAction(QStringLiteral("保存 PDF…")), &QAction::triggered, this,
+    connect(statementMenu->addAction(tr("保存 PDF…")), &QAction::triggered, this,
             [this] { StatementsOfSelected(false); });
-    connect(statementMenu->addAction(QStringLiteral("打印预览…")), &QAction::triggered, this,
+    connect(statementMenu->addAction(tr("打印预览…")), &QAction::triggered, this,
             [this] { StatementsOfSelected(true); });
     statementButton->setMenu(statementMenu);
     undo_ = std::make_unique<LedgerUndo>(*model_, jobs_, this);
     QPushButton* undoButton = undo_->NewButton(undo_->undoAction(), this);
     QPushButton* redoButton = undo_->NewButton(undo_->redoAction(), this);
     // The exports, each format's access key its name's first letter: "CSV(&C)...".
-    auto* exportButton = new QPushButton(QStringLiteral("导出(&E)"), this);
+    auto* exportButton = new QPushButton(tr("导出(&E)"), this);
     auto* exportMenu = new QMenu(exportButton);
     for (const OutputFormat format : FormatsFor(&OutputFormatSpec::ledgerTable)) {
         const QString name = OutputName(format);
-        connect(exportMenu->addAction(QStringLiteral("导出%1(&%2)...").arg(name, name.left(1))), &QAction::triggered,
-                this, [this, format] { ExportShown(format); });
+        connect(exportMenu->addAction(tr("导出%1(&%2)...").arg(name, name.left(1))), &QAction::triggered, this,
+                [this, format] { ExportShown(format); });
     }
     exportMenu->addSeparator();
     for (const GisFormat format : FormatsFor(&OutputFormatSpec::records))
-        connect(exportMenu->addAction(QStringLiteral("导出GIS到%1…").arg(OutputName(format))), &QAction::triggered,
-                this, [this, format] { ExportShownGis(format); });
+        connect(exportMenu->addAction(tr("导出GIS到%1…").arg(OutputName(format))), &QAction::triggered, this,
+                [this, format] { ExportShownGis(format); });
     exportButton->setMenu(exportMenu);
-    auto* reportButton = new QPushButton(QStringLiteral("报告(&R)"), this);
+    auto* reportButton = new QPushButton(tr("报告(&R)"), this);
     auto* reportMenu = new QMenu(reportButton);
-    connect(reportMenu->addAction(QStringLiteral("生成报告(PDF)…")), &QAction::triggered, this,
-            [this] { ReportSelected(false); });
-    connect(reportMenu->addAction(QStringLiteral("打印报告…")), &QAction::triggered, this,
-            [this] { ReportSelected(true); });
+    connect(reportMenu->addAction(tr("生成报告(PDF)…")), &QAction::triggered, this, [this] { ReportSelected(false); });
+    connect(reportMenu->addAction(tr("打印报告…")), &QAction::triggered, this, [this] { ReportSelected(true); });
     reportButton->setMenu(reportMenu);
-    auto* mapButton = new QPushButton(QStringLiteral("总览地图(&M)…"), this);
+    auto* mapButton = new QPushButton(tr("总览地图(&M)…"), this);
     mapButton->setObjectName(QStringLiteral("overviewMapButton"));
-    mapButton->setToolTip(QStringLiteral("在一张地图上显示按当前筛选条件的全部地块"));
+    mapButton->setToolTip(tr("在一张地图上显示按当前筛选条件的全部地块"));
     connect(mapButton, &QPushButton::clicked, this, [this] { OpenOverviewMap(); });
-    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    auto* closeButton = new QPushButton(tr("关闭"), this);
     // Enter presses the button that has the focus; elsewhere (the table,
     // the filters) it opens the selected row.
     openButton_->setDefault(true);
@@ -185,13 +186,13 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     busyBoxLater_.setSingleShot(true);
     connect(&busyBoxLater_, &QTimer::timeout, this, [this] {
         busyBox_ = new QProgressDialog(busyText_, QString(), 0, 0, this);
-        busyBox_->setWindowTitle(QStringLiteral("请稍候"));
+        busyBox_->setWindowTitle(tr("请稍候"));
         busyBox_->setWindowModality(Qt::WindowModal);
         busyBox_->setMinimumDuration(0);
         busyBox_->show();
     });
 
-    totals_->setText(QStringLiteral("正在读取档案…"));
+    totals_->setText(tr("正在读取档案…"));
     // The first page first: the values the filters and editors offer can follow.
     Reload();
     RefreshUsedValues();
@@ -433,7 +434,7 @@ void LedgerWindow::OpenSelected() {
         this, [row](ParcelArchive& archive) { return archive.StoredRecord(row.kind, row.key, row.time); },
         [this, row](const std::optional<Record>& record) {
             if (!record) {
-                ShowMessage(QStringLiteral("档案中没有这条记录的数据文件。"));
+                ShowMessage(tr("档案中没有这条记录的数据文件。"));
                 return;
             }
             emit openRecord(*record, row.time);
@@ -443,12 +444,12 @@ void LedgerWindow::OpenSelected() {
 void LedgerWindow::RemoveSelected() {
     const std::vector<ArchiveRow> rows = SelectedRows();
     if (rows.empty()) return;
-    const QString question = QStringLiteral("确定从档案中删除所选的 %1 条记录吗？删除后无法恢复。").arg(rows.size());
-    if (!Prompts().Confirm(question, QStringLiteral("作业台账"))) return;
+    const QString question = tr("确定从档案中删除所选的 %1 条记录吗？删除后无法恢复。").arg(rows.size());
+    if (!Prompts().Confirm(question, tr("作业台账"))) return;
     std::vector<std::pair<RecordKind, QString>> keys;
     for (const ArchiveRow& r : rows) keys.emplace_back(r.kind, r.key);
     RunBusy(
-        QStringLiteral("正在从档案中删除记录…"),
+        tr("正在从档案中删除记录…"),
         [keys](ParcelArchive& archive) {
             QString error;
             return archive.Remove(keys, &error) ? QString() : error;
@@ -486,7 +487,7 @@ void LedgerWindow::ExportShown(ParcelArchive::ExportFormat format) {
         Prompts().SaveFile({extension, QStringLiteral("作业台账.") + extension, OutputFileFilter(format)});
     if (!path) return;
     RunOnAllRows(
-        QStringLiteral("正在导出…"),
+        tr("正在导出…"),
         [format, path = *path](ParcelArchive& archive, const std::vector<ArchiveRow>& rows) {
             // The message after it: what failed, or the file written.
             QString error, written, note;
@@ -505,7 +506,7 @@ void LedgerWindow::ExportShownGis(GisFormat format) {
         Prompts().SaveFile({extension, QStringLiteral("作业台账"), GisFileFilter(format)});
     if (!path) return;
     RunOnAllRows(
-        QStringLiteral("正在导出…"),
+        tr("正在导出…"),
         [format, path = *path, plane = plane_](ParcelArchive& archive, const std::vector<ArchiveRow>& rows) {
             // Each record with its billing as the ledger shows it.
             std::vector<Record> records;
@@ -576,7 +577,7 @@ void LedgerWindow::SetSelectedBilling(const LedgerBatch& batch) {
         if (batch.paid) change(BillingField::Paid, qlonglong(*batch.paid));
         if (!edit.changes.empty()) edits.push_back(std::move(edit));
     }
-    model_->Edit(std::move(edits), QStringLiteral("批量设置"));
+    model_->Edit(std::move(edits), tr("批量设置"));
 }
 
 void LedgerWindow::StatementsOfSelected(bool print) {
@@ -588,11 +589,11 @@ void LedgerWindow::StatementsOfSelected(bool print) {
         if (const std::optional<QString> chosen = filters_->Filter().customer) customers << *chosen;
     }
     if (customers.isEmpty()) {
-        ShowMessage(QStringLiteral("请先选择有客户的记录，或在“客户”中选择一位客户。"));
+        ShowMessage(tr("请先选择有客户的记录，或在“客户”中选择一位客户。"));
         return;
     }
     RunBusy(
-        QStringLiteral("正在生成结算单…"),
+        tr("正在生成结算单…"),
         [customers, range = Filter(), sender = SenderFromSettings(settings_)](ParcelArchive& archive) {
             QString error;
             std::optional<std::vector<CustomerStatement>> statements =
@@ -627,12 +628,12 @@ void LedgerWindow::StatementsAskingCustomer(bool print) {
         },
         [this, print](const QStringList& names) {
             if (names.isEmpty()) {
-                ShowMessage(QStringLiteral("档案中还没有客户。请先在台账的“客户”一栏填写客户。"));
+                ShowMessage(tr("档案中还没有客户。请先在台账的“客户”一栏填写客户。"));
                 return;
             }
             bool chosen = false;
-            const QString customer = QInputDialog::getItem(
-                this, QStringLiteral("结算单"), QStringLiteral("为哪位客户生成结算单？"), names, 0, false, &chosen);
+            const QString customer =
+                QInputDialog::getItem(this, tr("结算单"), tr("为哪位客户生成结算单？"), names, 0, false, &chosen);
             if (!chosen || customer.isEmpty()) return;
             filters_->SetCustomer(customer);
             Reload();
@@ -649,7 +650,7 @@ void LedgerWindow::ShowStatements(const std::vector<CustomerStatement>& statemen
     const QString name = statements.size() == 1 ? QStringLiteral("结算单_%1.pdf").arg(statements[0].customer)
                                                 : QStringLiteral("结算单.pdf");
     const std::optional<QString> path =
-        Prompts().SaveFile({QStringLiteral("pdf"), name, QStringLiteral("PDF 文件(*.pdf)|*.pdf||")});
+        Prompts().SaveFile({QStringLiteral("pdf"), name, tr("PDF 文件(*.pdf)|*.pdf||")});
     if (!path) return;
     QString error, written;
     ShowMessage(WriteStatementPdf(statements, *path, &error, &written) ? messages::ExportedFiles({written}) : error);

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -30,12 +31,15 @@ std::optional<QString> CustomerOfRows(const std::vector<ArchiveRow>& rows, QStri
     }
     QString why;
     if (rows.empty())
-        why = QStringLiteral("请先选择要收款的记录。");
+        why = QCoreApplication::translate("quenth::PaymentDialog", "请先选择要收款的记录。");
     else if (customers.size() > 1)
-        why = QStringLiteral("所选记录属于多位客户（%1），一次收款只能收一位客户的款，请只选择一位客户的记录。")
-                  .arg(customers.join(QStringLiteral("、")));
+        why = QCoreApplication::translate(
+                  "quenth::PaymentDialog",
+                  "所选记录属于多位客户（%1），一次收款只能收一位客户的款，请只选择一位客户的记录。")
+                  .arg(customers.join(QCoreApplication::translate("quenth::PaymentDialog", "、")));
     else if (without)
-        why = QStringLiteral("所选记录中有未填客户的记录，请先为它们设置客户再收款。");
+        why = QCoreApplication::translate("quenth::PaymentDialog",
+                                          "所选记录中有未填客户的记录，请先为它们设置客户再收款。");
     if (!why.isEmpty()) {
         if (error) *error = why;
         return std::nullopt;
@@ -51,17 +55,18 @@ Fen OutstandingOfRows(const std::vector<ArchiveRow>& rows) {
 }
 
 QString PaymentSummaryText(const Payment& payment) {
-    QString text = QStringLiteral("No.%1　%2 元　分配到 %3 块地")
+    QString text = QCoreApplication::translate("quenth::PaymentDialog", "No.%1　%2 元　分配到 %3 块地")
                        .arg(PaymentNumberText(payment.number), YuanText(payment.amount))
                        .arg(payment.allocations.size());
-    if (payment.credit != 0) text += QStringLiteral("　预收 %1").arg(YuanText(payment.credit));
+    if (payment.credit != 0)
+        text += QCoreApplication::translate("quenth::PaymentDialog", "　预收 %1").arg(YuanText(payment.credit));
     return text;
 }
 
 void SaveReceipt(ArchiveJobs& jobs, QObject* receiver, const Settings& settings, const Payment& payment) {
     const std::optional<QString> path =
         Prompts().SaveFile({QStringLiteral("pdf"), QStringLiteral("收据_%1.pdf").arg(PaymentNumberText(payment.number)),
-                            QStringLiteral("PDF 文件(*.pdf)|*.pdf||")});
+                            QCoreApplication::translate("quenth::PaymentDialog", "PDF 文件(*.pdf)|*.pdf||")});
     if (!path) return;
     jobs.Run(
         receiver,
@@ -82,34 +87,33 @@ void SaveReceipt(ArchiveJobs& jobs, QObject* receiver, const Settings& settings,
 PaymentDialog::PaymentDialog(ArchiveJobs& jobs, const Settings& settings, const QString& customer,
                              std::vector<ArchiveRow> rows, QWidget* parent)
     : QDialog(parent), jobs_(jobs), settings_(settings), customer_(customer), rows_(std::move(rows)) {
-    setWindowTitle(QStringLiteral("收款"));
+    setWindowTitle(tr("收款"));
     setObjectName(QStringLiteral("paymentDialog"));
     const Fen outstanding = OutstandingOfRows(rows_);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("客户"), new QLabel(customer_.toHtmlEscaped(), this));
-    form->addRow(
-        QStringLiteral("所选地块"),
-        new QLabel(QStringLiteral("%1 块，未收合计 %2 元").arg(rows_.size()).arg(YuanText(outstanding)), this));
+    form->addRow(tr("客户"), new QLabel(customer_.toHtmlEscaped(), this));
+    form->addRow(tr("所选地块"),
+                 new QLabel(tr("%1 块，未收合计 %2 元").arg(rows_.size()).arg(YuanText(outstanding)), this));
     amount_ = new QLineEdit(YuanText(outstanding), this);
-    payInFull_ = new QCheckBox(QStringLiteral("全部结清(&F)"), this);
-    payInFull_->setToolTip(QStringLiteral("按保存时档案中的应收金额收清，不论其间是否有人改过单价"));
+    payInFull_ = new QCheckBox(tr("全部结清(&F)"), this);
+    payInFull_->setToolTip(tr("按保存时档案中的应收金额收清，不论其间是否有人改过单价"));
     auto* amountRow = new QHBoxLayout;
     amountRow->addWidget(amount_, 1);
     amountRow->addWidget(payInFull_);
-    form->addRow(QStringLiteral("金额(元)(&A)"), amountRow);
+    form->addRow(tr("金额(元)(&A)"), amountRow);
     date_ = new QDateEdit(QDate::currentDate(), this);
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    form->addRow(QStringLiteral("日期(&T)"), date_);
+    form->addRow(tr("日期(&T)"), date_);
     method_ = new QComboBox(this);
     for (PaymentMethod method : kPaymentMethods) method_->addItem(PaymentMethodTitle(method), int(method));
-    form->addRow(QStringLiteral("方式(&M)"), method_);
+    form->addRow(tr("方式(&M)"), method_);
     payer_ = new QLineEdit(customer_, this);
-    form->addRow(QStringLiteral("付款人(&P)"), payer_);
+    form->addRow(tr("付款人(&P)"), payer_);
     note_ = new QLineEdit(this);
-    form->addRow(QStringLiteral("备注(&N)"), note_);
-    oldestFirst_ = new QCheckBox(QStringLiteral("分配到该客户所有未收地块，最早测量的先收(&O)"), this);
+    form->addRow(tr("备注(&N)"), note_);
+    oldestFirst_ = new QCheckBox(tr("分配到该客户所有未收地块，最早测量的先收(&O)"), this);
     form->addRow(QString(), oldestFirst_);
     connect(payInFull_, &QCheckBox::toggled, amount_, &QLineEdit::setDisabled);
 
@@ -119,7 +123,7 @@ PaymentDialog::PaymentDialog(ArchiveJobs& jobs, const Settings& settings, const 
     result_->setObjectName(QStringLiteral("paymentResult"));
     result_->setWordWrap(true);
     result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* receipt = new QPushButton(QStringLiteral("打印收据(&R)…"), this);
+    auto* receipt = new QPushButton(tr("打印收据(&R)…"), this);
     receipt->setObjectName(QStringLiteral("receiptButton"));
     connect(receipt, &QPushButton::clicked, this, &PaymentDialog::PrintReceipt);
     auto* resultPage = new QWidget(this);
@@ -132,12 +136,12 @@ PaymentDialog::PaymentDialog(ArchiveJobs& jobs, const Settings& settings, const 
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
-    ok_->setText(QStringLiteral("收款"));
+    ok_->setText(tr("收款"));
     QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
-    cancel->setText(QStringLiteral("取消"));
+    cancel->setText(tr("取消"));
     connect(ok_, &QPushButton::clicked, this, &PaymentDialog::Submit);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &PaymentDialog::PaymentEntered, cancel, [cancel] { cancel->setText(QStringLiteral("关闭")); });
+    connect(this, &PaymentDialog::PaymentEntered, cancel, [cancel] { cancel->setText(tr("关闭")); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
     layout->addWidget(buttons);
@@ -154,7 +158,7 @@ std::optional<PaymentEntry> PaymentDialog::Entry(QString* error) const {
         QString why;
         const std::optional<Fen> amount = ParseYuan(amount_->text(), &why);
         if (!amount || *amount == 0) {
-            if (error) *error = QStringLiteral("金额：%1").arg(amount ? QStringLiteral("收款金额不能为 0。") : why);
+            if (error) *error = tr("金额：%1").arg(amount ? tr("收款金额不能为 0。") : why);
             return std::nullopt;
         }
         entry.amount = *amount;
@@ -198,20 +202,18 @@ void PaymentDialog::Submit() {
 void PaymentDialog::ShowResult(const Payment& payment) {
     saved_ = payment;
     QStringList lines{
-        QStringLiteral("已收款：%1").arg(PaymentSummaryText(payment)),
-        QStringLiteral("客户：%1　付款人：%2　%3　%4")
+        tr("已收款：%1").arg(PaymentSummaryText(payment)),
+        tr("客户：%1　付款人：%2　%3　%4")
             .arg(payment.customer, payment.payer.isEmpty() ? payment.customer : payment.payer,
                  PaymentMethodTitle(payment.method), payment.date.toString(QStringLiteral("yyyy-MM-dd")))};
     for (const PaymentAllocation& a : payment.allocations)
-        lines << QStringLiteral("　%1　%2　%3 元")
-                     .arg(a.time, a.fieldName.isEmpty() ? QStringLiteral("（未命名地块）") : a.fieldName,
-                          YuanText(a.amount));
+        lines << tr("　%1　%2　%3 元")
+                     .arg(a.time, a.fieldName.isEmpty() ? tr("（未命名地块）") : a.fieldName, YuanText(a.amount));
     if (payment.credit > 0)
-        lines
-            << QStringLiteral("其中 %1 元超出所选地块的应收，记为预收，用于以后的收款。").arg(YuanText(payment.credit));
+        lines << tr("其中 %1 元超出所选地块的应收，记为预收，用于以后的收款。").arg(YuanText(payment.credit));
     result_->setText(lines.join(QLatin1Char('\n')));
     result_->setTextFormat(Qt::PlainText);
-    ok_->setText(QStringLiteral("完成"));
+    ok_->setText(tr("完成"));
     pages_->setCurrentIndex(1);
 }
 

@@ -19,20 +19,18 @@ namespace quenth {
 PaymentListDialog::PaymentListDialog(ArchiveJobs& jobs, const Settings& settings,
                                      const std::optional<QString>& customer, QWidget* parent)
     : QDialog(parent), jobs_(jobs), settings_(settings) {
-    setWindowTitle(QStringLiteral("收款记录"));
+    setWindowTitle(tr("收款记录"));
     setObjectName(QStringLiteral("paymentList"));
     resize(1100, 560);
     customer_ = new QComboBox(this);
-    customer_->addItem(QStringLiteral("全部客户"));
+    customer_->addItem(tr("全部客户"));
     if (customer) customer_->addItem(*customer, *customer);
     customer_->setCurrentIndex(customer ? 1 : 0);
-    auto* customerLabel = new QLabel(QStringLiteral("客户(&C)"), this);
+    auto* customerLabel = new QLabel(tr("客户(&C)"), this);
     customerLabel->setBuddy(customer_);
     table_ = new QTableWidget(0, 10, this);
-    table_->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("日期"), QStringLiteral("客户"),
-                                       QStringLiteral("付款人"), QStringLiteral("方式"), QStringLiteral("金额"),
-                                       QStringLiteral("地块"), QStringLiteral("备注/更正原因"),
-                                       QStringLiteral("录入人"), QStringLiteral("录入时间")});
+    table_->setHorizontalHeaderLabels({tr("编号"), tr("日期"), tr("客户"), tr("付款人"), tr("方式"), tr("金额"),
+                                       tr("地块"), tr("备注/更正原因"), tr("录入人"), tr("录入时间")});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -40,10 +38,10 @@ PaymentListDialog::PaymentListDialog(ArchiveJobs& jobs, const Settings& settings
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
-    auto* receipt = new QPushButton(QStringLiteral("打印收据(&R)…"), this);
-    auto* correct = new QPushButton(QStringLiteral("更正(&K)…"), this);
-    correct->setToolTip(QStringLiteral("收款记录不能修改：更正是一笔新的负数收款，须写明原因"));
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    auto* receipt = new QPushButton(tr("打印收据(&R)…"), this);
+    auto* correct = new QPushButton(tr("更正(&K)…"), this);
+    correct->setToolTip(tr("收款记录不能修改：更正是一笔新的负数收款，须写明原因"));
+    auto* close = new QPushButton(tr("关闭"), this);
     connect(receipt, &QPushButton::clicked, this, [this] {
         if (const std::optional<Payment> p = Selected()) SaveReceipt(jobs_, this, settings_, *p);
     });
@@ -113,14 +111,14 @@ void PaymentListDialog::Reload() {
                 QStringList fields;
                 for (const PaymentAllocation& a : p.allocations)
                     fields << (a.fieldName.isEmpty() ? a.time : a.fieldName);
-                const QString note = p.reason.isEmpty() ? p.note : QStringLiteral("更正：%1").arg(p.reason);
+                const QString note = p.reason.isEmpty() ? p.note : tr("更正：%1").arg(p.reason);
                 const QStringList cells{PaymentNumberText(p.number),
                                         p.date.toString(QStringLiteral("yyyy-MM-dd")),
                                         p.customer,
                                         p.payer.isEmpty() ? p.customer : p.payer,
                                         PaymentMethodTitle(p.method),
                                         YuanText(p.amount),
-                                        fields.join(QStringLiteral("、")),
+                                        fields.join(tr("、")),
                                         note,
                                         p.enteredBy,
                                         p.enteredAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))};
@@ -160,7 +158,7 @@ void PaymentListDialog::Correct(const Payment& payment, Fen amount, const QStrin
         [this](const PaymentResult& result) {
             --pending_;
             if (result.outcome == PaymentResult::Outcome::Saved) {
-                ShowMessage(QStringLiteral("已录入更正：%1").arg(PaymentSummaryText(result.payment)));
+                ShowMessage(tr("已录入更正：%1").arg(PaymentSummaryText(result.payment)));
                 emit PaymentEntered(result.payment);
             } else {
                 ShowMessage(result.message);
@@ -173,17 +171,17 @@ void PaymentListDialog::AskCorrection() {
     const std::optional<Payment> payment = Selected();
     if (!payment) return;
     QDialog form(this);
-    form.setWindowTitle(QStringLiteral("更正收款 No.%1").arg(PaymentNumberText(payment->number)));
+    form.setWindowTitle(tr("更正收款 No.%1").arg(PaymentNumberText(payment->number)));
     auto* amount = new QLineEdit(YuanText(payment->amount > 0 ? payment->amount : 0), &form);
     auto* reason = new QLineEdit(&form);
     reason->setMinimumWidth(320);
     auto* layout = new QFormLayout;
-    layout->addRow(new QLabel(QStringLiteral("更正是一笔新的负数收款，原记录保持不变。"), &form));
-    layout->addRow(QStringLiteral("冲回金额(元)(&A)"), amount);
-    layout->addRow(QStringLiteral("原因(&R)"), reason);
+    layout->addRow(new QLabel(tr("更正是一笔新的负数收款，原记录保持不变。"), &form));
+    layout->addRow(tr("冲回金额(元)(&A)"), amount);
+    layout->addRow(tr("原因(&R)"), reason);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("更正"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("更正"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
     connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
     auto* box = new QVBoxLayout(&form);
@@ -194,12 +192,12 @@ void PaymentListDialog::AskCorrection() {
         QString error;
         const std::optional<Fen> fen = ParseYuan(amount->text(), &error);
         if (!fen || *fen == 0) {
-            ShowMessage(QStringLiteral("冲回金额：%1").arg(fen ? QStringLiteral("金额不能为 0。") : error));
+            ShowMessage(tr("冲回金额：%1").arg(fen ? tr("金额不能为 0。") : error));
             amount->setFocus();
             continue;
         }
         if (reason->text().trimmed().isEmpty()) {
-            ShowMessage(QStringLiteral("请写明更正的原因。"));
+            ShowMessage(tr("请写明更正的原因。"));
             reason->setFocus();
             continue;
         }

@@ -93,7 +93,7 @@ bool BrowsingMap::ShowOfflineMap() {
         view->WriteDocument(OfflineMapPage(base, kind, points, OfflineMapNote(failure)),
                             QUrl::fromLocalFile(LeafletFolder() + QLatin1Char('/')));
         offlineMapShown_ = true;
-        browsing_.window().SetMapHeading(QStringLiteral("离线地图"));
+        browsing_.window().SetMapHeading(tr("离线地图"));
         return true;
     }
     if (offlineMapShown_ && watch_) {

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QGuiApplication>
@@ -81,9 +82,9 @@ FetchedPage FetchFeatures(const ParcelArchive& archive, const LedgerFilter& filt
 }
 
 QString KindName(RecordKind kind) {
-    return kind == kAreaRecord   ? QStringLiteral("面记录")
-           : kind == kLineRecord ? QStringLiteral("线记录")
-                                 : QStringLiteral("点记录");
+    return kind == kAreaRecord   ? QCoreApplication::translate("quenth::OverviewMapWindow", "面记录")
+           : kind == kLineRecord ? QCoreApplication::translate("quenth::OverviewMapWindow", "线记录")
+                                 : QCoreApplication::translate("quenth::OverviewMapWindow", "点记录");
 }
 
 // A name as one line of plain text: without the marks that turn the
@@ -100,7 +101,9 @@ QString Shown(const QString& text) {
     return out;
 }
 
-QString OrNone(const QString& text) { return text.isEmpty() ? QStringLiteral("（空）") : Shown(text); }
+QString OrNone(const QString& text) {
+    return text.isEmpty() ? QCoreApplication::translate("quenth::OverviewMapWindow", "（空）") : Shown(text);
+}
 
 // 1, 2 or 5 times a power of ten, at most limit metres.
 double RoundLength(double limit) {
@@ -112,7 +115,8 @@ double RoundLength(double limit) {
 }
 
 QString LengthText(double metres) {
-    return metres >= 1000 ? QStringLiteral("%1 千米").arg(metres / 1000) : QStringLiteral("%1 米").arg(metres);
+    return metres >= 1000 ? QCoreApplication::translate("quenth::OverviewMapWindow", "%1 千米").arg(metres / 1000)
+                          : QCoreApplication::translate("quenth::OverviewMapWindow", "%1 米").arg(metres);
 }
 
 // The north arrow in a white disc of the given size, its tip up: the map is
@@ -173,7 +177,8 @@ void PaintOverviewPage(QPainter& p, const QRect& page, const QImage& map, const 
     font.setPixelSize(unit * 4);
     p.setFont(font);
     p.drawText(sheet.title, Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("制图日期 %1").arg(QDate::currentDate().toString(Qt::ISODate)));
+               QCoreApplication::translate("quenth::OverviewMapWindow", "制图日期 %1")
+                   .arg(QDate::currentDate().toString(Qt::ISODate)));
 
     const QSize drawnSize = map.size().scaled(sheet.map.size(), Qt::KeepAspectRatio);
     const QRect mapRect(sheet.map.left() + (sheet.map.width() - drawnSize.width()) / 2, sheet.map.top(),
@@ -211,7 +216,7 @@ void PaintOverviewPage(QPainter& p, const QRect& page, const QImage& map, const 
     font.setBold(true);
     p.setFont(font);
     p.drawText(QRect(column.left(), y, column.width(), row), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("图例（%1）").arg(colouringTitle));
+               QCoreApplication::translate("quenth::OverviewMapWindow", "图例（%1）").arg(colouringTitle));
     font.setBold(false);
     p.setFont(font);
     y += unit * 8;
@@ -230,13 +235,13 @@ void PaintOverviewPage(QPainter& p, const QRect& page, const QImage& map, const 
         p.fillRect(swatch, QColor(e.value(QStringLiteral("colour")).toString()));
         p.setPen(QPen(QColor(0, 0, 0, 90), unit / 4.0));
         p.drawRect(swatch);
-        swatchText(QStringLiteral("%1（%2）")
+        swatchText(QCoreApplication::translate("quenth::OverviewMapWindow", "%1（%2）")
                        .arg(Shown(e.value(QStringLiteral("name")).toString()))
                        .arg(e.value(QStringLiteral("count")).toInt()));
     }
     if (rows < legend.size()) {
         p.drawText(QRect(column.left(), y, column.width(), row), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("…另 %1 项").arg(legend.size() - rows));
+                   QCoreApplication::translate("quenth::OverviewMapWindow", "…另 %1 项").arg(legend.size() - rows));
         y += row;
     }
     if (overlaps > 0) {
@@ -244,7 +249,7 @@ void PaintOverviewPage(QPainter& p, const QRect& page, const QImage& map, const 
         p.setPen(dashed);
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRect(column.left(), y + unit, unit * 4, unit * 4));
-        swatchText(QStringLiteral("与其他地块重叠（%1）").arg(overlaps));
+        swatchText(QCoreApplication::translate("quenth::OverviewMapWindow", "与其他地块重叠（%1）").arg(overlaps));
     }
     if (!attribution.isEmpty()) {
         font.setPixelSize(unit * 3);
@@ -252,7 +257,7 @@ void PaintOverviewPage(QPainter& p, const QRect& page, const QImage& map, const 
         p.setPen(Qt::darkGray);
         p.drawText(QRect(column.left(), column.bottom() - row * 2, column.width(), row * 2),
                    Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
-                   QStringLiteral("底图：%1").arg(Shown(attribution)));
+                   QCoreApplication::translate("quenth::OverviewMapWindow", "底图：%1").arg(Shown(attribution)));
     }
 }
 
@@ -260,7 +265,7 @@ void PaintOverviewPage(QPainter& p, const QRect& page, const QImage& map, const 
 OverviewBase OverviewBaseOf(const BaseMapSource& source) {
     OverviewBase base;
     if (source.kind == BaseMapSource::Kind::None) {
-        base.attribution = QStringLiteral("经纬网格");
+        base.attribution = QCoreApplication::translate("quenth::OverviewMapWindow", "经纬网格");
         return base;
     }
     base.tileUrlTemplate = source.tileUrlTemplate;
@@ -284,7 +289,7 @@ void OverviewWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, co
 }
 
 QString OverviewBoxText(const OverviewBoxSums& sums) {
-    return QStringLiteral("框选 %1 块　%2 亩　应收 %3　已收 %4")
+    return QCoreApplication::translate("quenth::OverviewMapWindow", "框选 %1 块　%2 亩　应收 %3　已收 %4")
         .arg(sums.count)
         .arg(sums.mu, 0, 'f', 2)
         .arg(YuanText(sums.due), YuanText(sums.paid));
@@ -297,7 +302,7 @@ OverviewMapWindow::OverviewMapWindow(const QString& location, const Settings& se
       location_(location),
       settings_(settings),
       threshold_(OverlapThresholdOf(settings, nullptr)),
-      title_(QStringLiteral("总览地图")) {
+      title_(tr("总览地图")) {
     setWindowTitle(title_);
     setObjectName(QStringLiteral("overviewMap"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
@@ -309,23 +314,23 @@ OverviewMapWindow::OverviewMapWindow(const QString& location, const Settings& se
     resize(std::min(1100, free.width() - 24), std::min(760, free.height() - 64));
 
     auto* tools = new QHBoxLayout;
-    auto* colouringLabel = new QLabel(QStringLiteral("着色(&C)："), this);
+    auto* colouringLabel = new QLabel(tr("着色(&C)："), this);
     colouring_ = new QComboBox(this);
-    colouring_->addItems({QStringLiteral("按客户"), QStringLiteral("按收款"), QStringLiteral("按作业类型")});
+    colouring_->addItems({tr("按客户"), tr("按收款"), tr("按作业类型")});
     colouringLabel->setBuddy(colouring_);
-    auto* fit = new QPushButton(QStringLiteral("适合窗口(&F)"), this);
-    boxButton_ = new QPushButton(QStringLiteral("框选(&B)"), this);
+    auto* fit = new QPushButton(tr("适合窗口(&F)"), this);
+    boxButton_ = new QPushButton(tr("框选(&B)"), this);
     boxButton_->setCheckable(true);
-    boxButton_->setToolTip(QStringLiteral("拖出一个矩形，汇总其中地块的块数、亩数、应收和已收（也可按住 Shift 拖动）"));
-    selectButton_ = new QPushButton(QStringLiteral("在台账中选中(&S)"), this);
+    boxButton_->setToolTip(tr("拖出一个矩形，汇总其中地块的块数、亩数、应收和已收（也可按住 Shift 拖动）"));
+    selectButton_ = new QPushButton(tr("在台账中选中(&S)"), this);
     selectButton_->setObjectName(QStringLiteral("overviewSelectInLedger"));
-    selectButton_->setToolTip(QStringLiteral("在台账中选中框内的地块"));
+    selectButton_->setToolTip(tr("在台账中选中框内的地块"));
     selectButton_->setEnabled(false);
-    auto* png = new QPushButton(QStringLiteral("导出图片(&I)…"), this);
+    auto* png = new QPushButton(tr("导出图片(&I)…"), this);
     png->setObjectName(QStringLiteral("overviewExportPng"));
-    auto* pdf = new QPushButton(QStringLiteral("导出 PDF(&P)…"), this);
+    auto* pdf = new QPushButton(tr("导出 PDF(&P)…"), this);
     pdf->setObjectName(QStringLiteral("overviewExportPdf"));
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    auto* close = new QPushButton(tr("关闭"), this);
     tools->addWidget(colouringLabel);
     tools->addWidget(colouring_);
     tools->addWidget(fit);
@@ -351,7 +356,7 @@ OverviewMapWindow::OverviewMapWindow(const QString& location, const Settings& se
     view_->setPage(page_);
 
     auto* bottom = new QHBoxLayout;
-    info_ = new QLabel(QStringLiteral("正在读取档案…"), this);
+    info_ = new QLabel(tr("正在读取档案…"), this);
     info_->setObjectName(QStringLiteral("overviewInfo"));
     // Names come from the instrument's user: never markup.
     info_->setTextFormat(Qt::PlainText);
@@ -377,7 +382,7 @@ OverviewMapWindow::OverviewMapWindow(const QString& location, const Settings& se
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(page_, &OverviewWebPage::message, this, &OverviewMapWindow::OnMessage);
     connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (!ok) return Fail(QStringLiteral("总览地图页面加载失败"));
+        if (!ok) return Fail(tr("总览地图页面加载失败"));
         loaded_ = true;
         for (const QString& script : std::exchange(waiting_, {})) page_->runJavaScript(script);
     });
@@ -410,7 +415,7 @@ OverviewMapWindow::OverviewMapWindow(const QString& location, const Settings& se
 OverviewMapWindow::~OverviewMapWindow() = default;
 
 void OverviewMapWindow::FetchPage(const LedgerFeatureCursor& after) {
-    info_->setText(QStringLiteral("正在读取地块… %1 / %2").arg(sent_).arg(std::max(total_, sent_)));
+    info_->setText(tr("正在读取地块… %1 / %2").arg(sent_).arg(std::max(total_, sent_)));
     jobs_.Run(
         this,
         [filter = filter_, after, firstIndex = sent_](ParcelArchive& archive) {
@@ -427,7 +432,7 @@ void OverviewMapWindow::FetchPage(const LedgerFeatureCursor& after) {
             sent_ += fetched.count;
             progress_->setValue(std::min(sent_, progress_->maximum()));
             if (fetched.more) return FetchPage(fetched.next);
-            info_->setText(QStringLiteral("正在绘制 %1 块地…").arg(sent_));
+            info_->setText(tr("正在绘制 %1 块地…").arg(sent_));
             Send(OverviewFinishScript(true));
         });
 }
@@ -482,20 +487,20 @@ void OverviewMapWindow::OnMessage(const QJsonObject& message) {
         drawn_ = true;
         progress_->hide();
         const int count = message.value(QStringLiteral("count")).toInt();
-        info_->setText(count ? QStringLiteral("共 %1 块地。点击地块查看，按住 Shift 拖动框选汇总。").arg(count)
-                             : QStringLiteral("台账的筛选条件下没有带图形的记录。"));
+        info_->setText(count ? tr("共 %1 块地。点击地块查看，按住 Shift 拖动框选汇总。").arg(count)
+                             : tr("台账的筛选条件下没有带图形的记录。"));
         emit allDrawn(count);
         if (count > 0) OutlineOverlaps();
     } else if (type == QLatin1String("click")) {
         const qint64 index = message.value(QStringLiteral("index")).toInteger(-1);
         if (index < 0 || index >= qint64(fields_.size())) return;
         const OverviewFeature& f = fields_[std::size_t(index)];
-        QString text = QStringLiteral("%1　客户：%2　地块：%3　作业：%4　时间：%5")
+        QString text = tr("%1　客户：%2　地块：%3　作业：%4　时间：%5")
                            .arg(KindName(f.kind), OrNone(f.customer), OrNone(f.fieldName), OrNone(f.workType), f.time);
-        if (f.kind == kAreaRecord) text += QStringLiteral("　面积 %1 亩").arg(f.areaMu, 0, 'f', 2);
+        if (f.kind == kAreaRecord) text += tr("　面积 %1 亩").arg(f.areaMu, 0, 'f', 2);
         if (f.kind == kLineRecord && std::size_t(index) < lengths_.size())
-            text += QStringLiteral("　长度 %1 米").arg(lengths_[std::size_t(index)], 0, 'f', 1);
-        text += QStringLiteral("　应收 %1　已收 %2").arg(YuanText(f.due), YuanText(f.paid));
+            text += tr("　长度 %1 米").arg(lengths_[std::size_t(index)], 0, 'f', 1);
+        text += tr("　应收 %1　已收 %2").arg(YuanText(f.due), YuanText(f.paid));
         info_->setText(text);
         emit recordClicked(f.kind, f.key);
     } else if (type == QLatin1String("box")) {
@@ -579,7 +584,7 @@ void OverviewMapWindow::Paint(QPainter& painter, const QRect& page, const QImage
 
 void OverviewMapWindow::ExportPng(const QString& path, std::function<void(bool, const QString&)> done) {
     Print([this, path, done = std::move(done)](const QImage& map, const QJsonObject& state) {
-        if (map.isNull()) return done(false, QStringLiteral("无法生成地图图片"));
+        if (map.isNull()) return done(false, tr("无法生成地图图片"));
         QImage sheet(kOverviewPngWidth, kOverviewPngHeight, QImage::Format_RGB32);
         sheet.fill(Qt::white);
         sheet.setDotsPerMeterX(5906);  // 150 dots per inch
@@ -594,7 +599,7 @@ void OverviewMapWindow::ExportPng(const QString& path, std::function<void(bool, 
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (!sheet.save(&buffer, "PNG")) return done(false, QStringLiteral("无法生成地图图片"));
+        if (!sheet.save(&buffer, "PNG")) return done(false, tr("无法生成地图图片"));
         QString error;
         const bool ok = WriteFileAtomically(path, bytes, &error);
         done(ok, error);
@@ -603,7 +608,7 @@ void OverviewMapWindow::ExportPng(const QString& path, std::function<void(bool, 
 
 void OverviewMapWindow::ExportPdf(const QString& path, std::function<void(bool, const QString&)> done) {
     Print([this, path, done = std::move(done)](const QImage& map, const QJsonObject& state) {
-        if (map.isNull()) return done(false, QStringLiteral("无法生成地图图片"));
+        if (map.isNull()) return done(false, tr("无法生成地图图片"));
         QByteArray bytes;
         {
             QBuffer buffer(&bytes);
@@ -624,22 +629,22 @@ void OverviewMapWindow::ExportPdf(const QString& path, std::function<void(bool, 
 }
 
 void OverviewMapWindow::AskExportPng() {
-    const std::optional<QString> path = Prompts().SaveFile(
-        {QStringLiteral("png"), QStringLiteral("总览地图.png"), QStringLiteral("PNG 图片(*.png)|*.png||")});
+    const std::optional<QString> path =
+        Prompts().SaveFile({QStringLiteral("png"), QStringLiteral("总览地图.png"), tr("PNG 图片(*.png)|*.png||")});
     if (!path) return;
     const QString file = WithExtension(*path, QStringLiteral("png"));
     ExportPng(file, [file](bool ok, const QString& error) {
-        ShowMessage(ok ? QStringLiteral("总览地图已保存到 %1").arg(QDir::toNativeSeparators(file)) : error);
+        ShowMessage(ok ? tr("总览地图已保存到 %1").arg(QDir::toNativeSeparators(file)) : error);
     });
 }
 
 void OverviewMapWindow::AskExportPdf() {
-    const std::optional<QString> path = Prompts().SaveFile(
-        {QStringLiteral("pdf"), QStringLiteral("总览地图.pdf"), QStringLiteral("PDF 文件(*.pdf)|*.pdf||")});
+    const std::optional<QString> path =
+        Prompts().SaveFile({QStringLiteral("pdf"), QStringLiteral("总览地图.pdf"), tr("PDF 文件(*.pdf)|*.pdf||")});
     if (!path) return;
     const QString file = WithExtension(*path, QStringLiteral("pdf"));
     ExportPdf(file, [file](bool ok, const QString& error) {
-        ShowMessage(ok ? QStringLiteral("总览地图已保存到 %1").arg(QDir::toNativeSeparators(file)) : error);
+        ShowMessage(ok ? tr("总览地图已保存到 %1").arg(QDir::toNativeSeparators(file)) : error);
     });
 }
 

@@ -126,7 +126,7 @@ void TileSchemeHandler::OnFetched(QNetworkReply* reply, int z, int x, int y,
     const TileAnswer failed{TileAnswer::Status::Failed, {}, {}};
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->property("timedOut").toBool()) {
-        Report(Failure::NoAnswer, QStringLiteral("底图服务 %1 在 %2 秒内没有给出瓦片，没有缓存的地方留空。")
+        Report(Failure::NoAnswer, tr("底图服务 %1 在 %2 秒内没有给出瓦片，没有缓存的地方留空。")
                                       .arg(serviceHost_)
                                       .arg(fetchTimeoutMs / 1000.0));
         return done(failed);
@@ -135,17 +135,17 @@ void TileSchemeHandler::OnFetched(QNetworkReply* reply, int z, int x, int y,
     if (status == 404) return done({});
     if (status >= 400) {
         Report(Failure::ServiceError,
-               QStringLiteral("底图服务 %1 返回了错误（HTTP %2），没有缓存的地方留空。").arg(serviceHost_).arg(status));
+               tr("底图服务 %1 返回了错误（HTTP %2），没有缓存的地方留空。").arg(serviceHost_).arg(status));
         return done(failed);
     }
     const QNetworkReply::NetworkError error = reply->error();
     if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError) {
         Report(Failure::Redirected,
-               QStringLiteral("底图服务 %1 把瓦片请求转到了别处，没有跟随；没有缓存的地方留空。").arg(serviceHost_));
+               tr("底图服务 %1 把瓦片请求转到了别处，没有跟随；没有缓存的地方留空。").arg(serviceHost_));
         return done(failed);
     }
     if (error != QNetworkReply::NoError && !reply->property("tooLarge").toBool()) {
-        Report(Failure::NoConnection, QStringLiteral("连不上底图服务 %1，没有缓存的地方留空。").arg(serviceHost_));
+        Report(Failure::NoConnection, tr("连不上底图服务 %1，没有缓存的地方留空。").arg(serviceHost_));
         return done(failed);
     }
     const QByteArray image = reply->read(kMaxTileBytes + 1);
@@ -153,8 +153,7 @@ void TileSchemeHandler::OnFetched(QNetworkReply* reply, int z, int x, int y,
     if (answer.status != TileAnswer::Status::Found) {
         // A login page of the network, or an error page with status 200.
         Report(Failure::NotAnImage,
-               QStringLiteral("底图服务 %1 的应答不是图片（请核对底图服务地址和密钥），没有缓存的地方留空。")
-                   .arg(serviceHost_));
+               tr("底图服务 %1 的应答不是图片（请核对底图服务地址和密钥），没有缓存的地方留空。").arg(serviceHost_));
         return done(failed);
     }
     // A tile the cache cannot keep is shown all the same and fetched again next time.

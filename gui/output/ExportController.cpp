@@ -46,15 +46,15 @@ public:
 ExportController::ExportController(DialogArea& window, BrowsingController& browsing, const Settings& settings,
                                    QObject* parent)
     : QObject(parent), window_(window), browsing_(browsing), settings_(settings) {
-    auto* wholeList = new QMenu(QStringLiteral("导出列表中的全部记录"), &window);
+    auto* wholeList = new QMenu(tr("导出列表中的全部记录"), &window);
     for (const GisFormat format : FormatsFor(&OutputFormatSpec::records)) {
         const QString name = OutputName(format);
-        auto* one = new QAction(QStringLiteral("导出到%1…").arg(name), &window);
+        auto* one = new QAction(tr("导出到%1…").arg(name), &window);
         one->setObjectName(QStringLiteral("export%1").arg(name));
         connect(one, &QAction::triggered, this, [this, format] { ExportGis(format, false); });
         window.AddMenuAction(one, DialogArea::MenuGroup::Export);
         selectionItems_ << one;
-        QAction* all = wholeList->addAction(QStringLiteral("到%1…").arg(name));
+        QAction* all = wholeList->addAction(tr("到%1…").arg(name));
         all->setObjectName(QStringLiteral("exportAll%1").arg(name));
         connect(all, &QAction::triggered, this, [this, format] { ExportGis(format, true); });
         listItems_ << all;
@@ -127,17 +127,13 @@ bool ExportController::ChooseExportPath(const QString& defaultExtension, const Q
 }
 
 void ExportController::ExportText() {
-    if (!ChooseExportPath(QStringLiteral("txt"), browsing_.selectedRecordName(),
-                          QStringLiteral("数据文件(*.txt)|*.txt||")))
-        return;
+    if (!ChooseExportPath(QStringLiteral("txt"), browsing_.selectedRecordName(), tr("数据文件(*.txt)|*.txt||"))) return;
     if (!CopyFileReplacing(browsing_.selectedRecordPath(), exportPath_))
         ShowMessage(messages::ExportFailed(exportPath_));
 }
 
 void ExportController::ExportBitmap() {
-    if (!ChooseExportPath(QStringLiteral("bmp"), browsing_.selectedRecordName(),
-                          QStringLiteral("截图文件(*.bmp)|*.bmp||")))
-        return;
+    if (!ChooseExportPath(QStringLiteral("bmp"), browsing_.selectedRecordName(), tr("截图文件(*.bmp)|*.bmp||"))) return;
     // The client area as it is drawn now, children (list, graph, map) included.
     // The window draws its own widgets into the picture rather than reading
     // the screen, so the closed save dialog (another top-level window) cannot
@@ -151,9 +147,7 @@ void ExportController::ExportBitmap() {
 }
 
 void ExportController::ExportGpx() {
-    if (!ChooseExportPath(QStringLiteral("gpx"), browsing_.selectedRecordName(),
-                          QStringLiteral("数据文件(*.gpx)|*.gpx||")))
-        return;
+    if (!ChooseExportPath(QStringLiteral("gpx"), browsing_.selectedRecordName(), tr("数据文件(*.gpx)|*.gpx||"))) return;
     const QString pointFile = PointFileOf(browsing_.selectedRecordPath());
     // The converter writes beside the target; its file replaces the target once whole.
     StagingFolder staging(QFileInfo(exportPath_).absolutePath());
@@ -179,16 +173,13 @@ void ExportController::ExportGpx() {
 }
 
 void ExportController::ExportAllPoints() {
-    if (!ChooseExportPath(QStringLiteral("gpx"), QStringLiteral("所有采集点.gpx"),
-                          QStringLiteral("数据文件(*.gpx)|*.gpx||")))
+    if (!ChooseExportPath(QStringLiteral("gpx"), QStringLiteral("所有采集点.gpx"), tr("数据文件(*.gpx)|*.gpx||")))
         return;
     if (!CopyAllPointsFiles(WorkingFolder(), exportPath_)) ShowMessage(messages::ExportFailed(exportPath_));
 }
 
 void ExportController::ExportDxf() {
-    if (!ChooseExportPath(QStringLiteral("dxf"), browsing_.selectedRecordName(),
-                          QStringLiteral("CAD文件(*.dxf)|*.dxf||")))
-        return;
+    if (!ChooseExportPath(QStringLiteral("dxf"), browsing_.selectedRecordName(), tr("CAD文件(*.dxf)|*.dxf||"))) return;
     const std::span<const PointPair> points = browsing_.shownRecord().BrowsedPoints();
     const int count = int(points.size());
     // A file that cannot be opened is told by the writer's console line.

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -34,7 +35,7 @@ void ShowPrintPreview(const QString& documentName, QWidget* parent,
     printer.setFullPage(true);
     printer.setDocName(documentName);
     QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowTitle(QStringLiteral("打印预览"));
+    preview.setWindowTitle(QCoreApplication::translate("quenth::ReportController", "打印预览"));
     // Large enough to read a page: most of the screen, the page as wide as
     // the window (Qt's own start is a small window and a whole page in it).
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -60,11 +61,11 @@ void ShowPrintPreview(const QString& documentName, QWidget* parent,
 
 ReportController::ReportController(DialogArea& window, BrowsingController& browsing, QObject* parent)
     : QObject(parent), window_(window), browsing_(browsing) {
-    save_ = new QAction(QStringLiteral("生成报告(PDF)…"), &window);
+    save_ = new QAction(tr("生成报告(PDF)…"), &window);
     save_->setObjectName(QStringLiteral("saveReport"));
     connect(save_, &QAction::triggered, this, &ReportController::SaveReport);
     window.AddMenuAction(save_, DialogArea::MenuGroup::Report);
-    print_ = new QAction(QStringLiteral("打印报告…"), &window);
+    print_ = new QAction(tr("打印报告…"), &window);
     print_->setObjectName(QStringLiteral("printReport"));
     print_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(print_, &QAction::triggered, this, &ReportController::PrintReport);
@@ -82,7 +83,7 @@ void ReportController::UpdateMenuItems() {
 std::vector<Record> ReportController::SelectedRecords() const {
     const QString path = browsing_.selectedRecordPath();
     if (path.isEmpty()) {
-        ShowMessage(QStringLiteral("请先在记录列表中选择一条记录。"));
+        ShowMessage(tr("请先在记录列表中选择一条记录。"));
         return {};
     }
     QString error;
@@ -123,7 +124,8 @@ void SaveReportAs(const std::vector<Record>& records, const QString& initialName
         return;
     }
     const std::optional<QString> path =
-        Prompts().SaveFile({QStringLiteral("pdf"), initialName, QStringLiteral("PDF 文件(*.pdf)|*.pdf||")});
+        Prompts().SaveFile({QStringLiteral("pdf"), initialName,
+                            QCoreApplication::translate("quenth::ReportController", "PDF 文件(*.pdf)|*.pdf||")});
     if (!path) return;
     const auto job = MakeReportPdfJob(records, *path, inputs, billings);
     // Owned by the active window, as the message after it.
@@ -137,7 +139,7 @@ void PrintReportWithPreview(const std::vector<Record>& records, QWidget* parent,
         ShowMessage(refused);
         return;
     }
-    ShowPrintPreview(QStringLiteral("地块测量报告"), parent,
+    ShowPrintPreview(QCoreApplication::translate("quenth::ReportController", "地块测量报告"), parent,
                      [&records, &billings](QPainter& painter, QPrinter& printer) {
                          PaintReport(painter, printer, records, billings);
                      });
@@ -145,12 +147,12 @@ void PrintReportWithPreview(const std::vector<Record>& records, QWidget* parent,
 
 void PrintStatementsWithPreview(const std::vector<CustomerStatement>& statements, QWidget* parent) {
     if (statements.empty()) {
-        ShowMessage(QStringLiteral("没有要打印的结算单。"));
+        ShowMessage(QCoreApplication::translate("quenth::ReportController", "没有要打印的结算单。"));
         return;
     }
-    ShowPrintPreview(QStringLiteral("结算单"), parent, [&statements](QPainter& painter, QPrinter& printer) {
-        PaintStatements(painter, printer, statements);
-    });
+    ShowPrintPreview(
+        QCoreApplication::translate("quenth::ReportController", "结算单"), parent,
+        [&statements](QPainter& painter, QPrinter& printer) { PaintStatements(painter, printer, statements); });
 }
 
 }  // namespace quenth

@@ -61,7 +61,7 @@ private:
 
 SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile, QWidget* parent)
     : QDialog(parent), userFile_(userFile) {
-    setWindowTitle(QStringLiteral("设置"));
+    setWindowTitle(tr("设置"));
     setObjectName(QStringLiteral("settingsDialog"));
     // The fields show what the user's own file says; a value it leaves to
     // the shipped settings shows as the field's placeholder, and is never
@@ -88,7 +88,7 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
         edit->setObjectName(key);
         edit->setPlaceholderText(!placeholder.isEmpty()                  ? placeholder
                                  : shipped.isEmpty() || entry.IsSecret() ? QString()
-                                                                         : QStringLiteral("默认：%1").arg(shipped));
+                                                                         : tr("默认：%1").arg(shipped));
         if (entry.secrecy == Secrecy::Hidden) edit->setEchoMode(QLineEdit::Password);
         edit->setMinimumWidth(360);
         fields_.append({key, edit});
@@ -99,14 +99,14 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
     // The settings in force, without the table's default.
     const auto shipped = [&settings](const SettingEntry& entry) { return settings.Value(entry.Key()); };
 
-    newTab(QStringLiteral("设备"));
-    QFormLayout* converterForm = group(QStringLiteral("GPX 转换程序"));
+    newTab(tr("设备"));
+    QFormLayout* converterForm = group(tr("GPX 转换程序"));
     auto* program = field(setting::kConverterProgram, settings.ConverterProgram());
-    auto* check = new QPushButton(QStringLiteral("检查(&C)"), page->contents());
+    auto* check = new QPushButton(tr("检查(&C)"), page->contents());
     auto* programRow = new QHBoxLayout;
     programRow->addWidget(program, 1);
     programRow->addWidget(check);
-    auto* programLabel = new QLabel(QStringLiteral("程序(&P)："), page->contents());
+    auto* programLabel = new QLabel(tr("程序(&P)："), page->contents());
     programLabel->setBuddy(program);
     converterForm->addRow(programLabel, programRow);
     converterState_ = new QLabel(page->contents());
@@ -115,16 +115,16 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
 
     advancedToggle_ = new QToolButton(page->contents());
     advancedToggle_->setObjectName(QStringLiteral("advancedToggle"));
-    advancedToggle_->setText(QStringLiteral("高级(&V)"));
+    advancedToggle_->setText(tr("高级(&V)"));
     advancedToggle_->setCheckable(true);
     advancedToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     advancedToggle_->setArrowType(Qt::RightArrow);
     page->Add(advancedToggle_, Qt::AlignLeft);
-    advanced_ = new QGroupBox(QStringLiteral("设备校验字（一般无需更改）"), page->contents());
+    advanced_ = new QGroupBox(tr("设备校验字（一般无需更改）"), page->contents());
     page->Add(advanced_);
     auto* advancedForm = new QFormLayout(advanced_);
-    advancedForm->addRow(QStringLiteral("校验字 1："), field(setting::kDeviceGuard1, shipped(setting::kDeviceGuard1)));
-    advancedForm->addRow(QStringLiteral("校验字 2："), field(setting::kDeviceGuard2, shipped(setting::kDeviceGuard2)));
+    advancedForm->addRow(tr("校验字 1："), field(setting::kDeviceGuard1, shipped(setting::kDeviceGuard1)));
+    advancedForm->addRow(tr("校验字 2："), field(setting::kDeviceGuard2, shipped(setting::kDeviceGuard2)));
     advanced_->setVisible(false);
     connect(advancedToggle_, &QToolButton::toggled, this, [this](bool open) {
         advanced_->setVisible(open);
@@ -133,100 +133,89 @@ SettingsDialog::SettingsDialog(const Settings& settings, const QString& userFile
     });
     page->Finish();
 
-    newTab(QStringLiteral("地图与底图"));
-    QFormLayout* mapForm = group(QStringLiteral("在线地图"));
-    mapForm->addRow(
-        QStringLiteral("地图密钥(&K)："),
-        field(setting::kMapKey, {}, settings.MapKey().isEmpty() ? QString() : QStringLiteral("使用随程序提供的密钥")));
-    mapForm->addRow(QStringLiteral("地图服务地址(&H)："), field(setting::kMapHost, settings.MapHost()));
+    newTab(tr("地图与底图"));
+    QFormLayout* mapForm = group(tr("在线地图"));
+    mapForm->addRow(tr("地图密钥(&K)："),
+                    field(setting::kMapKey, {}, settings.MapKey().isEmpty() ? QString() : tr("使用随程序提供的密钥")));
+    mapForm->addRow(tr("地图服务地址(&H)："), field(setting::kMapHost, settings.MapHost()));
     // The base map of the program's own maps: a file of this computer wins
     // over the online service; the service's key is kept hidden like a password.
-    QFormLayout* baseMapForm = group(QStringLiteral("底图"));
-    auto* mbtiles = field(setting::kBaseMapMbTiles, shipped(setting::kBaseMapMbTiles),
-                          QStringLiteral("本机的 MBTiles 文件；设置后优先使用"));
-    auto* browse = new QPushButton(QStringLiteral("浏览(&B)…"), page->contents());
+    QFormLayout* baseMapForm = group(tr("底图"));
+    auto* mbtiles =
+        field(setting::kBaseMapMbTiles, shipped(setting::kBaseMapMbTiles), tr("本机的 MBTiles 文件；设置后优先使用"));
+    auto* browse = new QPushButton(tr("浏览(&B)…"), page->contents());
     auto* mbtilesRow = new QHBoxLayout;
     mbtilesRow->addWidget(mbtiles, 1);
     mbtilesRow->addWidget(browse);
-    auto* mbtilesLabel = new QLabel(QStringLiteral("底图文件(&M)："), page->contents());
+    auto* mbtilesLabel = new QLabel(tr("底图文件(&M)："), page->contents());
     mbtilesLabel->setBuddy(mbtiles);
     baseMapForm->addRow(mbtilesLabel, mbtilesRow);
     connect(browse, &QPushButton::clicked, this, [this, mbtiles] {
-        const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("选择底图文件"), mbtiles->text(),
-                                                            QStringLiteral("MBTiles 底图 (*.mbtiles);;所有文件 (*)"));
+        const QString chosen = QFileDialog::getOpenFileName(this, tr("选择底图文件"), mbtiles->text(),
+                                                            tr("MBTiles 底图 (*.mbtiles);;所有文件 (*)"));
         if (!chosen.isEmpty()) mbtiles->setText(chosen);
     });
-    baseMapForm->addRow(QStringLiteral("瓦片服务地址(&U)："),
-                        field(setting::kBaseMapUrl, shipped(setting::kBaseMapUrl),
-                              QStringLiteral("https://.../{z}/{x}/{y}.png，密钥处写 {key}")));
-    baseMapForm->addRow(
-        QStringLiteral("瓦片服务密钥："),
-        field(setting::kBaseMapKey, {},
-              shipped(setting::kBaseMapKey).isEmpty() ? QString() : QStringLiteral("使用随程序提供的密钥")));
-    baseMapForm->addRow(QStringLiteral("版权说明："),
-                        field(setting::kBaseMapAttribution, shipped(setting::kBaseMapAttribution),
-                              QStringLiteral("地图上显示的数据来源")));
-    baseMapForm->addRow(QStringLiteral("瓦片缓存上限(MB)："),
-                        field(setting::kBaseMapCacheMb, setting::kBaseMapCacheMb.Default()));
-    baseMapForm->addRow(QStringLiteral("瓦片缓存保存期(天)："),
+    baseMapForm->addRow(tr("瓦片服务地址(&U)："), field(setting::kBaseMapUrl, shipped(setting::kBaseMapUrl),
+                                                        tr("https://.../{z}/{x}/{y}.png，密钥处写 {key}")));
+    baseMapForm->addRow(tr("瓦片服务密钥："),
+                        field(setting::kBaseMapKey, {},
+                              shipped(setting::kBaseMapKey).isEmpty() ? QString() : tr("使用随程序提供的密钥")));
+    baseMapForm->addRow(tr("版权说明："), field(setting::kBaseMapAttribution, shipped(setting::kBaseMapAttribution),
+                                                tr("地图上显示的数据来源")));
+    baseMapForm->addRow(tr("瓦片缓存上限(MB)："), field(setting::kBaseMapCacheMb, setting::kBaseMapCacheMb.Default()));
+    baseMapForm->addRow(tr("瓦片缓存保存期(天)："),
                         field(setting::kBaseMapCacheDays, setting::kBaseMapCacheDays.Default()));
     page->Finish();
 
-    newTab(QStringLiteral("档案与团队"));
-    QFormLayout* archiveForm = group(QStringLiteral("作业档案"));
-    archiveForm->addRow(
-        QStringLiteral("档案位置(&A)："),
-        field(setting::kArchiveUrl, {}, QStringLiteral("留空：本机默认位置；团队数据库：PG:host=... dbname=...")));
+    newTab(tr("档案与团队"));
+    QFormLayout* archiveForm = group(tr("作业档案"));
+    archiveForm->addRow(tr("档案位置(&A)："),
+                        field(setting::kArchiveUrl, {}, tr("留空：本机默认位置；团队数据库：PG:host=... dbname=...")));
     // Hidden as typed; better still kept out of the settings (~/.pgpass,
     // pg_service.conf), as the README says.
-    archiveForm->addRow(QStringLiteral("数据库密码(&W)："),
-                        field(setting::kArchivePassword, {}, QStringLiteral("建议留空，改用 ~/.pgpass")));
-    archiveForm->addRow(QStringLiteral("连接超时(秒)："),
+    archiveForm->addRow(tr("数据库密码(&W)："), field(setting::kArchivePassword, {}, tr("建议留空，改用 ~/.pgpass")));
+    archiveForm->addRow(tr("连接超时(秒)："),
                         field(setting::kArchiveConnectTimeout, setting::kArchiveConnectTimeout.Default()));
     page->Finish();
 
-    newTab(QStringLiteral("坐标"));
-    QFormLayout* planeForm = group(QStringLiteral("平面坐标"));
-    planeForm->addRow(
-        QStringLiteral("中央子午线(度)："),
-        field(setting::kPlaneCentralMeridian, shipped(setting::kPlaneCentralMeridian), QStringLiteral("例如 117")));
-    planeForm->addRow(QStringLiteral("北京54 七参数："),
+    newTab(tr("坐标"));
+    QFormLayout* planeForm = group(tr("平面坐标"));
+    planeForm->addRow(tr("中央子午线(度)："),
+                      field(setting::kPlaneCentralMeridian, shipped(setting::kPlaneCentralMeridian), tr("例如 117")));
+    planeForm->addRow(tr("北京54 七参数："),
                       field(setting::kPlaneBeijing54ToWgs84, shipped(setting::kPlaneBeijing54ToWgs84),
                             QStringLiteral("dx,dy,dz,rx,ry,rz,ds")));
-    planeForm->addRow(QStringLiteral("西安80 七参数："),
-                      field(setting::kPlaneXian80ToWgs84, shipped(setting::kPlaneXian80ToWgs84),
-                            QStringLiteral("dx,dy,dz,rx,ry,rz,ds")));
+    planeForm->addRow(tr("西安80 七参数："), field(setting::kPlaneXian80ToWgs84, shipped(setting::kPlaneXian80ToWgs84),
+                                                   QStringLiteral("dx,dy,dz,rx,ry,rz,ds")));
     page->Finish();
 
-    newTab(QStringLiteral("面积重叠"));
-    QFormLayout* overlapsForm = group(QStringLiteral("地块重叠"));
-    overlapsForm->addRow(QStringLiteral("最小重叠比例(%)："),
+    newTab(tr("面积重叠"));
+    QFormLayout* overlapsForm = group(tr("地块重叠"));
+    overlapsForm->addRow(tr("最小重叠比例(%)："),
                          field(setting::kOverlapsMinPercent, setting::kOverlapsMinPercent.Default()));
-    overlapsForm->addRow(QStringLiteral("最小重叠面积(平方米)："),
+    overlapsForm->addRow(tr("最小重叠面积(平方米)："),
                          field(setting::kOverlapsMinM2, setting::kOverlapsMinM2.Default()));
     page->Finish();
 
     // Printed on statements and receipts; one line each, as the settings
     // file keeps a value on one line.
-    newTab(QStringLiteral("结算单位"));
-    QFormLayout* senderForm = group(QStringLiteral("结算单、收据上的收款单位"));
-    senderForm->addRow(QStringLiteral("单位名称："), field(setting::kSenderName, shipped(setting::kSenderName)));
-    senderForm->addRow(QStringLiteral("电话："), field(setting::kSenderPhone, shipped(setting::kSenderPhone)));
-    senderForm->addRow(QStringLiteral("地址："), field(setting::kSenderAddress, shipped(setting::kSenderAddress)));
-    senderForm->addRow(QStringLiteral("收款账户："), field(setting::kSenderAccount, shipped(setting::kSenderAccount),
-                                                           QStringLiteral("开户行与账号，或收款码说明")));
+    newTab(tr("结算单位"));
+    QFormLayout* senderForm = group(tr("结算单、收据上的收款单位"));
+    senderForm->addRow(tr("单位名称："), field(setting::kSenderName, shipped(setting::kSenderName)));
+    senderForm->addRow(tr("电话："), field(setting::kSenderPhone, shipped(setting::kSenderPhone)));
+    senderForm->addRow(tr("地址："), field(setting::kSenderAddress, shipped(setting::kSenderAddress)));
+    senderForm->addRow(tr("收款账户："), field(setting::kSenderAccount, shipped(setting::kSenderAccount),
+                                               tr("开户行与账号，或收款码说明")));
     page->Finish();
 
-    QString noteText =
-        QStringLiteral("设置保存在 %1。结算单位的更改立即生效，其余设置在重新启动程序后生效。").arg(userFile_);
-    if (!unreadable.isEmpty())
-        noteText += QStringLiteral("\n该文件中有无法读取的行，保存时保持原样：\n%1").arg(unreadable);
+    QString noteText = tr("设置保存在 %1。结算单位的更改立即生效，其余设置在重新启动程序后生效。").arg(userFile_);
+    if (!unreadable.isEmpty()) noteText += tr("\n该文件中有无法读取的行，保存时保持原样：\n%1").arg(unreadable);
     auto* note = new QLabel(noteText, this);
     note->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(this);
     // Enter in a field confirms; on a focused button it presses that one.
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tr("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -265,8 +254,8 @@ void SettingsDialog::CheckConverter() {
         if (!p.waitForFinished(3000)) p.kill();
         p.waitForFinished(1000);
     }
-    converterState_->setText(started ? QStringLiteral("可以启动。")
-                                     : QStringLiteral("无法启动“%1”：请填写已安装的程序名或完整路径。").arg(program));
+    converterState_->setText(started ? tr("可以启动。")
+                                     : tr("无法启动“%1”：请填写已安装的程序名或完整路径。").arg(program));
 }
 
 bool SettingsDialog::Save() {
@@ -280,7 +269,7 @@ bool SettingsDialog::Save() {
         for (const SettingEntry* entry : entries) {
             const QString value = text(*entry);
             if (value.isEmpty()) continue;
-            if (const std::optional<QString> what = entry->Problem(value)) return *what + QStringLiteral("。");
+            if (const std::optional<QString> what = entry->Problem(value)) return *what + tr("。");
         }
         return std::nullopt;
     };
@@ -348,13 +337,12 @@ void SettingsDialog::accept() {
                 break;
             }
     if (waiting.isEmpty()) {
-        if (!saved_.isEmpty()) ShowMessage(QStringLiteral("设置已保存，已经生效。"));
+        if (!saved_.isEmpty()) ShowMessage(tr("设置已保存，已经生效。"));
         QDialog::accept();
         return;
     }
-    const bool now =
-        RestartHooks().ask(this, QStringLiteral("设置已保存。%1中的更改在重新启动程序后生效。\n现在重新启动程序吗？")
-                                     .arg(waiting.join(QString())));
+    const bool now = RestartHooks().ask(
+        this, tr("设置已保存。%1中的更改在重新启动程序后生效。\n现在重新启动程序吗？").arg(waiting.join(QString())));
     QDialog::accept();
     if (now) RestartHooks().restart();
 }
@@ -365,9 +353,9 @@ SettingsDialog::Restarting& SettingsDialog::RestartHooks() {
 }
 
 bool SettingsDialog::AskRestart(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), text, QMessageBox::NoButton, owner);
-    QPushButton* now = box.addButton(QStringLiteral("立即重启"), QMessageBox::AcceptRole);
-    QPushButton* later = box.addButton(QStringLiteral("稍后"), QMessageBox::RejectRole);
+    QMessageBox box(QMessageBox::Question, tr("提示"), text, QMessageBox::NoButton, owner);
+    QPushButton* now = box.addButton(tr("立即重启"), QMessageBox::AcceptRole);
+    QPushButton* later = box.addButton(tr("稍后"), QMessageBox::RejectRole);
     box.setDefaultButton(now);
     box.setEscapeButton(later);
     box.exec();
@@ -377,7 +365,7 @@ bool SettingsDialog::AskRestart(QWidget* owner, const QString& text) {
 void SettingsDialog::RestartProgram() {
     // The settings are written by now; the new run reads them at its start.
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1))) {
-        ShowMessage(QStringLiteral("无法重新启动程序，请关闭后再打开。设置已保存。"));
+        ShowMessage(tr("无法重新启动程序，请关闭后再打开。设置已保存。"));
         return;
     }
     QCoreApplication::quit();

@@ -2,6 +2,7 @@ var OfflineMap = null;
 (function () {
   // Everything the page shows of the record comes from this one object.
   var page = JSON.parse(document.querySelector('meta[name="quenth-page-data"]').content);
+  document.getElementById('OfflineMark').textContent = page.mark;
   document.getElementById('OfflineNote').textContent = page.note;
   if (typeof L !== 'object') return;
   // A base map's tiles stop at its own deepest zoom, but a field is a dot

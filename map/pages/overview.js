@@ -1,9 +1,11 @@
 (function () {
 'use strict';
 // What the program hands the page, as one JSON object: the ground under the
-// fields, the prefix of the lines it reads back and the zoom of the labels.
+// fields, the prefix of the lines it reads back, the zoom of the labels and
+// the page's words in the user's language.
 var PAGE = JSON.parse(document.querySelector('meta[name="quenth-page-data"]').content);
-var BASE = PAGE.base, PREFIX = PAGE.messagePrefix, LABEL_ZOOM = PAGE.labelZoom;
+var BASE = PAGE.base, PREFIX = PAGE.messagePrefix, LABEL_ZOOM = PAGE.labelZoom, T = PAGE.texts;
+document.title = T.title;
 var Q = window.overview = {
   count: 0, batches: 0, done: false, drawn: false, labels: 0, colouring: 'customer', boxMode: false,
   legend: [], items: [], overlapping: {}, overlaps: 0, boxed: {}, boxedCount: 0, printing: false,
@@ -53,16 +55,17 @@ map.setView([35, 105], 4);
 var PALETTE = ['#1f77b4', '#ff7f0e', '#2ca02c', '#9467bd', '#8c564b', '#e377c2', '#17becf', '#bcbd22',
                '#393b79', '#637939', '#8c6d31', '#843c39'];
 var GREY = '#9e9e9e';
-var PAYMENT = { '已收清': '#2ca02c', '部分收款': '#ff9f1a', '未收款': '#d62728', '无应收': GREY };
+var PAYMENT = {};
+PAYMENT[T.paid] = '#2ca02c'; PAYMENT[T.partlyPaid] = '#ff9f1a'; PAYMENT[T.unpaid] = '#d62728'; PAYMENT[T.noDue] = GREY;
 var order = { customer: {}, work: {} }, orderCount = { customer: 0, work: 0 };
 function category(p, how) {
-  if (how === 'payment') return p.due <= 0 ? '无应收' : p.paid >= p.due ? '已收清' : p.paid > 0 ? '部分收款' : '未收款';
-  if (how === 'work') return p.w || '（无作业类型）';
-  return p.c || '（无客户）';
+  if (how === 'payment') return p.due <= 0 ? T.noDue : p.paid >= p.due ? T.paid : p.paid > 0 ? T.partlyPaid : T.unpaid;
+  if (how === 'work') return p.w || T.noWork;
+  return p.c || T.noCustomer;
 }
 function colour(name, how) {
   if (how === 'payment') return PAYMENT[name];
-  if (name.charAt(0) === '（') return GREY;
+  if (name.charAt(0) === '（' || name === T.noWork || name === T.noCustomer) return GREY;
   var seen = order[how];
   if (!(name in seen)) seen[name] = orderCount[how]++;
   return PALETTE[seen[name] % PALETTE.length];
@@ -271,7 +274,7 @@ legendControl.addTo(map);
 function escapeHtml(text) {
   return String(text).replace(/[&<>"]/g, function (c) { return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' }[c]; });
 }
-var TITLES = { customer: '按客户', payment: '按收款', work: '按作业类型' };
+var TITLES = { customer: T.byCustomer, payment: T.byPayment, work: T.byWork };
 function legend() {
   var counts = {}, names = [];
   for (var i = 0; i < Q.items.length; ++i) {
@@ -282,13 +285,13 @@ function legend() {
   names.sort(function (a, b) { return counts[b] - counts[a] || (a < b ? -1 : a > b ? 1 : 0); });
   Q.legend = names.map(function (n) { return { name: n, colour: colour(n, Q.colouring), count: counts[n] }; });
   var first = Q.legend.slice(0, 14);
-  var html = '<b>' + TITLES[Q.colouring] + '</b>';
+  var html = '<b>' + escapeHtml(TITLES[Q.colouring]) + '</b>';
   first.forEach(function (e) {
     html += '<div><i style="background:' + e.colour + '"></i>' + escapeHtml(shown(e.name)) + ' (' + e.count + ')</div>';
   });
-  if (Q.legend.length > first.length) html += '<div>…另 ' + (Q.legend.length - first.length) + ' 项</div>';
-  if (Q.overlaps) html += '<div><i class="ov-overlap"></i>与其他地块重叠 (' + Q.overlaps + ')</div>';
-  if (Q.boxedCount) html += '<div><i class="ov-boxed"></i>框选中 (' + Q.boxedCount + ')</div>';
+  if (Q.legend.length > first.length) html += '<div>' + escapeHtml(T.more.replace('%1', Q.legend.length - first.length)) + '</div>';
+  if (Q.overlaps) html += '<div><i class="ov-overlap"></i>' + escapeHtml(T.overlaps) + ' (' + Q.overlaps + ')</div>';
+  if (Q.boxedCount) html += '<div><i class="ov-boxed"></i>' + escapeHtml(T.boxed) + ' (' + Q.boxedCount + ')</div>';
   legendControl.getContainer().innerHTML = html;
 }
 Q.setColouring = function (how) { Q.colouring = how; restyle(); return Q.legend.length; };
@@ -323,7 +326,7 @@ function updateLabels() {
   }
   for (var j = 0; j < inView.length && Q.labels < MAX_LABELS; ++j) {
     var it = inView[j], lines = [shown(it.p.l)];
-    if (it.p.k === 1) lines.push(it.p.mu.toFixed(2) + ' 亩');
+    if (it.p.k === 1) lines.push(T.mu.replace('%1', it.p.mu.toFixed(2)));
     var width = 0;
     lines.forEach(function (line) { width = Math.max(width, measure.measureText(line).width); });
     var at = map.latLngToContainerPoint(centreOf(it)), h = lines.length * LABEL_LINE;
