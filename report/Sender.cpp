@@ -14,4 +14,9 @@ Sender SenderFromSettings(const Settings& settings) {
     };
 }
 
+Sender SenderInForce(const Settings& windowSettings) {
+    const Sender current = SenderFromSettings(CurrentSettings());
+    return current.IsEmpty() ? SenderFromSettings(windowSettings) : current;
+}
+
 }  // namespace quenth

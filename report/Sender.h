@@ -16,5 +16,9 @@ struct Sender {
 
 // The sender of the settings, each text trimmed; empty fields where none is set.
 Sender SenderFromSettings(const Settings& settings);
+// The sender a paper made now prints: the one in force for this run (a
+// change in the settings dialog takes effect at once), else that of the
+// settings a window was given.
+Sender SenderInForce(const Settings& windowSettings);
 
 }  // namespace quenth

@@ -594,7 +594,7 @@ void LedgerWindow::StatementsOfSelected(bool print) {
     }
     RunBusy(
         tr("正在生成结算单…"),
-        [customers, range = Filter(), sender = SenderFromSettings(settings_)](ParcelArchive& archive) {
+        [customers, range = Filter(), sender = SenderInForce(settings_)](ParcelArchive& archive) {
             QString error;
             std::optional<std::vector<CustomerStatement>> statements =
                 ArchiveStatements(archive, customers, range.from, range.to, &error, sender);

@@ -70,7 +70,7 @@ void SaveReceipt(ArchiveJobs& jobs, QObject* receiver, const Settings& settings,
     if (!path) return;
     jobs.Run(
         receiver,
-        [payment, path = *path, sender = SenderFromSettings(settings)](ParcelArchive& archive) {
+        [payment, path = *path, sender = SenderInForce(settings)](ParcelArchive& archive) {
             QString error, written;
             ReceiptPaper paper{payment, sender, 0, ReceiptPage::A5Landscape};
             // What is owed after it, as the archive has it now.

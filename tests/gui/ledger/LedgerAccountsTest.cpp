@@ -4,12 +4,14 @@
 // dues as 预收 and lists in 收款记录; a rename and a merge in 客户 reach the
 // ledger's rows, a change made meanwhile is shown and asked again; 批量设置
 // with a new customer leaves no stale phone.
+#include "core/Settings.h"
 #include "gui/ledger/CustomerDialog.h"
 #include "gui/ledger/LedgerUndo.h"
 #include "gui/ledger/LedgerWindow.h"
 #include "gui/ledger/PaymentDialog.h"
 #include "gui/ledger/PaymentListDialog.h"
 #include "support/FieldArchive.h"
+#include "support/ProgramOutput.h"
 #include "support/RecordingPrompts.h"
 
 #include <QApplication>
@@ -176,11 +178,18 @@ TEST_F(LedgerAccountsTest, APaymentThroughTheDialogPaysTheFieldsAndShowsCredit) 
         EXPECT_EQ(Row(name).billing.paid, Row(name).billing.due) << name;  // the ledger read them again
     }
     EXPECT_EQ(Stored("南地").paid, 0);
+    // The sender as the settings dialog left it a moment ago, not as the window was opened.
+    const Settings before = CurrentSettings();
+    Settings withSender = before;
+    withSender.SetValue(QStringLiteral("sender/name"), QStringLiteral("丰收农机服务队"));
+    SetCurrentSettings(withSender);
     const QString receipt = dir_.path() + "/收据.pdf";
     prompts_.saveAnswers = {receipt};
     pay->PrintReceipt();
     Settle();
+    SetCurrentSettings(before);
     EXPECT_TRUE(QFile::exists(receipt)) << Messages();
+    EXPECT_TRUE(test::ProgramOutput("pdftotext", {receipt, "-"}).contains(QStringLiteral("丰收农机服务队")));
     pay->accept();
 
     // The credit where 未收 is: the totals of his rows and the sums by customer.
