@@ -47,7 +47,8 @@ QStringList ExportFlags() {
 
 const QString kUsage =
     QStringLiteral(
-        "archive (import --workdir DIR | list [--csv] | totals [--by customer|work|month] [--csv] | export (%1) OUT [--max-vertices N] | "
+        "archive (import --workdir DIR | list [--csv] | totals [--by customer|work|month] [--csv] | export (%1) OUT "
+        "[--max-vertices N] | "
         "edit KEY [--customer T] [--phone T] [--field T] [--place T] [--work T] [--price-per-mu N] [--paid N|full] "
         "[--note T] | statement --customer T OUT.pdf | overlaps [--min-percent P] [--min-m2 A] [--csv] | "
         "grant ROLE (--member|--viewer) | customer (list [--csv] | add NAME [--phone P] [--place T] | rename OLD NEW | "
@@ -362,7 +363,7 @@ CommandLineSpec ArchiveSpec() {
     CommandLineSpec spec;
     spec.valueOptions = {QStringLiteral("--workdir"),     QStringLiteral("--from"),    QStringLiteral("--to"),
                          QStringLiteral("--kind"),        QStringLiteral("--archive"), QStringLiteral("--by"),
-                         QStringLiteral("--min-percent"), QStringLiteral("--min-m2"), kMaxVerticesOption};
+                         QStringLiteral("--min-percent"), QStringLiteral("--min-m2"),  kMaxVerticesOption};
     for (const EditOption& o : kEditOptions) spec.valueOptions << Option(o.option);
     spec.flags = ExportFlags();  // --csv is also list's and totals'
     spec.flags << QStringLiteral("--unpaid") << QStringLiteral("--member") << QStringLiteral("--viewer");
@@ -410,8 +411,7 @@ int RunArchive(const QStringList& args) {
     OutlineBounds outlineBounds;
     if (line->Has(kMaxVerticesOption)) {
         if (!kmz)
-            return usage(
-                QCoreApplication::translate("quenth::cli", "%1 只用于 %2").arg(kMaxVerticesOption, kKmzFlag));
+            return usage(QCoreApplication::translate("quenth::cli", "%1 只用于 %2").arg(kMaxVerticesOption, kKmzFlag));
         // Three vertices at least: an outline is a polygon.
         bool ok = false;
         const int n = line->Value(kMaxVerticesOption).trimmed().toInt(&ok);

@@ -300,8 +300,9 @@ QString ThinOutlines(std::vector<Feature>& features, const OutlineBounds& bounds
         const int vertices = thin ? thin->vertices : int(f.points.size());
         if (vertices <= bounds.maxVertices) continue;
         const QString name = f.billing ? f.billing->name : f.record->MeasureTime();
-        over << QCoreApplication::translate("quenth::GisExport",
-                                            "地块“%1”在限差内（%2 米，面积 %3%）无法简化到 %4 个顶点以内，保留了 %5 个顶点。")
+        over << QCoreApplication::translate(
+                    "quenth::GisExport",
+                    "地块“%1”在限差内（%2 米，面积 %3%）无法简化到 %4 个顶点以内，保留了 %5 个顶点。")
                     .arg(name)
                     .arg(bounds.maxShiftMetres)
                     .arg(bounds.maxAreaChangePercent)
@@ -427,8 +428,7 @@ bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QS
 bool WriteKmzFile(const std::vector<Record>& records, const std::vector<GisBilling>& billing, const QString& path,
                   QString* error, QStringList* written, const PlaneSettings& plane, const OutlineBounds& bounds,
                   QString* summary) {
-    return WriteGisFiles(records, GisFormat::Kml, true, path, error, written, {}, plane, {}, &billing, bounds,
-                         summary);
+    return WriteGisFiles(records, GisFormat::Kml, true, path, error, written, {}, plane, {}, &billing, bounds, summary);
 }
 
 }  // namespace quenth

@@ -22,10 +22,10 @@ struct SimplifiedOutline {
     // The outer ring first, then the holes; each open (no closing point),
     // each vertex one of the archived ones.
     std::vector<std::vector<PointPair>> rings;
-    int vertices = 0;                 // over all rings
-    double areaChangePercent = 0;     // |thinned − archived| / archived geodesic area × 100
-    double largestShiftMetres = 0;    // of an archived vertex from the thinned outline
-    bool withinMaxVertices = true;    // false: the bounds stopped it above maxVertices
+    int vertices = 0;               // over all rings
+    double areaChangePercent = 0;   // |thinned − archived| / archived geodesic area × 100
+    double largestShiftMetres = 0;  // of an archived vertex from the thinned outline
+    bool withinMaxVertices = true;  // false: the bounds stopped it above maxVertices
 };
 
 // The rings (outer first, then holes; a closing point repeating the first

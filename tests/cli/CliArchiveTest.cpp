@@ -265,8 +265,9 @@ TEST_F(CliArchiveTest, KmzOutlinesAreThinnedForDronePlanners) {
     EXPECT_LE(m.captured(1).toDouble(), 0.5);
     EXPECT_GT(m.captured(2).toDouble(), 0);
     EXPECT_LE(m.captured(2).toDouble(), 1.0);
-    EXPECT_TRUE(r.out.contains(QString("地块“锯齿地”在限差内（1 米，面积 0.5%）无法简化到 255 个顶点以内，保留了 %1 个顶点。")
-                                   .arg(vertices["锯齿地"])))
+    EXPECT_TRUE(
+        r.out.contains(QString("地块“锯齿地”在限差内（1 米，面积 0.5%）无法简化到 255 个顶点以内，保留了 %1 个顶点。")
+                           .arg(vertices["锯齿地"])))
         << r.out.toStdString();
     EXPECT_FALSE(r.out.contains("“圆地”")) << r.out.toStdString();
 
@@ -278,12 +279,11 @@ TEST_F(CliArchiveTest, KmzOutlinesAreThinnedForDronePlanners) {
     EXPECT_TRUE(r.out.contains("无法简化到 60 个顶点以内")) << r.out.toStdString();
 
     // Three vertices at least, and for the KMZ only.
-    for (const QStringList& wrong : {QStringList{"--kmz", kmz, "--max-vertices", "0"},
-                                     QStringList{"--kmz", kmz, "--max-vertices", "-5"},
-                                     QStringList{"--kmz", kmz, "--max-vertices", "2"},
-                                     QStringList{"--kmz", kmz, "--max-vertices", "多"},
-                                     QStringList{"--kmz", kmz, "--max-vertices", "12.5"},
-                                     QStringList{"--kml", dir_.path() + "/x.kml", "--max-vertices", "60"}}) {
+    for (const QStringList& wrong :
+         {QStringList{"--kmz", kmz, "--max-vertices", "0"}, QStringList{"--kmz", kmz, "--max-vertices", "-5"},
+          QStringList{"--kmz", kmz, "--max-vertices", "2"}, QStringList{"--kmz", kmz, "--max-vertices", "多"},
+          QStringList{"--kmz", kmz, "--max-vertices", "12.5"},
+          QStringList{"--kml", dir_.path() + "/x.kml", "--max-vertices", "60"}}) {
         r = Archive(QStringList{"export"} + wrong);
         EXPECT_EQ(r.status, 2) << wrong.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains("--max-vertices")) << r.err.toStdString();

@@ -155,7 +155,8 @@ TEST(OutlineSimplifyTest, StopsAtTheBoundsAboveTheLimit) {
 TEST(OutlineSimplifyTest, RefusesWhatCannotBeMeasured) {
     const std::vector<PointPair> crossing{{34.0, 113.0}, {34.001, 113.001}, {34.0, 113.001}, {34.001, 113.0}};
     const std::vector<PointPair> offGlobe{{34.0, 113.0}, {95.0, 113.001}, {34.001, 113.0}};
-    for (const auto& rings : {std::vector<std::vector<PointPair>>{crossing}, {offGlobe}, {{{34.0, 113.0}, {34.1, 113.0}}}, {}})
+    for (const auto& rings :
+         {std::vector<std::vector<PointPair>>{crossing}, {offGlobe}, {{{34.0, 113.0}, {34.1, 113.0}}}, {}})
         EXPECT_FALSE(SimplifyOutline(rings));
 }
 
