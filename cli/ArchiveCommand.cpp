@@ -36,6 +36,8 @@ std::vector<OutputFormat> ExportFormats() {
     return formats;
 }
 const QString kKmzFlag = QStringLiteral("--kmz");
+// The KMZ's outlines are thinned to at most this many vertices each.
+const QString kMaxVerticesOption = QStringLiteral("--max-vertices");
 
 QStringList ExportFlags() {
     QStringList flags;
@@ -45,7 +47,8 @@ QStringList ExportFlags() {
 
 const QString kUsage =
     QStringLiteral(
-        "archive (import --workdir DIR | list [--csv] | totals [--by customer|work|month] [--csv] | export (%1) OUT | "
+        "archive (import --workdir DIR | list [--csv] | totals [--by customer|work|month] [--csv] | export (%1) OUT "
+        "[--max-vertices N] | "
         "edit KEY [--customer T] [--phone T] [--field T] [--place T] [--work T] [--price-per-mu N] [--paid N|full] "
         "[--note T] | statement --customer T OUT.pdf | overlaps [--min-percent P] [--min-m2 A] [--csv] | "
         "grant ROLE (--member|--viewer) | customer (list [--csv] | add NAME [--phone P] [--place T] | rename OLD NEW | "
@@ -214,7 +217,8 @@ const std::vector<ActionOption>& ActionOptions() {
                                {"--min-percent", Of(Action::Overlaps), true},
                                {"--min-m2", Of(Action::Overlaps), true},
                                {"--member", Of(Action::Grant), true},
-                               {"--viewer", Of(Action::Grant), true}});
+                               {"--viewer", Of(Action::Grant), true},
+                               {"--max-vertices", Of(Action::Export), true}});
         return all;
     }();
     return options;
@@ -359,7 +363,7 @@ CommandLineSpec ArchiveSpec() {
     CommandLineSpec spec;
     spec.valueOptions = {QStringLiteral("--workdir"),     QStringLiteral("--from"),    QStringLiteral("--to"),
                          QStringLiteral("--kind"),        QStringLiteral("--archive"), QStringLiteral("--by"),
-                         QStringLiteral("--min-percent"), QStringLiteral("--min-m2")};
+                         QStringLiteral("--min-percent"), QStringLiteral("--min-m2"),  kMaxVerticesOption};
     for (const EditOption& o : kEditOptions) spec.valueOptions << Option(o.option);
     spec.flags = ExportFlags();  // --csv is also list's and totals'
     spec.flags << QStringLiteral("--unpaid") << QStringLiteral("--member") << QStringLiteral("--viewer");
@@ -403,6 +407,18 @@ int RunArchive(const QStringList& args) {
             format = OutputFormat::Kml;
         }
         if (!format) return usage(QCoreApplication::translate("quenth::cli", "需要 %1").arg(OneOf(ExportFlags())));
+    }
+    OutlineBounds outlineBounds;
+    if (line->Has(kMaxVerticesOption)) {
+        if (!kmz)
+            return usage(QCoreApplication::translate("quenth::cli", "%1 只用于 %2").arg(kMaxVerticesOption, kKmzFlag));
+        // Three vertices at least: an outline is a polygon.
+        bool ok = false;
+        const int n = line->Value(kMaxVerticesOption).trimmed().toInt(&ok);
+        if (!ok || n < 3)
+            return usage(QCoreApplication::translate("quenth::cli", "%1 应为不小于 3 的整数，而不是“%2”")
+                             .arg(kMaxVerticesOption, line->Value(kMaxVerticesOption)));
+        outlineBounds.maxVertices = n;
     }
     // Options of some actions only.
     for (const ActionOption& o : ActionOptions()) {
@@ -597,7 +613,8 @@ int RunArchive(const QStringList& args) {
             QStringList files;
             const PlaneSettings plane = PlaneSettings::FromSettings(CurrentSettings());
             const QString out = line->plainArguments[1];
-            if (kmz ? !WriteKmzFile(records, billing, out, &error, &files, plane)
+            QString thinned;
+            if (kmz ? !WriteKmzFile(records, billing, out, &error, &files, plane, outlineBounds, &thinned)
                     : !WriteGisFile(records, *format, out, &error, &files, {}, plane, {}, &billing)) {
                 Err(error);
                 return 1;
@@ -605,6 +622,7 @@ int RunArchive(const QStringList& args) {
             Out(QCoreApplication::translate("quenth::cli", "已导出 %1 条记录到 %2")
                     .arg(records.size())
                     .arg(files.join(QStringLiteral(", "))));
+            if (!thinned.isEmpty()) Out(thinned);
             return 0;
         }
         if (!archive.Export(rows, *format, line->plainArguments[1], &error, &written, &note)) {

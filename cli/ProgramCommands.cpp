@@ -120,8 +120,10 @@ const std::vector<HelpForm>& HelpForms() {
         {QStringLiteral("archive"),
          QT_TRANSLATE_NOOP(
              "quenth::cli",
-             "  archive export (--gpkg|--csv|--xlsx|--geojson|--kml|--shp|--kmz) OUT [筛选] [--archive URL]\n"
-             "             把档案中的记录写成 GeoPackage、CSV、XLSX 或 GIS 文件\n")},
+             "  archive export (--gpkg|--csv|--xlsx|--geojson|--kml|--shp|--kmz) OUT [--max-vertices N] [筛选]\n"
+             "             [--archive URL]\n"
+             "             把档案中的记录写成 GeoPackage、CSV、XLSX 或 GIS 文件；KMZ 的每块地\n"
+             "             简化到至多 N 个顶点（默认 255）\n")},
         {QStringLiteral("archive"),
          QT_TRANSLATE_NOOP("quenth::cli",
                            "  archive overlaps [--min-percent P] [--min-m2 A] [--csv] [--archive URL]\n"

@@ -16,6 +16,7 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -283,9 +284,42 @@ QString UnmeasurableRecordMessage(const Record& record) {
 namespace {
 
 // WriteGisFile, or with kmz its KML zipped as doc.kml.
+// Each area's outline thinned within bounds; the message says how far it
+// moved, and names each field left above the limit.
+QString ThinOutlines(std::vector<Feature>& features, const OutlineBounds& bounds) {
+    double areaChange = 0, shift = 0;
+    QStringList over;
+    for (Feature& f : features) {
+        if (f.record->kind != kAreaRecord) continue;
+        const std::optional<SimplifiedOutline> thin = SimplifyOutline({f.points}, bounds);
+        if (thin) {
+            f.points = thin->rings.front();
+            areaChange = std::max(areaChange, thin->areaChangePercent);
+            shift = std::max(shift, thin->largestShiftMetres);
+        }
+        const int vertices = thin ? thin->vertices : int(f.points.size());
+        if (vertices <= bounds.maxVertices) continue;
+        const QString name = f.billing ? f.billing->name : f.record->MeasureTime();
+        over << QCoreApplication::translate(
+                    "quenth::GisExport",
+                    "地块“%1”在限差内（%2 米，面积 %3%）无法简化到 %4 个顶点以内，保留了 %5 个顶点。")
+                    .arg(name)
+                    .arg(bounds.maxShiftMetres)
+                    .arg(bounds.maxAreaChangePercent)
+                    .arg(bounds.maxVertices)
+                    .arg(vertices);
+    }
+    const QString summary =
+        QCoreApplication::translate("quenth::GisExport", "轮廓已简化：面积最大变化 %1%，顶点最大偏移 %2 米。")
+            .arg(areaChange, 0, 'f', 3)
+            .arg(shift, 0, 'f', 2);
+    return (QStringList{summary} + over).join(QLatin1Char('\n'));
+}
+
 bool WriteGisFiles(const std::vector<Record>& records, GisFormat format, bool kmz, const QString& requestedPath,
                    QString* error, QStringList* written, const QStringList& inputs, const PlaneSettings& plane,
-                   const std::function<bool(int, int)>& progress, const std::vector<GisBilling>* billing) {
+                   const std::function<bool(int, int)>& progress, const std::vector<GisBilling>* billing,
+                   const OutlineBounds& bounds = {}, QString* summary = nullptr) {
     std::vector<Feature> features;
     features.reserve(records.size());
     const int total = int(records.size());
@@ -305,6 +339,7 @@ bool WriteGisFiles(const std::vector<Record>& records, GisFormat format, bool km
             return false;
         }
     }
+    const QString thinned = kmz ? ThinOutlines(features, bounds) : QString();
     RegisterGdalDriversOnce();
     const QString path = WithExtension(requestedPath, kmz ? QStringLiteral("kmz") : GisFormatExtension(format));
     const auto fail = [&](const QString& what) {
@@ -378,6 +413,7 @@ bool WriteGisFiles(const std::vector<Record>& records, GisFormat format, bool km
         if (error) *error = moveError;
         return false;
     }
+    if (summary) *summary = thinned;
     return true;
 }
 
@@ -390,8 +426,9 @@ bool WriteGisFile(const std::vector<Record>& records, GisFormat format, const QS
 }
 
 bool WriteKmzFile(const std::vector<Record>& records, const std::vector<GisBilling>& billing, const QString& path,
-                  QString* error, QStringList* written, const PlaneSettings& plane) {
-    return WriteGisFiles(records, GisFormat::Kml, true, path, error, written, {}, plane, {}, &billing);
+                  QString* error, QStringList* written, const PlaneSettings& plane, const OutlineBounds& bounds,
+                  QString* summary) {
+    return WriteGisFiles(records, GisFormat::Kml, true, path, error, written, {}, plane, {}, &billing, bounds, summary);
 }
 
 }  // namespace quenth

@@ -4,6 +4,7 @@
 // WGS84 points points, all in EPSG:4326, each with its values and the
 // geodesic figures of its outline.
 #include "geo/GeodesicCheck.h"
+#include "geo/OutlineSimplify.h"
 #include "geo/OutputFormats.h"
 #include "geo/PlaneCoordinates.h"
 #include "records/Record.h"
@@ -61,9 +62,14 @@ QString UnmeasurableRecordMessage(const Record& record);
                                 const std::vector<GisBilling>* billing = nullptr);
 
 // The ledger's KML (WriteGisFile with billing) zipped as doc.kml in a KMZ
-// file; path gets ".kmz" unless it ends with it.
+// file, for drone planners and partners; path gets ".kmz" unless it ends
+// with it.  Each area's outline is thinned by SimplifyOutline within bounds
+// (its values stay the archived ones); summary gets the largest area change
+// and vertex shift, and names each field the bounds kept above
+// bounds.maxVertices.
 [[nodiscard]] bool WriteKmzFile(const std::vector<Record>& records, const std::vector<GisBilling>& billing,
                                 const QString& path, QString* error, QStringList* written = nullptr,
-                                const PlaneSettings& plane = {});
+                                const PlaneSettings& plane = {}, const OutlineBounds& bounds = {},
+                                QString* summary = nullptr);
 
 }  // namespace quenth

@@ -766,14 +766,6 @@ Click a record in the list on the left to view it.</translation>
 </translation>
     </message>
     <message>
-        <source>  archive export (--gpkg|--csv|--xlsx|--geojson|--kml|--shp|--kmz) OUT [筛选] [--archive URL]
-             把档案中的记录写成 GeoPackage、CSV、XLSX 或 GIS 文件
-</source>
-        <translation>  archive export (--gpkg|--csv|--xlsx|--geojson|--kml|--shp|--kmz) OUT [filters] [--archive URL]
-             write the archived records to a GeoPackage, CSV, XLSX or GIS file
-</translation>
-    </message>
-    <message>
         <source>  archive overlaps [--min-percent P] [--min-m2 A] [--csv] [--archive URL]
              重叠超过较小者 P% 或 A 平方米的面记录对
              （默认：[overlaps] min_percent、min_m2）
@@ -842,6 +834,26 @@ Every command and option: man quenth-cli
     <message>
         <source>“%1/tmp”中没有面记录</source>
         <translation>no area records in &apos;%1/tmp&apos;</translation>
+    </message>
+    <message>
+        <source>%1 只用于 %2</source>
+        <translation>%1 is only for %2</translation>
+    </message>
+    <message>
+        <source>%1 应为不小于 3 的整数，而不是“%2”</source>
+        <translation>%1 should be a whole number of 3 or more, not &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>  archive export (--gpkg|--csv|--xlsx|--geojson|--kml|--shp|--kmz) OUT [--max-vertices N] [筛选]
+             [--archive URL]
+             把档案中的记录写成 GeoPackage、CSV、XLSX 或 GIS 文件；KMZ 的每块地
+             简化到至多 N 个顶点（默认 255）
+</source>
+        <translation>  archive export (--gpkg|--csv|--xlsx|--geojson|--kml|--shp|--kmz) OUT [--max-vertices N] [filters]
+             [--archive URL]
+             write the archived records to a GeoPackage, CSV, XLSX or GIS file; a KMZ&apos;s
+             fields thinned to at most N vertices each (255 by default)
+</translation>
     </message>
 </context>
 </TS>

@@ -383,6 +383,14 @@
         <source>这是一个文件夹</source>
         <translation>this is a folder</translation>
     </message>
+    <message>
+        <source>地块“%1”在限差内（%2 米，面积 %3%）无法简化到 %4 个顶点以内，保留了 %5 个顶点。</source>
+        <translation>Field &quot;%1&quot; cannot be thinned to %4 vertices or fewer within the bounds (%2 m, area %3%); %5 vertices kept.</translation>
+    </message>
+    <message>
+        <source>轮廓已简化：面积最大变化 %1%，顶点最大偏移 %2 米。</source>
+        <translation>Outlines thinned: largest area change %1%, largest vertex shift %2 m.</translation>
+    </message>
 </context>
 <context>
     <name>quenth::Ledger</name>

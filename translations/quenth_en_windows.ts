@@ -588,6 +588,14 @@ Save your changes anyway?</translation>
         <source>PDF 文件(*.pdf)|*.pdf||</source>
         <translation>PDF file (*.pdf)|*.pdf||</translation>
     </message>
+    <message>
+        <source>导出KMZ（无人机）…</source>
+        <translation>Export KMZ (drones)…</translation>
+    </message>
+    <message>
+        <source>KMZ 文件</source>
+        <translation>KMZ file</translation>
+    </message>
 </context>
 <context>
     <name>quenth::Map</name>

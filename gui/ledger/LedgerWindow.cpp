@@ -120,6 +120,7 @@ LedgerWindow::LedgerWindow(const QString& location, const Settings& settings, co
     for (const GisFormat format : FormatsFor(&OutputFormatSpec::records))
         connect(exportMenu->addAction(tr("导出GIS到%1…").arg(OutputName(format))), &QAction::triggered, this,
                 [this, format] { ExportShownGis(format); });
+    connect(exportMenu->addAction(tr("导出KMZ（无人机）…")), &QAction::triggered, this, [this] { ExportShownKmz(); });
     exportButton->setMenu(exportMenu);
     auto* reportButton = new QPushButton(tr("报告(&R)"), this);
     auto* reportMenu = new QMenu(reportButton);
@@ -500,14 +501,18 @@ void LedgerWindow::ExportShown(ParcelArchive::ExportFormat format) {
         });
 }
 
-void LedgerWindow::ExportShownGis(GisFormat format) {
-    const QString extension = GisFormatExtension(format);
-    const std::optional<QString> path =
-        Prompts().SaveFile({extension, QStringLiteral("作业台账"), GisFileFilter(format)});
+void LedgerWindow::ExportShownGis(GisFormat format) { ExportShownGisFile(format, false); }
+
+void LedgerWindow::ExportShownKmz() { ExportShownGisFile(GisFormat::Kml, true); }
+
+void LedgerWindow::ExportShownGisFile(GisFormat format, bool kmz) {
+    const QString extension = kmz ? QStringLiteral("kmz") : GisFormatExtension(format);
+    const QString filter = kmz ? tr("KMZ 文件") + QStringLiteral("(*.kmz)|*.kmz||") : GisFileFilter(format);
+    const std::optional<QString> path = Prompts().SaveFile({extension, QStringLiteral("作业台账"), filter});
     if (!path) return;
     RunOnAllRows(
         tr("正在导出…"),
-        [format, path = *path, plane = plane_](ParcelArchive& archive, const std::vector<ArchiveRow>& rows) {
+        [format, kmz, path = *path, plane = plane_](ParcelArchive& archive, const std::vector<ArchiveRow>& rows) {
             // Each record with its billing as the ledger shows it.
             std::vector<Record> records;
             std::vector<GisBilling> billing;
@@ -518,11 +523,13 @@ void LedgerWindow::ExportShownGis(GisFormat format) {
                     billing.push_back({LedgerPlacemarkName(r), LedgerBillingValues(r)});
                 }
             }
-            QString error;
+            QString error, thinned;
             QStringList written;
-            return WriteGisFile(records, format, path, &error, &written, {}, plane, {}, &billing)
-                       ? messages::ExportedFiles(written)
-                       : error;
+            if (kmz ? !WriteKmzFile(records, billing, path, &error, &written, plane, {}, &thinned)
+                    : !WriteGisFile(records, format, path, &error, &written, {}, plane, {}, &billing))
+                return error;
+            return thinned.isEmpty() ? messages::ExportedFiles(written)
+                                     : messages::ExportedFiles(written) + QLatin1Char('\n') + thinned;
         },
         [](const QString& message) {
             if (!message.isEmpty()) ShowMessage(message);

@@ -105,6 +105,9 @@ public:
     void ExportShown(ParcelArchive::ExportFormat format);
     // The rows that pass the filters as a GIS file, from the record files the archive keeps.
     void ExportShownGis(GisFormat format);
+    // The same as a KMZ for drone planners: each outline thinned to the
+    // vertices they accept, with how far it moved in the message.
+    void ExportShownKmz();
     // The report of the selected rows (or of every row fetched when none is
     // selected), to a PDF file or to the printer.
     void ReportSelected(bool print);
@@ -157,6 +160,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void ExportShownGisFile(GisFormat format, bool kmz);
     LedgerFilter Filter() const;
     std::vector<ArchiveRow> SelectedRows() const;
     void UpdateButtons();

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace quenth {
 namespace {
@@ -207,6 +208,87 @@ TEST_F(CliArchiveTest, GisExportsCarryTheBilling) {
         EXPECT_TRUE(points.at(0).toObject().value("properties").toObject().contains(field)) << field;
     // One format at a time.
     EXPECT_EQ(Archive({"export", "--kmz", "--kml", dir_.path() + "/x.kml"}).status, 2);
+}
+
+// The vertices of each polygon of the KMZ's areas as GDAL reads them, by
+// placemark name, each ring's closing point not counted.
+std::map<QString, int> KmzVertices(const QString& kmz) {
+    std::map<QString, int> vertices;
+    for (const QJsonValue& f : Features("/vsizip/" + kmz + "/doc.kml", "面")) {
+        int n = 0;
+        for (const QJsonValue& ring : f.toObject().value("geometry").toObject().value("coordinates").toArray())
+            n += int(ring.toArray().size()) - 1;
+        vertices[f.toObject().value("properties").toObject().value("Name").toString()] = n;
+    }
+    return vertices;
+}
+
+// The KMZ for drone planners: each outline thinned to --max-vertices (255
+// unless given) within 1 m and 0.5 % of its area; a field the bounds keep
+// above the limit is named.  The thinning itself is measured in geo_test.
+TEST_F(CliArchiveTest, KmzOutlinesAreThinnedForDronePlanners) {
+    const QString fields = dir_.path() + "/fields";
+    const auto at = [](double east, double north) {
+        return PointPair{34.75 + north / 110940.0, 113.62 + east / (111320.0 * std::cos(34.75 * M_PI / 180))};
+    };
+    QList<PointPair> round, saw{at(0, 0), at(300, 0)};
+    for (int i = 0; i < 2000; ++i) {
+        const double t = 2 * M_PI * i / 2000;
+        const double r = 150 * (1 + 0.004 * std::sin(37 * t));
+        round.append(at(400 + r * std::cos(t), r * std::sin(t)));
+    }
+    for (int i = 0; i < 200; ++i) {  // teeth 6 m deep: none can go
+        saw.append(at(300 - 1.5 * i, 100));
+        saw.append(at(300 - 1.5 * i - 0.75, 106));
+    }
+    saw.append(at(0, 100));
+    // Imported one at a time, each named by its field.
+    for (const auto& [points, name] : {std::pair{round, "圆地"}, std::pair{saw, "锯齿地"}}) {
+        const QStringList known = ListedKeys({"--kind", "area"});
+        QDir(fields).removeRecursively();
+        ASSERT_FALSE(test::WriteAreaRecord(fields, 1, points).isEmpty());
+        ASSERT_EQ(Cli({"archive", "import", "--workdir", fields, "--archive", archive_}).status, 0);
+        for (const QString& key : ListedKeys({"--kind", "area"}))
+            if (!known.contains(key)) ASSERT_EQ(Archive({"edit", key, "--field", name}).status, 0);
+    }
+
+    const QString kmz = dir_.path() + "/drone.kmz";
+    ProgramRun r = Archive({"export", "--kmz", kmz});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    std::map<QString, int> vertices = KmzVertices(kmz);
+    EXPECT_LE(vertices["圆地"], 255);
+    EXPECT_GE(vertices["圆地"], 100);
+    EXPECT_GT(vertices["锯齿地"], 255);
+    const QRegularExpression figures("面积最大变化 ([0-9.]+)%，顶点最大偏移 ([0-9.]+) 米");
+    const QRegularExpressionMatch m = figures.match(r.out);
+    ASSERT_TRUE(m.hasMatch()) << r.out.toStdString();
+    EXPECT_LE(m.captured(1).toDouble(), 0.5);
+    EXPECT_GT(m.captured(2).toDouble(), 0);
+    EXPECT_LE(m.captured(2).toDouble(), 1.0);
+    EXPECT_TRUE(
+        r.out.contains(QString("地块“锯齿地”在限差内（1 米，面积 0.5%）无法简化到 255 个顶点以内，保留了 %1 个顶点。")
+                           .arg(vertices["锯齿地"])))
+        << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("“圆地”")) << r.out.toStdString();
+
+    // A limit given holds for every field the bounds let it.
+    r = Archive({"export", "--kmz", kmz, "--max-vertices", "60"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    vertices = KmzVertices(kmz);
+    EXPECT_LE(vertices["圆地"], 60);
+    EXPECT_TRUE(r.out.contains("无法简化到 60 个顶点以内")) << r.out.toStdString();
+
+    // Three vertices at least, and for the KMZ only.
+    for (const QStringList& wrong :
+         {QStringList{"--kmz", kmz, "--max-vertices", "0"}, QStringList{"--kmz", kmz, "--max-vertices", "-5"},
+          QStringList{"--kmz", kmz, "--max-vertices", "2"}, QStringList{"--kmz", kmz, "--max-vertices", "多"},
+          QStringList{"--kmz", kmz, "--max-vertices", "12.5"},
+          QStringList{"--kml", dir_.path() + "/x.kml", "--max-vertices", "60"}}) {
+        r = Archive(QStringList{"export"} + wrong);
+        EXPECT_EQ(r.status, 2) << wrong.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("--max-vertices")) << r.err.toStdString();
+    }
+    EXPECT_EQ(Archive({"list", "--max-vertices", "60"}).status, 2);
 }
 
 // list prints a number with every digit it has: a field of 1,999,999 m² is not 2e+06.

@@ -818,6 +818,18 @@ TEST_F(LedgerTest, FiltersTheFormPaymentAndCustomerTotals) {
     }
     EXPECT_NE(features[0].toObject().value("properties").toObject().value("unpaid").toDouble(),
               features[1].toObject().value("properties").toObject().value("unpaid").toDouble());
+    // The same rows as a KMZ for drone planners, with how far the outlines moved.
+    const QString kmz = Folder() + "/张三.kmz";
+    prompts_.saveAnswers = {kmz};
+    prompts_.messages.clear();
+    ledger->ExportShownKmz();
+    Settle(ledger);
+    ASSERT_FALSE(prompts_.messages.empty());
+    EXPECT_TRUE(prompts_.messages.back().text.contains(QStringLiteral("轮廓已简化：面积最大变化 ")))
+        << prompts_.messages.back().text.toStdString();
+    read.start("ogr2ogr", {"-f", "GeoJSON", "/vsistdout/", "/vsizip/" + kmz + "/doc.kml", QStringLiteral("面")});
+    ASSERT_TRUE(read.waitForFinished(60000));
+    EXPECT_EQ(QJsonDocument::fromJson(read.readAllStandardOutput()).object().value("features").toArray().size(), 2);
     ledger->SetCustomerFilter(std::nullopt);
     ledger->SetUnpaidOnly(false);
     ledger->SetSearchText({});
