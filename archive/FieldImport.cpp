@@ -38,19 +38,15 @@ struct UsualName {
 // The attribute names phone apps, GIS programs and the register's parcels
 // (承包地确权: DKMC 地块名称, CBFMC 承包方名称, ZLDWMC 坐落单位) use.
 constexpr UsualName kUsualNames[] = {
-    {"name", BillingField::FieldName},      {"名称", BillingField::FieldName},
-    {"地块名称", BillingField::FieldName},  {"DKMC", BillingField::FieldName},
-    {"title", BillingField::FieldName},     {"owner", BillingField::Customer},
-    {"CBFMC", BillingField::Customer},      {"承包方", BillingField::Customer},
-    {"承包方名称", BillingField::Customer}, {"客户", BillingField::Customer},
-    {"户主", BillingField::Customer},       {"customer", BillingField::Customer},
-    {"phone", BillingField::Phone},         {"电话", BillingField::Phone},
-    {"LXDH", BillingField::Phone},          {"place", BillingField::Place},
-    {"地点", BillingField::Place},          {"ZLDWMC", BillingField::Place},
-    {"village", BillingField::Place},       {"work_type", BillingField::WorkType},
-    {"作业类型", BillingField::WorkType},   {"description", BillingField::Note},
-    {"desc", BillingField::Note},           {"备注", BillingField::Note},
-    {"note", BillingField::Note},           {"cmt", BillingField::Note},
+    {"name", BillingField::FieldName},   {"名称", BillingField::FieldName},     {"地块名称", BillingField::FieldName},
+    {"DKMC", BillingField::FieldName},   {"title", BillingField::FieldName},    {"owner", BillingField::Customer},
+    {"CBFMC", BillingField::Customer},   {"承包方", BillingField::Customer},    {"承包方名称", BillingField::Customer},
+    {"客户", BillingField::Customer},    {"户主", BillingField::Customer},      {"customer", BillingField::Customer},
+    {"phone", BillingField::Phone},      {"电话", BillingField::Phone},         {"LXDH", BillingField::Phone},
+    {"place", BillingField::Place},      {"地点", BillingField::Place},         {"ZLDWMC", BillingField::Place},
+    {"village", BillingField::Place},    {"work_type", BillingField::WorkType}, {"作业类型", BillingField::WorkType},
+    {"description", BillingField::Note}, {"desc", BillingField::Note},          {"备注", BillingField::Note},
+    {"note", BillingField::Note},        {"cmt", BillingField::Note},
 };
 
 // The columns that group the rows of a CSV into the vertices of one field.
@@ -99,7 +95,8 @@ std::optional<bool> DeclaredGbk(GDALDataset& dataset) {
         const QByteArray name(*f);
         if (name.toLower().endsWith(".cpg")) {
             const QByteArray cpg = ReadVsiFile(name, 64).trimmed().toUpper();
-            if (cpg.contains("UTF")) gbk = false;
+            if (cpg.contains("UTF"))
+                gbk = false;
             else if (cpg.contains("936") || cpg.contains("GBK") || cpg.contains("GB2312") || cpg.contains("GB18030"))
                 gbk = true;
         }
@@ -239,7 +236,8 @@ std::unique_ptr<OGRPolygon> Polygon(const std::vector<PointPair>& ring) {
 
 // How well the outlines fall on the instrument's: the sum over them of the
 // best share (overlap over union) with one of the instrument's.
-double Fit(const std::vector<std::vector<PointPair>>& outlines, const std::vector<std::unique_ptr<OGRPolygon>>& measured) {
+double Fit(const std::vector<std::vector<PointPair>>& outlines,
+           const std::vector<std::unique_ptr<OGRPolygon>>& measured) {
     double fit = 0;
     for (const auto& outline : outlines) {
         const std::unique_ptr<OGRPolygon> mine = Polygon(outline);
@@ -295,14 +293,14 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
     if (info.suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0) open.prepend("/vsizip/");
     // A CSV's coordinate columns by their usual names; a Shapefile's text as
     // its bytes, decoded here.
-    const QByteArray gbkLon = QByteArray::fromStdString(
-        QStringEncoder("GB18030")(QStringLiteral("经度")).data.toStdString());
-    const QByteArray gbkLat = QByteArray::fromStdString(
-        QStringEncoder("GB18030")(QStringLiteral("纬度")).data.toStdString());
+    const QByteArray gbkLon =
+        QByteArray::fromStdString(QStringEncoder("GB18030")(QStringLiteral("经度")).data.toStdString());
+    const QByteArray gbkLat =
+        QByteArray::fromStdString(QStringEncoder("GB18030")(QStringLiteral("纬度")).data.toStdString());
     const QByteArray xNames = "X_POSSIBLE_NAMES=经度,lon,lng,longitude,x,X," + gbkLon;
     const QByteArray yNames = "Y_POSSIBLE_NAMES=纬度,lat,latitude,y,Y," + gbkLat;
-    const char* openOptions[] = {xNames.constData(), yNames.constData(), "KEEP_GEOM_COLUMNS=NO", "SHAPE_ENCODING=",
-                                 nullptr};
+    const char* openOptions[] = {xNames.constData(), yNames.constData(), "KEEP_GEOM_COLUMNS=NO",
+                                 "SHAPE_ENCODING=", nullptr};
     CPLErrorReset();
     std::unique_ptr<GDALDataset> dataset(
         GDALDataset::Open(open.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, openOptions, nullptr));
@@ -321,8 +319,7 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
     for (OGRLayer* layer : dataset->GetLayers()) {
         const QString layerName = QString::fromUtf8(layer->GetName());
         // GPX's routes and tracks again as their points: the lines are taken.
-        if (gpx && (layerName == QLatin1String("route_points") || layerName == QLatin1String("track_points")))
-            continue;
+        if (gpx && (layerName == QLatin1String("route_points") || layerName == QLatin1String("track_points"))) continue;
         if (layer->GetGeomType() == wkbNone) {
             result.problems << Tr("%1：图层“%2”没有几何图形，未导入").arg(fileName, layerName);
             continue;
@@ -374,8 +371,7 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
         }
     }
     if (!anyGeometryLayer) {
-        if (error)
-            *error = Tr("无法导入 %1：文件中没有带几何图形的图层，未作任何改动").arg(fileName);
+        if (error) *error = Tr("无法导入 %1：文件中没有带几何图形的图层，未作任何改动").arg(fileName);
         return std::nullopt;
     }
 
@@ -453,13 +449,13 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
     // The datum of longitude/latitude in China.
     std::vector<ReadFeature*> shiftable;
     for (ReadFeature& f : features)
-        if (f.problem.isEmpty() && f.geographic && InChinaOffsetArea(f.parts.front().front().lat,
-                                                                     f.parts.front().front().lon))
+        if (f.problem.isEmpty() && f.geographic &&
+            InChinaOffsetArea(f.parts.front().front().lat, f.parts.front().front().lon))
             shiftable.push_back(&f);
     MapDatum datum = MapDatum::Wgs84;
     QString why;
     if (options.datum != ImportDatum::Auto) {
-        datum = options.datum == ImportDatum::Gcj02 ? MapDatum::Gcj02
+        datum = options.datum == ImportDatum::Gcj02  ? MapDatum::Gcj02
                 : options.datum == ImportDatum::Bd09 ? MapDatum::Bd09
                                                      : MapDatum::Wgs84;
         why = Tr("按 --datum 指定");
@@ -518,8 +514,10 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
             const std::vector<PointPair>& points = f.parts.front();
             if (f.kind == kAreaRecord) {
                 const std::optional<GeodesicFigures> figures = GeodesicArea(points);
-                if (!figures) f.problem = Tr("多边形不足三个不同的顶点");
-                else if (figures->selfCrossing) f.problem = Tr("多边形自相交");
+                if (!figures)
+                    f.problem = Tr("多边形不足三个不同的顶点");
+                else if (figures->selfCrossing)
+                    f.problem = Tr("多边形自相交");
             } else if (f.kind == kLineRecord && !GeodesicLength(points)) {
                 f.problem = Tr("线不足两个不同的顶点");
             }
@@ -643,11 +641,12 @@ std::optional<std::pair<int, int>> AddImportedFeatures(GDALDataset& dataset,
         }
         for (const auto& [field, text] : f.billing)
             feature->SetField(BillingColumnName(field), text.toUtf8().constData());
-        feature->SetField("due_fen", static_cast<GIntBig>(DueFen(
-                                         BilledMuCents(f.kind == kAreaRecord ? std::optional<double>(SquareMetresToMu(area))
-                                                                             : std::nullopt,
-                                                       area),
-                                         0, std::nullopt)));
+        feature->SetField(
+            "due_fen",
+            static_cast<GIntBig>(
+                DueFen(BilledMuCents(
+                           f.kind == kAreaRecord ? std::optional<double>(SquareMetresToMu(area)) : std::nullopt, area),
+                       0, std::nullopt)));
         feature->SetField("paid_fen", static_cast<GIntBig>(0));
         feature->SetField("row_version", static_cast<GIntBig>(0));
         feature->SetGeometryDirectly(OutlineGeometry(f.kind, f.points).release());

@@ -1,9 +1,9 @@
 #include "archive/ParcelArchive.h"
 
 #include "archive/ArchiveStorage.h"
+#include "archive/FieldImport.h"
 #include "archive/LedgerTableExport.h"
 #include "archive/Overlaps.h"
-#include "archive/FieldImport.h"
 #include "archive/ledger/LedgerSql.h"
 #include "archive/location/ArchiveLocation.h"
 #include "core/OutputFiles.h"
@@ -220,7 +220,7 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vect
 }
 
 std::optional<ParcelArchive::ImportResult> ParcelArchive::ImportFeatures(const std::vector<ImportedFeature>& features,
-                                                                       QString* error) {
+                                                                         QString* error) {
     const std::lock_guard lock(mutex_);
     QString what;
     if (!dataset_) {

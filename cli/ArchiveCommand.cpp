@@ -47,7 +47,8 @@ QStringList ExportFlags() {
 const QString kUsage =
     QStringLiteral(
         "archive (import --workdir DIR | import-fields FILE... [--datum auto|wgs84|gcj02|bd09] [--crs auto|EPSG:N] "
-        "[--encoding auto|utf-8|gbk] [--zone N] [--map SRC=FIELD,...] | list [--csv] | totals [--by customer|work|month] [--csv] | export (%1) OUT | "
+        "[--encoding auto|utf-8|gbk] [--zone N] [--map SRC=FIELD,...] | list [--csv] | totals [--by "
+        "customer|work|month] [--csv] | export (%1) OUT | "
         "edit KEY [--customer T] [--phone T] [--field T] [--place T] [--work T] [--price-per-mu N] [--paid N|full] "
         "[--note T] | statement --customer T OUT.pdf | overlaps [--min-percent P] [--min-m2 A] [--csv] | "
         "grant ROLE (--member|--viewer) | customer (list [--csv] | add NAME [--phone P] [--place T] | rename OLD NEW | "
@@ -124,7 +125,21 @@ constexpr Word<LedgerGrouping> kGroupings[] = {
     {"customer", LedgerGrouping::Customer}, {"work", LedgerGrouping::WorkType}, {"month", LedgerGrouping::Month}};
 constexpr Word<RecordKind> kKinds[] = {{"area", kAreaRecord}, {"line", kLineRecord}, {"point", kPointRecord}};
 
-enum class Action { Import, ImportFields, List, Totals, Export, Edit, Statement, Overlaps, Grant, Customer, Pay, Payments, Receipt };
+enum class Action {
+    Import,
+    ImportFields,
+    List,
+    Totals,
+    Export,
+    Edit,
+    Statement,
+    Overlaps,
+    Grant,
+    Customer,
+    Pay,
+    Payments,
+    Receipt
+};
 
 // The actions, the first plain argument: the second one each takes (with
 // what is told when it is missing or an extra one is given), the option
@@ -495,10 +510,10 @@ int RunArchive(const QStringList& args) {
                 .arg(ArchiveDisplayName(location)));
         return 1;
     }
-    // Only import, import-fields, edit, grant, pay and the customer's changes write: the other actions make no archive where
-    // there is none, and read a read-only one.
-    const bool writes = action == Action::Import || action == Action::ImportFields || action == Action::Edit || action == Action::Grant ||
-                        (accounts && AccountRequestWrites(*accounts));
+    // Only import, import-fields, edit, grant, pay and the customer's changes write: the other actions make no archive
+    // where there is none, and read a read-only one.
+    const bool writes = action == Action::Import || action == Action::ImportFields || action == Action::Edit ||
+                        action == Action::Grant || (accounts && AccountRequestWrites(*accounts));
     ParcelArchive archive;
     if (!archive.Open(location, &error, CurrentSettings(),
                       writes ? ParcelArchive::Purpose::Writing : ParcelArchive::Purpose::Reading)) {

@@ -26,10 +26,14 @@ std::optional<FieldImportOptions> ReadFieldImportOptions(const CommandLine& line
     const auto has = [&](const char* option) { return line.Has(QString::fromLatin1(option)); };
     if (has("--datum")) {
         const QString datum = value("--datum");
-        if (datum == QLatin1String("auto")) options.datum = ImportDatum::Auto;
-        else if (datum == QLatin1String("wgs84")) options.datum = ImportDatum::Wgs84;
-        else if (datum == QLatin1String("gcj02")) options.datum = ImportDatum::Gcj02;
-        else if (datum == QLatin1String("bd09")) options.datum = ImportDatum::Bd09;
+        if (datum == QLatin1String("auto"))
+            options.datum = ImportDatum::Auto;
+        else if (datum == QLatin1String("wgs84"))
+            options.datum = ImportDatum::Wgs84;
+        else if (datum == QLatin1String("gcj02"))
+            options.datum = ImportDatum::Gcj02;
+        else if (datum == QLatin1String("bd09"))
+            options.datum = ImportDatum::Bd09;
         else {
             *fault = Tr("--datum 应为 auto、wgs84、gcj02 或 bd09，而不是“%1”").arg(datum);
             return std::nullopt;
@@ -47,7 +51,8 @@ std::optional<FieldImportOptions> ReadFieldImportOptions(const CommandLine& line
     }
     if (has("--encoding")) {
         const QString encoding = value("--encoding").toLower();
-        if (encoding == QLatin1String("auto")) options.encoding = ImportEncoding::Auto;
+        if (encoding == QLatin1String("auto"))
+            options.encoding = ImportEncoding::Auto;
         else if (encoding == QLatin1String("utf-8") || encoding == QLatin1String("utf8"))
             options.encoding = ImportEncoding::Utf8;
         else if (encoding == QLatin1String("gbk") || encoding == QLatin1String("gb18030"))
@@ -61,8 +66,10 @@ std::optional<FieldImportOptions> ReadFieldImportOptions(const CommandLine& line
         // A zone number: 13-23 are 6° zones, 25-45 3° zones.
         bool ok = false;
         const int zone = value("--zone").toInt(&ok);
-        if (ok && zone >= 13 && zone <= 23) options.centralMeridian = zone * 6 - 3;
-        else if (ok && zone >= 25 && zone <= 45) options.centralMeridian = zone * 3;
+        if (ok && zone >= 13 && zone <= 23)
+            options.centralMeridian = zone * 6 - 3;
+        else if (ok && zone >= 25 && zone <= 45)
+            options.centralMeridian = zone * 3;
         else {
             *fault = Tr("--zone 应为 6° 带号 13-23 或 3° 带号 25-45，而不是“%1”").arg(value("--zone"));
             return std::nullopt;

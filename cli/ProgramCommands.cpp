@@ -85,11 +85,12 @@ const std::vector<HelpForm>& HelpForms() {
                                                       "  archive import --workdir DIR [--archive URL]\n"
                                                       "             把一次读取的记录文件存入作业档案\n")},
         {QStringLiteral("archive"),
-         QT_TRANSLATE_NOOP("quenth::cli",
-                           "  archive import-fields FILE... [--datum auto|wgs84|gcj02|bd09] [--crs auto|EPSG:N]\n"
-                           "               [--encoding auto|utf-8|gbk] [--zone N] [--map SRC=FIELD,...] [--archive URL]\n"
-                           "             把 GIS 文件中的地块存入作业档案（KML、KMZ、GPX、GeoJSON、Shapefile、\n"
-                           "             GeoPackage、CSV、DXF）\n")},
+         QT_TRANSLATE_NOOP(
+             "quenth::cli",
+             "  archive import-fields FILE... [--datum auto|wgs84|gcj02|bd09] [--crs auto|EPSG:N]\n"
+             "               [--encoding auto|utf-8|gbk] [--zone N] [--map SRC=FIELD,...] [--archive URL]\n"
+             "             把 GIS 文件中的地块存入作业档案（KML、KMZ、GPX、GeoJSON、Shapefile、\n"
+             "             GeoPackage、CSV、DXF）\n")},
         {QStringLiteral("archive"),
          QT_TRANSLATE_NOOP(
              "quenth::cli",

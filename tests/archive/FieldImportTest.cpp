@@ -72,7 +72,8 @@ void WriteFile(const char* driver, const QString& path, OGRwkbGeometryType type,
     ASSERT_TRUE(d);
     std::unique_ptr<GDALDataset> ds(d->Create(path.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
     ASSERT_TRUE(ds);
-    OGRLayer* layer = ds->CreateLayer("fields", const_cast<OGRSpatialReference*>(srs), type, const_cast<char**>(layerOptions));
+    OGRLayer* layer =
+        ds->CreateLayer("fields", const_cast<OGRSpatialReference*>(srs), type, const_cast<char**>(layerOptions));
     ASSERT_TRUE(layer);
     for (const auto& [name, value] : features.front().fields) {
         OGRFieldDefn f(name, OFTString);
@@ -104,14 +105,20 @@ std::vector<Row> ImportedRows(const QString& location) {
         if (!layer || layer->GetLayerDefn()->GetFieldIndex("source") < 0) continue;
         layer->SetAttributeFilter("source IS NOT NULL");
         for (auto& f : *layer) {
-            Row r{spec.kind, {}, f->GetFieldAsDouble("area_m2"), f->GetFieldAsDouble("area_mu"),
-                  f->GetFieldAsDouble("track_length_m"), QString::fromUtf8(f->GetFieldAsString("field_name")),
-                  QString::fromUtf8(f->GetFieldAsString("customer")), QString::fromUtf8(f->GetFieldAsString("source"))};
+            Row r{spec.kind,
+                  {},
+                  f->GetFieldAsDouble("area_m2"),
+                  f->GetFieldAsDouble("area_mu"),
+                  f->GetFieldAsDouble("track_length_m"),
+                  QString::fromUtf8(f->GetFieldAsString("field_name")),
+                  QString::fromUtf8(f->GetFieldAsString("customer")),
+                  QString::fromUtf8(f->GetFieldAsString("source"))};
             const OGRGeometry* g = f->GetGeometryRef();
-            const OGRSimpleCurve* c = !g                                                      ? nullptr
-                                      : wkbFlatten(g->getGeometryType()) == wkbPolygon        ? g->toPolygon()->getExteriorRing()
-                                      : wkbFlatten(g->getGeometryType()) == wkbLineString     ? g->toLineString()
-                                                                                              : nullptr;
+            const OGRSimpleCurve* c = !g ? nullptr
+                                      : wkbFlatten(g->getGeometryType()) == wkbPolygon
+                                          ? g->toPolygon()->getExteriorRing()
+                                      : wkbFlatten(g->getGeometryType()) == wkbLineString ? g->toLineString()
+                                                                                          : nullptr;
             if (c)
                 for (int i = 0; i < c->getNumPoints(); ++i) r.points.push_back({c->getY(i), c->getX(i)});
             else if (g && wkbFlatten(g->getGeometryType()) == wkbPoint)
@@ -248,8 +255,8 @@ TEST_F(FieldImportTest, AutoTakesTheDatumUnderWhichTheFieldFallsOnTheInstruments
     ASSERT_EQ(outlines.size(), 1u);
     const std::vector<PointPair> truth = outlines.front();
     std::vector<Written> features;
-    features.push_back({std::unique_ptr<OGRGeometry>(PolygonOf(Shifted(MapDatum::Gcj02, truth)).clone()),
-                        {{"Name", "老宅地"}}});
+    features.push_back(
+        {std::unique_ptr<OGRGeometry>(PolygonOf(Shifted(MapDatum::Gcj02, truth)).clone()), {{"Name", "老宅地"}}});
     WriteFile("KML", Path("phone.kml"), wkbPolygon, nullptr, features);
     CliRun r = Import({Path("phone.kml")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
@@ -281,9 +288,9 @@ TEST_F(FieldImportTest, ARegisterShapefileInAZoneWithGbkTextAndNothingSaid) {
     ASSERT_GT(plane.getExteriorRing()->getX(0), 38'000'000);
     QStringEncoder gbk("GB18030");
     std::vector<Written> features;
-    features.push_back({std::unique_ptr<OGRGeometry>(plane.clone()),
-                        {{"DKMC", QByteArray(gbk(QStringLiteral("喆家坡")))},
-                         {"CBFMC", QByteArray(gbk(QStringLiteral("王堃")))}}});
+    features.push_back(
+        {std::unique_ptr<OGRGeometry>(plane.clone()),
+         {{"DKMC", QByteArray(gbk(QStringLiteral("喆家坡")))}, {"CBFMC", QByteArray(gbk(QStringLiteral("王堃")))}}});
     // Plane coordinates in no zone: told, the rest taken.
     OGRPolygon nowhere;
     OGRLinearRing ring;
@@ -300,8 +307,9 @@ TEST_F(FieldImportTest, ARegisterShapefileInAZoneWithGbkTextAndNothingSaid) {
 
     const CliRun r = Import({Path("村.shp")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_THAT(r.err.toStdString(),
-                HasSubstr("村.shp：飞地：坐标（99500000.000, 3400000.000）既不是经纬度，也不在可识别的高斯-克吕格投影带内"));
+    EXPECT_THAT(
+        r.err.toStdString(),
+        HasSubstr("村.shp：飞地：坐标（99500000.000, 3400000.000）既不是经纬度，也不在可识别的高斯-克吕格投影带内"));
     EXPECT_THAT(r.out.toStdString(), HasSubstr("EPSG:4526"));
     const std::vector<Row> rows = ImportedRows(archive_);
     ASSERT_EQ(rows.size(), 1u);
@@ -315,7 +323,8 @@ TEST_F(FieldImportTest, GpxTracksAndWaypointsAndAGeoPackage) {
     GDALAllRegister();
     {
         GDALDriver* d = GetGDALDriverManager()->GetDriverByName("GPX");
-        std::unique_ptr<GDALDataset> ds(d->Create(Path("walk.gpx").toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
+        std::unique_ptr<GDALDataset> ds(
+            d->Create(Path("walk.gpx").toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
         ASSERT_TRUE(ds);
         OGRLayer* waypoints = ds->CreateLayer("waypoints", nullptr, wkbPoint, nullptr);
         OGRFeature waypoint(waypoints->GetLayerDefn());
@@ -363,7 +372,8 @@ TEST_F(FieldImportTest, GpxTracksAndWaypointsAndAGeoPackage) {
 TEST_F(FieldImportTest, BadFeaturesAreToldAndTheRestImported) {
     QFile json(Path("mixed.geojson"));
     ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-    const QString good = QStringLiteral("[[114.3002,30.5001],[114.3021,30.5003],[114.3019,30.5012],[114.3002,30.5001]]");
+    const QString good =
+        QStringLiteral("[[114.3002,30.5001],[114.3021,30.5003],[114.3019,30.5012],[114.3002,30.5001]]");
     json.write(QStringLiteral(R"({"type":"FeatureCollection","features":[
  {"type":"Feature","properties":{"name":"好地"},"geometry":{"type":"Polygon","coordinates":[%1]}},
  {"type":"Feature","properties":{"name":"蝴蝶"},"geometry":{"type":"Polygon","coordinates":[[[114.30,30.50],[114.31,30.51],[114.31,30.50],[114.30,30.51],[114.30,30.50]]]}},
