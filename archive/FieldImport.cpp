@@ -25,8 +25,6 @@
 namespace quenth {
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("quenth::FieldImport", text); }
-
 // How far an imported outline may lie from the instrument's field it is
 // held against: BD-09 puts a field up to about 1.3 km off WGS84.
 constexpr double kNearbyDegrees = 0.015;
@@ -306,8 +304,11 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
         GDALDataset::Open(open.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, openOptions, nullptr));
     if (!dataset) {
         if (error)
-            *error = Tr("无法导入 %1：不是 GDAL 能读取的 GIS 文件，未作任何改动（%2）")
-                         .arg(fileName, LastGdalError().isEmpty() ? Tr("格式不明") : LastGdalError());
+            *error = QCoreApplication::translate("quenth::FieldImport",
+                                                 "无法导入 %1：不是 GDAL 能读取的 GIS 文件，未作任何改动（%2）")
+                         .arg(fileName, LastGdalError().isEmpty()
+                                            ? QCoreApplication::translate("quenth::FieldImport", "格式不明")
+                                            : LastGdalError());
         return std::nullopt;
     }
     const bool csv = EQUAL(dataset->GetDriverName(), "CSV");
@@ -321,7 +322,8 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
         // GPX's routes and tracks again as their points: the lines are taken.
         if (gpx && (layerName == QLatin1String("route_points") || layerName == QLatin1String("track_points"))) continue;
         if (layer->GetGeomType() == wkbNone) {
-            result.problems << Tr("%1：图层“%2”没有几何图形，未导入").arg(fileName, layerName);
+            result.problems << QCoreApplication::translate("quenth::FieldImport", "%1：图层“%2”没有几何图形，未导入")
+                                   .arg(fileName, layerName);
             continue;
         }
         anyGeometryLayer = true;
@@ -351,7 +353,7 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
                 base.source = QStringLiteral("%1 | %2 | %3").arg(fileName, layerName, QString::fromUtf8(id));
             }
             if (!g || g->IsEmpty()) {
-                base.problem = Tr("几何图形为空");
+                base.problem = QCoreApplication::translate("quenth::FieldImport", "几何图形为空");
                 base.parts.clear();
                 features.push_back(std::move(base));
                 continue;
@@ -360,7 +362,7 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
             const std::size_t before = features.size();
             AddPoints(g, &features, base, &unsupported);
             if (unsupported || features.size() == before) {
-                base.problem = Tr("几何图形的类型无法导入");
+                base.problem = QCoreApplication::translate("quenth::FieldImport", "几何图形的类型无法导入");
                 features.push_back(std::move(base));
             }
         }
@@ -371,7 +373,10 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
         }
     }
     if (!anyGeometryLayer) {
-        if (error) *error = Tr("无法导入 %1：文件中没有带几何图形的图层，未作任何改动").arg(fileName);
+        if (error)
+            *error = QCoreApplication::translate("quenth::FieldImport",
+                                                 "无法导入 %1：文件中没有带几何图形的图层，未作任何改动")
+                         .arg(fileName);
         return std::nullopt;
     }
 
@@ -401,10 +406,12 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
             if (f.label.isEmpty() && UsualBillingField(name) == BillingField::FieldName && !text.isEmpty())
                 f.label = text;
         }
-        if (f.label.isEmpty()) f.label = Tr("要素 %1").arg(f.source.section(QStringLiteral(" | "), 2));
+        if (f.label.isEmpty())
+            f.label = QCoreApplication::translate("quenth::FieldImport", "要素 %1")
+                          .arg(f.source.section(QStringLiteral(" | "), 2));
         if (!f.problem.isEmpty()) continue;
         if (!Finite(f.parts)) {
-            f.problem = Tr("坐标不是有限的数");
+            f.problem = QCoreApplication::translate("quenth::FieldImport", "坐标不是有限的数");
             continue;
         }
         const QString layerName = f.source.section(QStringLiteral(" | "), 1, 1);
@@ -419,12 +426,12 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
             systems.insert(code ? QStringLiteral("EPSG:%1").arg(QString::fromLatin1(code))
                                 : QString::fromUtf8(name ? name : "?"));
             if (!t || !TransformParts(*t, &f.parts)) {
-                f.problem = Tr("坐标无法换算到 WGS84");
+                f.problem = QCoreApplication::translate("quenth::FieldImport", "坐标无法换算到 WGS84");
                 continue;
             }
         } else if (std::abs(first.lon) <= 180 && std::abs(first.lat) <= 90) {
             f.geographic = true;
-            systems.insert(Tr("经纬度（文件未注明坐标系）"));
+            systems.insert(QCoreApplication::translate("quenth::FieldImport", "经纬度（文件未注明坐标系）"));
         } else if (const std::optional<int> epsg = GaussKrugerEpsg(first.lon, first.lat, options.centralMeridian)) {
             auto& t = zoneTransforms[*epsg];
             if (!t) {
@@ -432,18 +439,21 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
                 zone.importFromEPSG(*epsg);
                 t = ToWgs84(zone);
             }
-            systems.insert(Tr("CGCS2000 高斯-克吕格 EPSG:%1（由坐标判断）").arg(*epsg));
+            systems.insert(
+                QCoreApplication::translate("quenth::FieldImport", "CGCS2000 高斯-克吕格 EPSG:%1（由坐标判断）")
+                    .arg(*epsg));
             if (!t || !TransformParts(*t, &f.parts)) {
-                f.problem = Tr("坐标无法换算到 WGS84");
+                f.problem = QCoreApplication::translate("quenth::FieldImport", "坐标无法换算到 WGS84");
                 continue;
             }
         } else {
-            f.problem = Tr("坐标（%1, %2）既不是经纬度，也不在可识别的高斯-克吕格投影带内")
+            f.problem = QCoreApplication::translate("quenth::FieldImport",
+                                                    "坐标（%1, %2）既不是经纬度，也不在可识别的高斯-克吕格投影带内")
                             .arg(first.lon, 0, 'f', 3)
                             .arg(first.lat, 0, 'f', 3);
             continue;
         }
-        if (!OnGlobe(f.parts)) f.problem = Tr("坐标超出地球范围");
+        if (!OnGlobe(f.parts)) f.problem = QCoreApplication::translate("quenth::FieldImport", "坐标超出地球范围");
     }
 
     // The datum of longitude/latitude in China.
@@ -458,12 +468,12 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
         datum = options.datum == ImportDatum::Gcj02  ? MapDatum::Gcj02
                 : options.datum == ImportDatum::Bd09 ? MapDatum::Bd09
                                                      : MapDatum::Wgs84;
-        why = Tr("按 --datum 指定");
+        why = QCoreApplication::translate("quenth::FieldImport", "按 --datum 指定");
     } else if (shiftable.empty()) {
-        why = Tr("坐标不在国内偏移范围，或为平面坐标");
+        why = QCoreApplication::translate("quenth::FieldImport", "坐标不在国内偏移范围，或为平面坐标");
     } else if (const std::optional<MapDatum> declared = DeclaredDatum(path)) {
         datum = *declared;
-        why = Tr("文件中注明");
+        why = QCoreApplication::translate("quenth::FieldImport", "文件中注明");
     } else {
         double minLon = 180, minLat = 90, maxLon = -180, maxLat = -90;
         std::vector<std::vector<PointPair>> outlines;
@@ -494,17 +504,20 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
         }
         // At least half an outline's worth of overlap: a guess below that is no guess.
         if (best >= 0.5) {
-            why = Tr("与档案中仪器测量的附近地块重合最好");
+            why = QCoreApplication::translate("quenth::FieldImport", "与档案中仪器测量的附近地块重合最好");
         } else {
             datum = MapDatum::Wgs84;
-            why = Tr("无法判断，请核对位置是否正确");
+            why = QCoreApplication::translate("quenth::FieldImport", "无法判断，请核对位置是否正确");
         }
     }
     for (ReadFeature* f : shiftable)
         for (auto& part : f->parts)
             for (PointPair& p : part) p = DatumToWgs84(datum, p);
-    result.datumNote = Tr("坐标基准：%1（%2）").arg(DatumName(datum), why);
-    result.coordinateNote = Tr("坐标系：%1").arg(QStringList(systems.begin(), systems.end()).join(Tr("、")));
+    result.datumNote =
+        QCoreApplication::translate("quenth::FieldImport", "坐标基准：%1（%2）").arg(DatumName(datum), why);
+    result.coordinateNote = QCoreApplication::translate("quenth::FieldImport", "坐标系：%1")
+                                .arg(QStringList(systems.begin(), systems.end())
+                                         .join(QCoreApplication::translate("quenth::FieldImport", "、")));
 
     // The figures, the billing fields and the key of each feature taken.
     std::vector<ImportedFeature> taken;
@@ -515,15 +528,16 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
             if (f.kind == kAreaRecord) {
                 const std::optional<GeodesicFigures> figures = GeodesicArea(points);
                 if (!figures)
-                    f.problem = Tr("多边形不足三个不同的顶点");
+                    f.problem = QCoreApplication::translate("quenth::FieldImport", "多边形不足三个不同的顶点");
                 else if (figures->selfCrossing)
-                    f.problem = Tr("多边形自相交");
+                    f.problem = QCoreApplication::translate("quenth::FieldImport", "多边形自相交");
             } else if (f.kind == kLineRecord && !GeodesicLength(points)) {
-                f.problem = Tr("线不足两个不同的顶点");
+                f.problem = QCoreApplication::translate("quenth::FieldImport", "线不足两个不同的顶点");
             }
         }
         if (!f.problem.isEmpty()) {
-            result.problems << Tr("%1：%2：%3，未导入").arg(fileName, f.label, f.problem);
+            result.problems << QCoreApplication::translate("quenth::FieldImport", "%1：%2：%3，未导入")
+                                   .arg(fileName, f.label, f.problem);
             continue;
         }
         ImportedFeature out;
@@ -544,7 +558,9 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
         taken.push_back(std::move(out));
     }
     if (taken.empty() && result.problems.isEmpty()) {
-        if (error) *error = Tr("无法导入 %1：文件中没有要素，未作任何改动").arg(fileName);
+        if (error)
+            *error = QCoreApplication::translate("quenth::FieldImport", "无法导入 %1：文件中没有要素，未作任何改动")
+                         .arg(fileName);
         return std::nullopt;
     }
     if (!taken.empty()) {

@@ -15,7 +15,6 @@ namespace {
 
 void Out(const QString& line) { std::printf("%s\n", line.toUtf8().constData()); }
 void Err(const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); }
-QString Tr(const char* text) { return QCoreApplication::translate("quenth::cli", text); }
 
 }  // namespace
 
@@ -35,7 +34,8 @@ std::optional<FieldImportOptions> ReadFieldImportOptions(const CommandLine& line
         else if (datum == QLatin1String("bd09"))
             options.datum = ImportDatum::Bd09;
         else {
-            *fault = Tr("--datum 应为 auto、wgs84、gcj02 或 bd09，而不是“%1”").arg(datum);
+            *fault = QCoreApplication::translate("quenth::cli", "--datum 应为 auto、wgs84、gcj02 或 bd09，而不是“%1”")
+                         .arg(datum);
             return std::nullopt;
         }
     }
@@ -44,7 +44,7 @@ std::optional<FieldImportOptions> ReadFieldImportOptions(const CommandLine& line
         bool ok = false;
         const int code = crs.startsWith(QLatin1String("EPSG:"), Qt::CaseInsensitive) ? crs.mid(5).toInt(&ok) : 0;
         if (!ok || code <= 0) {
-            *fault = Tr("--crs 应为 auto 或 EPSG:N，而不是“%1”").arg(crs);
+            *fault = QCoreApplication::translate("quenth::cli", "--crs 应为 auto 或 EPSG:N，而不是“%1”").arg(crs);
             return std::nullopt;
         }
         options.epsg = code;
@@ -58,7 +58,8 @@ std::optional<FieldImportOptions> ReadFieldImportOptions(const CommandLine& line
         else if (encoding == QLatin1String("gbk") || encoding == QLatin1String("gb18030"))
             options.encoding = ImportEncoding::Gbk;
         else {
-            *fault = Tr("--encoding 应为 auto、utf-8 或 gbk，而不是“%1”").arg(value("--encoding"));
+            *fault = QCoreApplication::translate("quenth::cli", "--encoding 应为 auto、utf-8 或 gbk，而不是“%1”")
+                         .arg(value("--encoding"));
             return std::nullopt;
         }
     }
@@ -71,7 +72,9 @@ std::optional<FieldImportOptions> ReadFieldImportOptions(const CommandLine& line
         else if (ok && zone >= 25 && zone <= 45)
             options.centralMeridian = zone * 3;
         else {
-            *fault = Tr("--zone 应为 6° 带号 13-23 或 3° 带号 25-45，而不是“%1”").arg(value("--zone"));
+            *fault =
+                QCoreApplication::translate("quenth::cli", "--zone 应为 6° 带号 13-23 或 3° 带号 25-45，而不是“%1”")
+                    .arg(value("--zone"));
             return std::nullopt;
         }
     }
@@ -81,8 +84,10 @@ std::optional<FieldImportOptions> ReadFieldImportOptions(const CommandLine& line
             const std::optional<BillingField> field =
                 eq > 0 ? BillingFieldNamed(pair.mid(eq + 1).trimmed()) : std::nullopt;
             if (!field) {
-                *fault = Tr("--map 应为 属性=字段（字段：customer、phone、field_name、place、work_type、note "
-                            "或其中文名称），而不是“%1”")
+                *fault = QCoreApplication::translate(
+                             "quenth::cli",
+                             "--map 应为 属性=字段（字段：customer、phone、field_name、place、work_type、note "
+                             "或其中文名称），而不是“%1”")
                              .arg(pair);
                 return std::nullopt;
             }
@@ -105,7 +110,7 @@ int ImportFields(ParcelArchive& archive, const QStringList& files, const FieldIm
         }
         for (const QString& problem : result->problems) Err(problem);
         allTaken = allTaken && result->AllTaken();
-        Out(Tr("%1：新增 %2 条，%3 条原已在档案中；%4；%5")
+        Out(QCoreApplication::translate("quenth::cli", "%1：新增 %2 条，%3 条原已在档案中；%4；%5")
                 .arg(QFileInfo(file).fileName())
                 .arg(result->added)
                 .arg(result->known)
