@@ -132,7 +132,8 @@ struct ReadFeature {
     bool geographic = false;  // in longitude/latitude, where a datum applies
 };
 
-void AddPoints(const OGRGeometry* g, std::vector<ReadFeature>* out, ReadFeature base, bool* unsupported) {
+void AddPoints(const OGRGeometry* g, std::vector<ReadFeature>* out, ReadFeature base, bool closedLinesAreAreas,
+               bool* unsupported) {
     if (!g) return;
     const OGRwkbGeometryType type = wkbFlatten(g->getGeometryType());
     const auto curvePoints = [](const OGRSimpleCurve* c) {
@@ -146,7 +147,14 @@ void AddPoints(const OGRGeometry* g, std::vector<ReadFeature>* out, ReadFeature 
         base.parts.push_back({{p->getY(), p->getX()}});
     } else if (type == wkbLineString) {
         base.kind = kLineRecord;
-        base.parts.push_back(curvePoints(g->toLineString()));
+        std::vector<PointPair> points = curvePoints(g->toLineString());
+        // A drawing's closed polyline is a field's outline.
+        if (closedLinesAreAreas && points.size() >= 4 && points.front().lat == points.back().lat &&
+            points.front().lon == points.back().lon) {
+            base.kind = kAreaRecord;
+            points.pop_back();
+        }
+        base.parts.push_back(std::move(points));
     } else if (type == wkbPolygon) {
         base.kind = kAreaRecord;
         std::vector<PointPair> ring = curvePoints(g->toPolygon()->getExteriorRing());
@@ -158,7 +166,7 @@ void AddPoints(const OGRGeometry* g, std::vector<ReadFeature>* out, ReadFeature 
         for (int i = 0; i < c->getNumGeometries(); ++i) {
             ReadFeature part = base;
             if (c->getNumGeometries() > 1) part.source += QStringLiteral("#%1").arg(i + 1);
-            AddPoints(c->getGeometryRef(i), out, part, unsupported);
+            AddPoints(c->getGeometryRef(i), out, part, closedLinesAreAreas, unsupported);
         }
         return;
     } else {
@@ -313,6 +321,7 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
     }
     const bool csv = EQUAL(dataset->GetDriverName(), "CSV");
     const bool gpx = EQUAL(dataset->GetDriverName(), "GPX");
+    const bool dxf = EQUAL(dataset->GetDriverName(), "DXF");
 
     FieldImportResult result;
     std::vector<ReadFeature> features;
@@ -360,7 +369,7 @@ std::optional<FieldImportResult> ImportFieldFile(ParcelArchive& archive, const Q
             }
             bool unsupported = false;
             const std::size_t before = features.size();
-            AddPoints(g, &features, base, &unsupported);
+            AddPoints(g, &features, base, dxf, &unsupported);
             if (unsupported || features.size() == before) {
                 base.problem = QCoreApplication::translate("quenth::FieldImport", "几何图形的类型无法导入");
                 features.push_back(std::move(base));

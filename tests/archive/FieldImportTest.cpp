@@ -318,7 +318,8 @@ TEST_F(FieldImportTest, ARegisterShapefileInAZoneWithGbkTextAndNothingSaid) {
     ExpectOutline(rows[0], kField);
 }
 
-// GPX: a track is a line, a waypoint a point; a GeoPackage's layer alike.
+// GPX: a track is a line, a waypoint a point; a GeoPackage's layer and a
+// DXF's closed polyline are areas.
 TEST_F(FieldImportTest, GpxTracksAndWaypointsAndAGeoPackage) {
     GDALAllRegister();
     {
@@ -348,10 +349,25 @@ TEST_F(FieldImportTest, GpxTracksAndWaypointsAndAGeoPackage) {
     features.push_back({std::unique_ptr<OGRGeometry>(PolygonOf(kField).clone()), {{"name", "南地"}}});
     WriteFile("GPKG", Path("drone.gpkg"), wkbPolygon, &wgs84, features);
 
-    const CliRun r = Import({Path("walk.gpx"), Path("drone.gpkg"), "--datum", "wgs84"});
+    // A drawing's closed polyline: an area.
+    {
+        GDALDriver* d = GetGDALDriverManager()->GetDriverByName("DXF");
+        std::unique_ptr<GDALDataset> ds(
+            d->Create(Path("plan.dxf").toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
+        ASSERT_TRUE(ds);
+        OGRLayer* entities = ds->CreateLayer("entities", nullptr, wkbLineString, nullptr);
+        OGRFeature outline(entities->GetLayerDefn());
+        OGRLineString closed;
+        for (const PointPair& p : kField) closed.addPoint(p.lon, p.lat);
+        closed.addPoint(kField[0].lon, kField[0].lat);
+        outline.SetGeometry(&closed);
+        ASSERT_EQ(entities->CreateFeature(&outline), OGRERR_NONE);
+    }
+
+    const CliRun r = Import({Path("walk.gpx"), Path("drone.gpkg"), Path("plan.dxf"), "--datum", "wgs84"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const std::vector<Row> rows = ImportedRows(archive_);
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
     for (const Row& row : rows) {
         if (row.kind == kLineRecord) {
             EXPECT_EQ(row.fieldName, "边界");
@@ -361,7 +377,7 @@ TEST_F(FieldImportTest, GpxTracksAndWaypointsAndAGeoPackage) {
             EXPECT_EQ(row.fieldName, "井");
             EXPECT_LT(Metres(row.points.at(0), kField[0]), 0.01);
         } else {
-            EXPECT_EQ(row.fieldName, "南地");
+            EXPECT_EQ(row.fieldName, row.source.startsWith("plan.dxf") ? "" : "南地");
             ExpectOutline(row, kField);
         }
     }
