@@ -270,6 +270,29 @@ TEST_F(FieldImportTest, AutoTakesTheDatumUnderWhichTheFieldFallsOnTheInstruments
     r = Import({Path("phone.kml")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_THAT(r.out.toStdString(), HasSubstr("坐标基准：WGS84（无法判断，请核对位置是否正确）"));
+
+    // A file that names its datum (a converter's creator tag) is taken at its word.
+    QString coordinates;
+    for (const PointPair& p : Shifted(MapDatum::Bd09, truth))
+        coordinates += QStringLiteral("%1,%2 ").arg(p.lon, 0, 'f', 8).arg(p.lat, 0, 'f', 8);
+    coordinates += coordinates.section(' ', 0, 0);
+    QFile kml(Path("said.kml"));
+    ASSERT_TRUE(kml.open(QIODevice::WriteOnly));
+    kml.write(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">"
+                       "<Document><description>坐标系 BD09</description><Placemark><name>老宅地</name>"
+                       "<Polygon><outerBoundaryIs><LinearRing><coordinates>%1</coordinates></LinearRing>"
+                       "</outerBoundaryIs></Polygon></Placemark></Document></kml>\n")
+            .arg(coordinates)
+            .toUtf8());
+    kml.close();
+    archive_ = Path("said.gpkg");
+    r = Import({Path("said.kml")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_THAT(r.out.toStdString(), HasSubstr("坐标基准：BD-09（文件中注明）"));
+    rows = ImportedRows(archive_);
+    ASSERT_EQ(rows.size(), 1u);
+    ExpectOutline(rows[0], truth);
 }
 
 // A village's register: CGCS2000 3° zone 38 with the zone in front of the
