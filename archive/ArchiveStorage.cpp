@@ -122,7 +122,8 @@ bool IsOurField(const char* name) {
     for (const FieldSpec& f : kFields)
         if (EQUAL(f.name, name)) return true;
     // The ledger's own link to the customers' table (archive/ledger/LedgerSchema.h).
-    return EQUAL(name, "customer_id");
+    // Where an imported feature came from (archive/FieldImport.h).
+    return EQUAL(name, "customer_id") || EQUAL(name, "source");
 }
 
 // A layer of the archive's name that some other program made: a field of

@@ -1,6 +1,7 @@
 #include "archive/ParcelArchive.h"
 
 #include "archive/ArchiveStorage.h"
+#include "archive/FieldImport.h"
 #include "archive/LedgerTableExport.h"
 #include "archive/Overlaps.h"
 #include "archive/ledger/LedgerSql.h"
@@ -216,6 +217,33 @@ std::optional<ParcelArchive::ImportResult> ParcelArchive::Import(const std::vect
         *error = QCoreApplication::translate("quenth::Archive", "档案写入失败（%1）：%2")
                      .arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
     return std::nullopt;
+}
+
+std::optional<ParcelArchive::ImportResult> ParcelArchive::ImportFeatures(const std::vector<ImportedFeature>& features,
+                                                                         QString* error) {
+    const std::lock_guard lock(mutex_);
+    QString what;
+    if (!dataset_) {
+        what = QCoreApplication::translate("quenth::Archive", "档案未打开");
+    } else if (!readOnly_.isEmpty()) {
+        what = ReadOnlyText(readOnly_);
+    } else if (const std::optional<std::pair<int, int>> counts = AddImportedFeatures(*dataset_, features, &what)) {
+        ImportResult result;
+        result.added = counts->first;
+        result.known = counts->second;
+        return result;
+    }
+    if (error)
+        *error = QCoreApplication::translate("quenth::Archive", "档案写入失败（%1）：%2")
+                     .arg(ArchiveDisplayName(location_), MaskPasswords(what, secret_));
+    return std::nullopt;
+}
+
+std::vector<std::vector<PointPair>> ParcelArchive::InstrumentOutlines(double minLon, double minLat, double maxLon,
+                                                                      double maxLat) const {
+    const std::lock_guard lock(mutex_);
+    if (!dataset_) return {};
+    return InstrumentOutlinesIn(*dataset_, minLon, minLat, maxLon, maxLat);
 }
 
 QByteArray ParcelArchive::RecordFile(RecordKind kind, const QString& key) const {

@@ -33,6 +33,7 @@ class GDALDataset;
 namespace quenth {
 
 class LedgerSql;
+struct ImportedFeature;
 
 // The identity a record is archived under, the same whenever the same
 // record is read again: hex SHA-1 of its kind, its time line (trimmed) and
@@ -90,6 +91,15 @@ public:
     // transaction that another writer makes fail (a busy file, a key that
     // went in meanwhile) is tried again from the start.
     [[nodiscard]] std::optional<ImportResult> Import(const std::vector<Record>& records, QString* error);
+
+    // Adds features read from a GIS file (archive/FieldImport.h) whose keys
+    // are not there yet, in one transaction: all of them or none.
+    [[nodiscard]] std::optional<ImportResult> ImportFeatures(const std::vector<ImportedFeature>& features,
+                                                             QString* error);
+    // The outlines of the areas measured by the instrument within the box
+    // (degrees), to hold imported outlines against.
+    std::vector<std::vector<PointPair>> InstrumentOutlines(double minLon, double minLat, double maxLon,
+                                                           double maxLat) const;
 
     // The record file as it was read; empty when the key is unknown.
     QByteArray RecordFile(RecordKind kind, const QString& key) const;

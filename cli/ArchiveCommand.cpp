@@ -7,6 +7,7 @@
 #include "cli/ArchiveAccounts.h"
 #include "cli/CommandArguments.h"
 #include "cli/GisModule.h"
+#include "cli/ImportFieldsCommand.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "export/GisFile.h"
@@ -47,8 +48,9 @@ QStringList ExportFlags() {
 
 const QString kUsage =
     QStringLiteral(
-        "archive (import --workdir DIR | list [--csv] | totals [--by customer|work|month] [--csv] | export (%1) OUT "
-        "[--max-vertices N] | "
+        "archive (import --workdir DIR | import-fields FILE... [--datum auto|wgs84|gcj02|bd09] [--crs auto|EPSG:N] "
+        "[--encoding auto|utf-8|gbk] [--zone N] [--map SRC=FIELD,...] | list [--csv] | totals [--by "
+        "customer|work|month] [--csv] | export (%1) OUT [--max-vertices N] | "
         "edit KEY [--customer T] [--phone T] [--field T] [--place T] [--work T] [--price-per-mu N] [--paid N|full] "
         "[--note T] | statement --customer T OUT.pdf | overlaps [--min-percent P] [--min-m2 A] [--csv] | "
         "grant ROLE (--member|--viewer) | customer (list [--csv] | add NAME [--phone P] [--place T] | rename OLD NEW | "
@@ -125,7 +127,21 @@ constexpr Word<LedgerGrouping> kGroupings[] = {
     {"customer", LedgerGrouping::Customer}, {"work", LedgerGrouping::WorkType}, {"month", LedgerGrouping::Month}};
 constexpr Word<RecordKind> kKinds[] = {{"area", kAreaRecord}, {"line", kLineRecord}, {"point", kPointRecord}};
 
-enum class Action { Import, List, Totals, Export, Edit, Statement, Overlaps, Grant, Customer, Pay, Payments, Receipt };
+enum class Action {
+    Import,
+    ImportFields,
+    List,
+    Totals,
+    Export,
+    Edit,
+    Statement,
+    Overlaps,
+    Grant,
+    Customer,
+    Pay,
+    Payments,
+    Receipt
+};
 
 // The actions, the first plain argument: the second one each takes (with
 // what is told when it is missing or an extra one is given), the option
@@ -143,6 +159,7 @@ struct ActionSpec {
 };
 constexpr ActionSpec kActions[] = {
     {"import", Action::Import},
+    {"import-fields", Action::ImportFields, nullptr, nullptr, nullptr, kArgumentsOfItsOwn},
     {"list", Action::List},
     {"totals", Action::Totals},
     {"export", Action::Export, QT_TRANSLATE_NOOP("quenth::cli", "export 需要一个输出文件")},
@@ -168,6 +185,8 @@ const ActionSpec* FindAction(const QString& word) {
 using Actions = unsigned;
 // The options of pay alone.
 constexpr const char* kPayOptions[] = {"--date", "--method", "--payer", "--fields", "--reason", "--corrects"};
+// The options of import-fields alone.
+constexpr const char* kImportFieldsOptions[] = {"--datum", "--crs", "--encoding", "--zone", "--map"};
 constexpr Actions Of(Action a) { return 1u << static_cast<unsigned>(a); }
 constexpr bool Takes(Actions actions, Action a) { return (actions & Of(a)) != 0; }
 constexpr Actions kFiltering = Of(Action::List) | Of(Action::Totals) | Of(Action::Export);
@@ -219,6 +238,7 @@ const std::vector<ActionOption>& ActionOptions() {
                                {"--member", Of(Action::Grant), true},
                                {"--viewer", Of(Action::Grant), true},
                                {"--max-vertices", Of(Action::Export), true}});
+        for (const char* option : kImportFieldsOptions) all.push_back({option, Of(Action::ImportFields), true});
         return all;
     }();
     return options;
@@ -368,7 +388,9 @@ CommandLineSpec ArchiveSpec() {
     spec.flags = ExportFlags();  // --csv is also list's and totals'
     spec.flags << QStringLiteral("--unpaid") << QStringLiteral("--member") << QStringLiteral("--viewer");
     for (const char* option : kPayOptions) spec.valueOptions << Option(option);
-    spec.maxPlainArguments = 4;  // customer rename OLD NEW
+    for (const char* option : kImportFieldsOptions) spec.valueOptions << Option(option);
+    // customer rename OLD NEW; import-fields takes any number of files.
+    spec.maxPlainArguments = std::numeric_limits<int>::max();
     return spec;
 }
 
@@ -474,6 +496,15 @@ int RunArchive(const QStringList& args) {
         filter.unpaidOnly = line->Has(QStringLiteral("--unpaid"));
     }
 
+    std::optional<FieldImportOptions> importOptions;
+    if (action == Action::ImportFields) {
+        if (line->plainArguments.size() < 2)
+            return usage(QCoreApplication::translate("quenth::cli", "import-fields 需要至少一个文件"));
+        QString fault;
+        importOptions = ReadFieldImportOptions(*line, &fault);
+        if (!importOptions) return usage(fault);
+    }
+
     std::optional<AccountRequest> accounts;
     if (Takes(kAccounts, action)) {
         QString fault;
@@ -494,10 +525,10 @@ int RunArchive(const QStringList& args) {
                 .arg(ArchiveDisplayName(location)));
         return 1;
     }
-    // Only import, edit, grant, pay and the customer's changes write: the other actions make no archive where
-    // there is none, and read a read-only one.
-    const bool writes = action == Action::Import || action == Action::Edit || action == Action::Grant ||
-                        (accounts && AccountRequestWrites(*accounts));
+    // Only import, import-fields, edit, grant, pay and the customer's changes write: the other actions make no archive
+    // where there is none, and read a read-only one.
+    const bool writes = action == Action::Import || action == Action::ImportFields || action == Action::Edit ||
+                        action == Action::Grant || (accounts && AccountRequestWrites(*accounts));
     ParcelArchive archive;
     if (!archive.Open(location, &error, CurrentSettings(),
                       writes ? ParcelArchive::Purpose::Writing : ParcelArchive::Purpose::Reading)) {
@@ -523,6 +554,7 @@ int RunArchive(const QStringList& args) {
         // A record kept without its geometry is archived all the same.
         return problems.isEmpty() ? 0 : 1;
     }
+    if (action == Action::ImportFields) return ImportFields(archive, line->plainArguments.mid(1), *importOptions);
     if (action == Action::Edit) return Edit(archive, line->plainArguments[1], *line);
     if (accounts) return RunAccountRequest(archive, *accounts);
     if (action == Action::Grant) {

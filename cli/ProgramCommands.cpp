@@ -87,6 +87,13 @@ const std::vector<HelpForm>& HelpForms() {
         {QStringLiteral("archive"),
          QT_TRANSLATE_NOOP(
              "quenth::cli",
+             "  archive import-fields FILE... [--datum auto|wgs84|gcj02|bd09] [--crs auto|EPSG:N]\n"
+             "               [--encoding auto|utf-8|gbk] [--zone N] [--map SRC=FIELD,...] [--archive URL]\n"
+             "             把 GIS 文件中的地块存入作业档案（KML、KMZ、GPX、GeoJSON、Shapefile、\n"
+             "             GeoPackage、CSV、DXF）\n")},
+        {QStringLiteral("archive"),
+         QT_TRANSLATE_NOOP(
+             "quenth::cli",
              "  archive (list [--csv] | totals [--by customer|work|month] [--csv]) [筛选] [--archive URL]\n"
              "             列出或汇总档案中的记录；筛选：--from DATE --to DATE --kind K\n"
              "             --customer T --work T --unpaid\n")},

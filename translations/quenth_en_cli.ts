@@ -855,5 +855,45 @@ Every command and option: man quenth-cli
              fields thinned to at most N vertices each (255 by default)
 </translation>
     </message>
+    <message>
+        <source>import-fields 需要至少一个文件</source>
+        <translation>import-fields needs at least one file</translation>
+    </message>
+    <message>
+        <source>  archive import-fields FILE... [--datum auto|wgs84|gcj02|bd09] [--crs auto|EPSG:N]
+               [--encoding auto|utf-8|gbk] [--zone N] [--map SRC=FIELD,...] [--archive URL]
+             把 GIS 文件中的地块存入作业档案（KML、KMZ、GPX、GeoJSON、Shapefile、
+             GeoPackage、CSV、DXF）
+</source>
+        <translation>  archive import-fields FILE... [--datum auto|wgs84|gcj02|bd09] [--crs auto|EPSG:N]
+               [--encoding auto|utf-8|gbk] [--zone N] [--map SRC=FIELD,...] [--archive URL]
+             keep the fields of GIS files in the parcel archive (KML, KMZ, GPX, GeoJSON,
+             Shapefile, GeoPackage, CSV, DXF)
+</translation>
+    </message>
+    <message>
+        <source>--datum 应为 auto、wgs84、gcj02 或 bd09，而不是“%1”</source>
+        <translation>--datum takes auto, wgs84, gcj02 or bd09, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--crs 应为 auto 或 EPSG:N，而不是“%1”</source>
+        <translation>--crs takes auto or EPSG:N, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--encoding 应为 auto、utf-8 或 gbk，而不是“%1”</source>
+        <translation>--encoding takes auto, utf-8 or gbk, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--zone 应为 6° 带号 13-23 或 3° 带号 25-45，而不是“%1”</source>
+        <translation>--zone takes a 6° zone 13-23 or a 3° zone 25-45, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--map 应为 属性=字段（字段：customer、phone、field_name、place、work_type、note 或其中文名称），而不是“%1”</source>
+        <translation>--map takes ATTRIBUTE=FIELD (fields: customer, phone, field_name, place, work_type, note or their Chinese titles), not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>%1：新增 %2 条，%3 条原已在档案中；%4；%5</source>
+        <translation>%1: %2 added, %3 already archived; %4; %5</translation>
+    </message>
 </context>
 </TS>

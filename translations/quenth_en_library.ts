@@ -283,6 +283,113 @@
     </message>
 </context>
 <context>
+    <name>quenth::FieldImport</name>
+    <message>
+        <source>无法导入 %1：不是 GDAL 能读取的 GIS 文件，未作任何改动（%2）</source>
+        <translation>Cannot import %1: it is no GIS file GDAL can read; nothing was changed (%2)</translation>
+    </message>
+    <message>
+        <source>格式不明</source>
+        <translation>unknown format</translation>
+    </message>
+    <message>
+        <source>%1：图层“%2”没有几何图形，未导入</source>
+        <translation>%1: layer &apos;%2&apos; has no geometry; not imported</translation>
+    </message>
+    <message>
+        <source>几何图形为空</source>
+        <translation>the geometry is empty</translation>
+    </message>
+    <message>
+        <source>几何图形的类型无法导入</source>
+        <translation>the geometry&apos;s type cannot be imported</translation>
+    </message>
+    <message>
+        <source>无法导入 %1：文件中没有带几何图形的图层，未作任何改动</source>
+        <translation>Cannot import %1: the file has no layer with geometries; nothing was changed</translation>
+    </message>
+    <message>
+        <source>要素 %1</source>
+        <translation>feature %1</translation>
+    </message>
+    <message>
+        <source>坐标不是有限的数</source>
+        <translation>a coordinate is not a finite number</translation>
+    </message>
+    <message>
+        <source>坐标无法换算到 WGS84</source>
+        <translation>the coordinates cannot be converted to WGS84</translation>
+    </message>
+    <message>
+        <source>经纬度（文件未注明坐标系）</source>
+        <translation>longitude/latitude (the file names no coordinate system)</translation>
+    </message>
+    <message>
+        <source>CGCS2000 高斯-克吕格 EPSG:%1（由坐标判断）</source>
+        <translation>CGCS2000 Gauss-Krüger EPSG:%1 (told from the coordinates)</translation>
+    </message>
+    <message>
+        <source>坐标（%1, %2）既不是经纬度，也不在可识别的高斯-克吕格投影带内</source>
+        <translation>the coordinates (%1, %2) are neither longitude/latitude nor in a Gauss-Krüger zone</translation>
+    </message>
+    <message>
+        <source>坐标超出地球范围</source>
+        <translation>the coordinates are off the globe</translation>
+    </message>
+    <message>
+        <source>按 --datum 指定</source>
+        <translation>as --datum says</translation>
+    </message>
+    <message>
+        <source>坐标不在国内偏移范围，或为平面坐标</source>
+        <translation>the coordinates are outside the offset area of China, or plane coordinates</translation>
+    </message>
+    <message>
+        <source>文件中注明</source>
+        <translation>as the file says</translation>
+    </message>
+    <message>
+        <source>与档案中仪器测量的附近地块重合最好</source>
+        <translation>falls best on the instrument&apos;s fields nearby in the archive</translation>
+    </message>
+    <message>
+        <source>无法判断，请核对位置是否正确</source>
+        <translation>could not be told; check that the fields are in the right place</translation>
+    </message>
+    <message>
+        <source>坐标基准：%1（%2）</source>
+        <translation>datum: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>坐标系：%1</source>
+        <translation>coordinate system: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>多边形不足三个不同的顶点</source>
+        <translation>the polygon has fewer than three distinct vertices</translation>
+    </message>
+    <message>
+        <source>多边形自相交</source>
+        <translation>the polygon crosses itself</translation>
+    </message>
+    <message>
+        <source>线不足两个不同的顶点</source>
+        <translation>the line has fewer than two distinct vertices</translation>
+    </message>
+    <message>
+        <source>%1：%2：%3，未导入</source>
+        <translation>%1: %2: %3; not imported</translation>
+    </message>
+    <message>
+        <source>无法导入 %1：文件中没有要素，未作任何改动</source>
+        <translation>Cannot import %1: the file holds no features; nothing was changed</translation>
+    </message>
+</context>
+<context>
     <name>quenth::Geo</name>
     <message>
         <source>（%1）</source>
