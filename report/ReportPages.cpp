@@ -17,13 +17,25 @@
 
 namespace quenth {
 
+namespace {
+thread_local bool printingBoldFaces = false;
+}  // namespace
+
+BoldFacesForPrinting::BoldFacesForPrinting() : before_(printingBoldFaces) { printingBoldFaces = true; }
+
+BoldFacesForPrinting::~BoldFacesForPrinting() { printingBoldFaces = before_; }
+
 QFont ReportFont(int tenthsOfMillimetre, bool bold) {
     // What the first lacks the next has: the sans-serif CJK font the
     // characters of the extension blocks that names use (𠮷), the last one
     // those of Extension B that no sans-serif font here has (𠀀).
     QFont font;
-    font.setFamilies(
-        {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("HanaMinB")});
+    if (bold && printingBoldFaces)
+        font.setFamilies(
+            {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("HanaMinB")});
+    else
+        font.setFamilies(
+            {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("HanaMinB")});
     font.setPixelSize(tenthsOfMillimetre);
     font.setBold(bold);
     return font;

@@ -27,6 +27,24 @@ inline constexpr double kFooterY = 2860;
 // text written; characters it lacks come from CJK fonts that have them.
 QFont ReportFont(int tenthsOfMillimetre, bool bold = false);
 
+// While one lives, the bold ReportFont of this thread is a face drawn bold
+// (Noto Sans CJK SC Bold), for pages that go to the print preview or the
+// printer: the regular face emboldened by Qt smears when the preview shrinks
+// the page.  PDF files keep the font above: in that bold face ideographs
+// share glyphs with the radical blocks (金 is read back as ⾦) and Latin
+// digits are shaped to glyphs Qt's writer maps to no text, so pdftotext would
+// no longer find what the file shows.
+class BoldFacesForPrinting {
+public:
+    BoldFacesForPrinting();
+    ~BoldFacesForPrinting();
+    BoldFacesForPrinting(const BoldFacesForPrinting&) = delete;
+    BoldFacesForPrinting& operator=(const BoldFacesForPrinting&) = delete;
+
+private:
+    bool before_;
+};
+
 // While it lives, the painter draws one page in page units (black pen,
 // antialiased); the painter's state is restored when it goes.
 class PageInUnits {

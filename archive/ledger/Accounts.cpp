@@ -673,7 +673,7 @@ PaymentResult LedgerSql::Pay(const PaymentEntry& entry, QString* what) {
         } else {
             for (const auto& [kind, key] : entry.fields) {
                 if (std::any_of(fields.begin(), fields.end(),
-                                [&](const Field& f) { return f.kind == kind && f.key == key; }))
+                                [&k = kind, &rk = key](const Field& f) { return f.kind == k && f.key == rk; }))
                     continue;
                 std::vector<Field> found;
                 if (IsHexKey(key) && kind >= kAreaRecord && kind <= kPointRecord) {

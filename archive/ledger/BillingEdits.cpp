@@ -219,6 +219,10 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
                               edit.key, nullptr, what))
             return failed();
     }
+    // An 已收 typed for a field with a customer is a payment of theirs: the
+    // field takes up to its due (written below, once the due is known) and
+    // the rest stays with the customer as credit (预收).
+    const bool paidByCustomer = accounts_ && paidChange && !customerId.isNull();
     bool priceChanged = false;
     for (auto change = edit.changes.begin(); change != edit.changes.end(); ++change) {
         // A field changed twice in one edit: the later change.
@@ -226,6 +230,10 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
                         [&](const BillingChange& c) { return c.field == change->field; }))
             continue;
         const QVariant stored = Stored(change->field, change->after);
+        if (paidByCustomer && change->field == BillingField::Paid) {
+            updated.SetValue(change->field, stored);
+            continue;
+        }
         (write << Latin(BillingColumnName(change->field)) << QStringLiteral(" = ")).Bind(stored)
             << QStringLiteral(", ");
         updated.SetValue(change->field, stored);
@@ -266,6 +274,14 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
         updated.paid = paidNow;
         (write << QStringLiteral("paid_fen = ")).Bind(qlonglong(paidNow)) << QStringLiteral(", ");
     }
+    const Fen typedPaid = updated.paid;
+    Fen allocated = typedPaid - paidNow;
+    if (paidByCustomer) {
+        const Fen due = updated.dueUncounted ? 0 : updated.due;
+        if (allocated > 0) allocated = std::min(allocated, std::max<Fen>(0, due - paidNow));
+        updated.paid = paidNow + allocated;
+        (write << QStringLiteral("paid_fen = ")).Bind(qlonglong(updated.paid)) << QStringLiteral(", ");
+    }
     (write << QStringLiteral("due_fen = "))
         .Bind(updated.dueUncounted ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(qlonglong(updated.due)));
     (write << QStringLiteral(", row_version = COALESCE(row_version, 0) + 1 WHERE record_key = ")).Bind(edit.key);
@@ -273,16 +289,16 @@ BillingEditResult LedgerSql::Edit(const BillingEdit& edit, QString* what) {
     if (!Run(update, write, what)) return failed(&update);
     // What was paid is kept as entries: the difference entered against the
     // field's customer and allocated to the field (paid_fen is written above).
-    if (accounts_ && paidChange && updated.paid != paidNow) {
+    if (accounts_ && paidChange && typedPaid != paidNow) {
         NewEntry entry;
         if (!customerId.isNull()) entry.customer = customerId.toLongLong();
         entry.date = QDate::currentDate();
-        entry.amount = updated.paid - paidNow;
+        entry.amount = typedPaid - paidNow;
         entry.method = PaymentMethod::Other;
         entry.payer = updated.customer;
         entry.note = QStringLiteral("台账中修改已收");
         if (entry.amount < 0) entry.reason = entry.note;
-        entry.allocations.push_back({edit.kind, edit.key, entry.amount});
+        if (allocated != 0) entry.allocations.push_back({edit.kind, edit.key, allocated});
         if (!WriteEntry(db, *dialect_, entry, false, nullptr, nullptr, what)) return failed();
     }
     if (!Exec(db, QStringLiteral("COMMIT"), what)) return failed();

@@ -7,6 +7,7 @@
 #include "gui/shell/JobProgress.h"
 #include "report/ParcelReport.h"
 #include "report/ReportJob.h"
+#include "report/ReportPages.h"
 #include "report/Statement.h"
 
 #include <QAction>
@@ -52,6 +53,7 @@ void ShowPrintPreview(const QString& documentName, QWidget* parent,
     }
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&paint](QPrinter* target) {
         QPainter painter(target);
+        const BoldFacesForPrinting legibleBold;
         if (painter.isActive()) paint(painter, *target);
     });
     preview.exec();

@@ -2,6 +2,8 @@
 // The parcel report of the selected record: "生成报告(PDF)…" writes it to a
 // file chosen through the prompts, "打印报告…" (Ctrl+P) shows it in a print
 // preview with the printer's dialog.
+#include "archive/Billing.h"
+
 #include <QObject>
 
 #include <vector>
@@ -13,7 +15,6 @@ namespace quenth {
 
 class BrowsingController;
 class DialogArea;
-struct Billing;
 struct CustomerStatement;
 struct Record;
 

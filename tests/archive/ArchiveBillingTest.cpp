@@ -248,10 +248,12 @@ TEST_P(ArchiveBillingTest, SpreadsheetFilesKeepTextAsTextAndAmountsAsNumbers) {
     };
     const std::map<BillingField, QString> plain = {
         {BillingField::Customer, "@SUM(A1)"}, {BillingField::Phone, "007"}, {BillingField::Note, "上\n下"}};
+    // Paid 12.50 above due while the field has no customer (who would hold
+    // a credit): 未收 -12.50, kept when the customer is set after.
+    ASSERT_EQ(Set(*archive, before[0], {{BillingField::Paid, qlonglong(before[0].billing.due + 1250)}}).outcome,
+              Outcome::Saved);
     std::vector<std::pair<BillingField, QVariant>> changes;
     for (const auto& [field, text] : risky) changes.emplace_back(field, text);
-    // Paid 12.50 above due: 未收 -12.50.
-    changes.emplace_back(BillingField::Paid, qlonglong(before[0].billing.due + 1250));
     ASSERT_EQ(Set(*archive, before[0], changes).outcome, Outcome::Saved);
     changes.clear();
     for (const auto& [field, text] : plain) changes.emplace_back(field, text);
@@ -354,14 +356,20 @@ TEST_P(ArchiveBillingTest, AmountsAreExactFen) {
     EXPECT_EQ(priced.current.due, std::llround(mu * 1234));
     EXPECT_EQ(archive->BillingOf(row.kind, row.key, nullptr)->due, priced.current.due);
 
-    // Paid above due: a credit, below zero outstanding.
-    ASSERT_EQ(Set(*archive, row, {{BillingField::Paid, qlonglong(priced.current.due + 500)}}).outcome, Outcome::Saved);
+    // Paid above due: the field takes its due, the rest is the customer's
+    // credit (预收), never a 未收 below zero.
+    const BillingEditResult over = Set(*archive, row, {{BillingField::Paid, qlonglong(priced.current.due + 500)}});
+    ASSERT_EQ(over.outcome, Outcome::Saved);
+    EXPECT_EQ(over.current.paid, priced.current.due);
+    EXPECT_EQ(archive->BillingOf(row.kind, row.key, nullptr)->paid, priced.current.due);
+    EXPECT_EQ(archive->CreditOf("甲", nullptr), std::optional<Fen>(500));
     totals = archive->LedgerSum(mine, nullptr);
-    EXPECT_EQ(totals->Outstanding(), -500);
-    const ArchiveRow credit = Rows(*archive, mine).at(0);
+    EXPECT_EQ(totals->paid, priced.current.due);
+    EXPECT_EQ(totals->Outstanding(), 0);
+    const ArchiveRow settled = Rows(*archive, mine).at(0);
     for (const LedgerColumn& column : LedgerColumns())
         if (QString::fromUtf8(column.title) == "未收") {
-            EXPECT_EQ(LedgerCellText(column, credit), "-5.00");
+            EXPECT_EQ(LedgerCellText(column, settled), "0.00");
         }
     LedgerFilter unpaid = mine;
     unpaid.unpaidOnly = true;

@@ -99,8 +99,12 @@ TEST_F(CliArchiveTest, EditsAreListedFilteredAndExported) {
 // list --csv, totals --csv and export --csv: text a spreadsheet would run as
 // a formula gets a leading apostrophe; numbers, a negative amount too, stay numbers.
 TEST_F(CliArchiveTest, CsvTextNeverRunsAsAFormula) {
-    ProgramRun r = Archive({"edit", keys_[0], "--customer", "=HYPERLINK(\"x\")", "--phone", "+8613800000000", "--field",
-                            "-x", "--place", "\tled", "--note", "\rled", "--price-per-mu", "0", "--paid", "12.50"});
+    // Paid above due while the field has no customer (who would hold it as
+    // credit): 未收 -12.50, kept when the customer is set after.
+    ProgramRun r = Archive({"edit", keys_[0], "--price-per-mu", "0", "--paid", "12.50"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    r = Archive({"edit", keys_[0], "--customer", "=HYPERLINK(\"x\")", "--phone", "+8613800000000", "--field", "-x",
+                 "--place", "\tled", "--note", "\rled"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     ASSERT_EQ(Archive({"edit", keys_[1], "--customer", "@SUM(A1)", "--phone", "007"}).status, 0);
 

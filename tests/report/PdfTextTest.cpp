@@ -2,9 +2,11 @@
 // themselves and read back from the PDF: pdftotext finds them on the
 // receipt and the statement, wherever they stand, on every page.
 #include "report/Receipt.h"
+#include "report/ReportPages.h"
 #include "report/Statement.h"
 #include "support/ProgramOutput.h"
 
+#include <QFontInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -40,6 +42,33 @@ TEST(PdfTextTest, CharactersBeyondTheBmpReadBack) {
     EXPECT_GE(statementText.count(kZhang), 2);  // on each page's header
     for (int i = 0; i < 50; ++i) EXPECT_TRUE(statementText.contains(QString("%1地%2").arg(kJi).arg(i))) << i;
     EXPECT_EQ(statementText.count("𠀀村"), 50);
+}
+
+// Bold on paper and in the print preview is a face drawn bold (the regular
+// face emboldened smears when the preview shrinks the page); a PDF file
+// keeps the face whose glyphs all read back, its bold column heads with them.
+TEST(PdfTextTest, ABoldFaceOnlyForPrinting) {
+    const auto face = [](bool bold) {
+        const QFontInfo info(ReportFont(36, bold));
+        return (info.family() + " " + info.styleName()).toStdString();
+    };
+    {
+        const BoldFacesForPrinting printing;
+        EXPECT_EQ(face(true), "Noto Sans CJK SC Bold");
+        EXPECT_EQ(face(false), "WenQuanYi Micro Hei Regular");
+    }
+    EXPECT_EQ(face(true), "WenQuanYi Micro Hei Regular");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CustomerStatement s{"张三", "13800138000", QDate(2024, 5, 1), QDate(2024, 6, 30), {}, 0, 0};
+    s.lines.push_back({QDate(2024, 5, 3), "东坡", "村北", "收割", 1, 100, 100});
+    const QString statement = dir.filePath("statement.pdf");
+    QString error;
+    ASSERT_TRUE(WriteStatementPdf({s}, statement, &error)) << error.toStdString();
+    const QString text = Text(statement);
+    for (const char* head : {"地块名称", "作业类型", "单价", "金额", "合计"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(head))) << head << "\n" << text.toStdString();
 }
 
 }  // namespace

@@ -218,7 +218,8 @@ TEST_P(OverviewFeaturesTest, ComeOncePerRecordUnderTheLedgersFilterInPagesOfAnyS
                 EXPECT_EQ(f.kind, fields_[i].kind);
                 EXPECT_EQ(f.customer, kFields[i].customer);
                 EXPECT_EQ(f.fieldName, kFields[i].fieldName);
-                EXPECT_EQ(f.paid, kFields[i].paid);
+                // What is paid above a field's due is its customer's credit.
+                EXPECT_EQ(f.paid, std::min(kFields[i].paid, f.due));
                 // One line or one closed ring, starting at the field's corner.
                 ASSERT_EQ(f.parts, std::vector<int>{0});
                 ASSERT_GE(f.xy.size(), kFields[i].line ? 4u : 8u);
