@@ -18,5 +18,10 @@ int main(int argc, char** argv) {
     quenth::RegisterTileScheme();
     QApplication app(argc, argv);
     if (!quenth::InstallTranslations(app)) quenth::InstallQtChineseTranslations();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What the tests closed goes before the application does, the web
+    // engine's pages and their renderer processes with it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    return result;
 }
