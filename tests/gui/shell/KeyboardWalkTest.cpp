@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -264,14 +265,18 @@ TEST_F(KeyboardWalk, TheLedgerEditPaymentAndStatement) {
     // arrow keys, as the payment reloaded the table.
     ASSERT_TRUE(Activate(ledger));
     ASSERT_TRUE(TabTo(table));
-    Press(Qt::Key_Home, Qt::ControlModifier);
     const auto onEdited = [&] {
         const std::vector<ArchiveRow> shown = ledger->ShownRows();
         const int r = table->currentIndex().row();
         return r >= 0 && std::size_t(r) < shown.size() && shown[std::size_t(r)].key == edited.key;
     };
+    // Plain arrows select the row they move to (Ctrl moves the cursor alone).
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Up);
+    for (int i = 0; i < 200 && table->currentIndex().row() > 0; ++i) Press(Qt::Key_Up);
     for (int i = 0; i < 200 && !onEdited(); ++i) Press(Qt::Key_Down);
     ASSERT_TRUE(onEdited());
+    ASSERT_TRUE(table->selectionModel()->isRowSelected(table->currentIndex().row(), QModelIndex()));
     prompts_.messages.clear();
     const QString pdf = state_.path() + "/statement.pdf";
     prompts_.saveAnswers = {pdf};
@@ -289,6 +294,10 @@ TEST_F(KeyboardWalk, TheLedgerEditPaymentAndStatement) {
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << prompts_.MessageTexts().join('|').toStdString();
     EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Li Si")));
 }
 
 }  // namespace
