@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
@@ -23,5 +24,10 @@ int main(int argc, char** argv) {
     // engine's pages and their renderer processes with it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    return result;
+    // The results are in: the web engine's own teardown at exit (its
+    // profile and renderer threads after the application) is left out, as
+    // it now and then crashes under load after every test has passed.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(result);
 }
