@@ -324,7 +324,11 @@ bool SettingsDialog::Save() {
     return true;
 }
 
-bool SettingsDialog::NeedsRestart(const QString& key) { return !key.startsWith(QLatin1String("sender/")); }
+bool SettingsDialog::NeedsRestart(const QString& key) {
+    // The sender is read when a paper is made; everything else when its reader is built.
+    const SettingEntry* entry = FindSetting(key);
+    return !entry || entry->Group() != setting::kSenderName.Group();
+}
 
 void SettingsDialog::accept() {
     if (!Save()) return;
